@@ -1,0 +1,324 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+#include "platform/core/math.h"
+
+namespace fw {
+
+class Component;
+class GameObject;
+class Script;
+struct Material;
+struct Binding;
+struct AnimationState;
+
+/// What a described field holds; the scene loader parses and checks values by kind.
+enum class FieldKind {
+    Int,
+    Float,
+    Bool,
+    String,
+    Vec2,
+    Vec3,
+    Color,
+    Object,
+    Component,
+    Material,
+    IntArray,
+    FloatArray,
+    StringArray,
+    ObjectArray,
+    ComponentArray,
+    Binding,  // an operation bound by name: {"object": path, "script": class, "op": name, "arg": v}
+    States,   // animator states: keyed clips with events
+};
+
+const char* fieldKindName(FieldKind kind);
+
+using FieldValue =
+    std::variant<int, float, bool, std::string, Vec2, Vec3, Vec4, GameObject*, Component*,
+                 Material*, std::vector<int>, std::vector<float>, std::vector<std::string>,
+                 std::vector<GameObject*>, std::vector<Component*>, std::shared_ptr<Binding>,
+                 std::shared_ptr<std::vector<AnimationState>>>;
+
+struct ClassInfo;
+
+/// Tells whether a component is of a described class (or derives from it).
+struct ComponentTypeRef {
+    std::string (*name)() = nullptr;
+    bool (*isInstance)(const Component&) = nullptr;
+};
+
+struct FieldInfo {
+    std::string name;
+    FieldKind kind = FieldKind::Int;
+    ComponentTypeRef componentType;  // for Component and ComponentArray
+    std::function<void(Component&, FieldValue&&)> set;
+};
+
+/// The argument an operation is bound with, in scene data or a button.
+enum class ArgKind { None, Int, Float, String, Bool };
+using OpArg = std::variant<std::monostate, int, float, std::string, bool>;
+
+struct OpInfo {
+    std::string name;
+    ArgKind arg = ArgKind::None;
+    std::function<void(Component&, const OpArg&)> call;
+};
+
+/// One described class: its name, how to make one, its fields and its operations.
+struct ClassInfo {
+    std::string name;
+    bool isScript = false;
+    bool hasAwake = false, hasStart = false, hasUpdate = false, hasLateUpdate = false;
+    std::function<std::unique_ptr<Component>()> create;
+    ComponentTypeRef type;
+    std::vector<FieldInfo> fields;
+    std::vector<OpInfo> ops;
+
+    const FieldInfo* field(std::string_view n) const;
+    const OpInfo* op(std::string_view n) const;
+};
+
+template <class T>
+struct ClassInfoOf {
+    static inline const ClassInfo* info = nullptr;
+};
+
+namespace detail {
+
+template <class T>
+std::string typeName() {
+    return ClassInfoOf<T>::info ? ClassInfoOf<T>::info->name : std::string("component");
+}
+
+template <class T>
+bool isInstance(const Component& c) {
+    return dynamic_cast<const T*>(&c) != nullptr;
+}
+
+template <class T>
+ComponentTypeRef typeRef() {
+    return {&typeName<T>, &isInstance<T>};
+}
+
+template <class M>
+struct FieldTraits;
+template <>
+struct FieldTraits<int> {
+    static constexpr FieldKind kind = FieldKind::Int;
+};
+template <>
+struct FieldTraits<float> {
+    static constexpr FieldKind kind = FieldKind::Float;
+};
+template <>
+struct FieldTraits<bool> {
+    static constexpr FieldKind kind = FieldKind::Bool;
+};
+template <>
+struct FieldTraits<std::string> {
+    static constexpr FieldKind kind = FieldKind::String;
+};
+template <>
+struct FieldTraits<Vec2> {
+    static constexpr FieldKind kind = FieldKind::Vec2;
+};
+template <>
+struct FieldTraits<Vec3> {
+    static constexpr FieldKind kind = FieldKind::Vec3;
+};
+template <>
+struct FieldTraits<Vec4> {
+    static constexpr FieldKind kind = FieldKind::Color;
+};
+template <>
+struct FieldTraits<GameObject*> {
+    static constexpr FieldKind kind = FieldKind::Object;
+};
+template <>
+struct FieldTraits<Material*> {
+    static constexpr FieldKind kind = FieldKind::Material;
+};
+template <>
+struct FieldTraits<std::vector<int>> {
+    static constexpr FieldKind kind = FieldKind::IntArray;
+};
+template <>
+struct FieldTraits<std::vector<float>> {
+    static constexpr FieldKind kind = FieldKind::FloatArray;
+};
+template <>
+struct FieldTraits<std::vector<std::string>> {
+    static constexpr FieldKind kind = FieldKind::StringArray;
+};
+template <>
+struct FieldTraits<std::vector<GameObject*>> {
+    static constexpr FieldKind kind = FieldKind::ObjectArray;
+};
+template <>
+struct FieldTraits<Binding> {
+    static constexpr FieldKind kind = FieldKind::Binding;
+};
+template <>
+struct FieldTraits<std::vector<AnimationState>> {
+    static constexpr FieldKind kind = FieldKind::States;
+};
+template <class U>
+struct FieldTraits<U*> {
+    static_assert(std::is_base_of_v<Component, U>, "pointer fields hold objects or components");
+    static constexpr FieldKind kind = FieldKind::Component;
+};
+template <class U>
+struct FieldTraits<std::vector<U*>> {
+    static_assert(std::is_base_of_v<Component, U>, "pointer arrays hold objects or components");
+    static constexpr FieldKind kind = FieldKind::ComponentArray;
+};
+
+template <class M>
+struct Pointee {
+    using type = void;
+};
+template <class U>
+struct Pointee<U*> {
+    using type = U;
+};
+template <class U>
+struct Pointee<std::vector<U*>> {
+    using type = U;
+};
+
+}  // namespace detail
+
+/// Describes a class once, one line per member: its fields (filled from scene data) and its
+/// operations (called by buttons, animation events and delayed calls by name).
+///
+///   static void describe(Describer<MenuController>& d) {
+///       d.field("MusicSlider", &MenuController::MusicSlider).op("Play", &MenuController::Play);
+///   }
+template <class T>
+class Describer {
+public:
+    explicit Describer(ClassInfo& info) : info_(info) {}
+
+    template <class M>
+    Describer& field(const char* name, M T::*member) {
+        FieldInfo f;
+        f.name = name;
+        f.kind = detail::FieldTraits<M>::kind;
+        using P = typename detail::Pointee<M>::type;
+        if constexpr (!std::is_void_v<P> && std::is_base_of_v<Component, P>)
+            f.componentType = detail::typeRef<P>();
+        f.set = [member](Component& c, FieldValue&& v) { assign(static_cast<T&>(c).*member, v); };
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    Describer& op(const char* name, void (T::*fn)()) {
+        return addOp(name, ArgKind::None,
+                     [fn](Component& c, const OpArg&) { (static_cast<T&>(c).*fn)(); });
+    }
+    Describer& op(const char* name, void (T::*fn)(int)) {
+        return addOp(name, ArgKind::Int, [fn](Component& c, const OpArg& a) {
+            (static_cast<T&>(c).*fn)(std::holds_alternative<int>(a) ? std::get<int>(a) : 0);
+        });
+    }
+    Describer& op(const char* name, void (T::*fn)(float)) {
+        return addOp(name, ArgKind::Float, [fn](Component& c, const OpArg& a) {
+            (static_cast<T&>(c).*fn)(std::holds_alternative<float>(a) ? std::get<float>(a) : 0.f);
+        });
+    }
+    Describer& op(const char* name, void (T::*fn)(bool)) {
+        return addOp(name, ArgKind::Bool, [fn](Component& c, const OpArg& a) {
+            (static_cast<T&>(c).*fn)(std::holds_alternative<bool>(a) && std::get<bool>(a));
+        });
+    }
+    Describer& op(const char* name, void (T::*fn)(const std::string&)) {
+        return addOp(name, ArgKind::String, [fn](Component& c, const OpArg& a) {
+            static const std::string empty;
+            (static_cast<T&>(c).*fn)(std::holds_alternative<std::string>(a)
+                                         ? std::get<std::string>(a)
+                                         : empty);
+        });
+    }
+
+    /// Takes over the fields and operations of an already registered base class.
+    template <class B>
+    Describer& inherit() {
+        static_assert(std::is_base_of_v<B, T>);
+        if (const ClassInfo* b = ClassInfoOf<B>::info) {
+            info_.fields.insert(info_.fields.end(), b->fields.begin(), b->fields.end());
+            info_.ops.insert(info_.ops.end(), b->ops.begin(), b->ops.end());
+        }
+        return *this;
+    }
+
+private:
+    Describer& addOp(const char* name, ArgKind kind,
+                     std::function<void(Component&, const OpArg&)> call) {
+        info_.ops.push_back({name, kind, std::move(call)});
+        return *this;
+    }
+
+    template <class M>
+    static void assign(M& dst, FieldValue& v) {
+        constexpr FieldKind kind = detail::FieldTraits<M>::kind;
+        if constexpr (kind == FieldKind::Component) {
+            dst = static_cast<M>(std::get<Component*>(v));
+        } else if constexpr (kind == FieldKind::ComponentArray) {
+            dst.clear();
+            for (Component* c : std::get<std::vector<Component*>>(v))
+                dst.push_back(static_cast<typename M::value_type>(c));
+        } else if constexpr (kind == FieldKind::Binding || kind == FieldKind::States) {
+            dst = std::move(*std::get<std::shared_ptr<M>>(v));
+        } else {
+            dst = std::move(std::get<M>(v));
+        }
+    }
+
+    ClassInfo& info_;
+};
+
+/// Every class that scene data may name, by name. One per process: a class is described once.
+class ClassRegistry {
+public:
+    static ClassRegistry& global();
+
+    /// Registers T under its scene name; registering it again returns the first description.
+    template <class T, class S = Script>  // S keeps Script a dependent, later-complete type
+    const ClassInfo& add(const char* name) {
+        if (ClassInfoOf<T>::info) return *ClassInfoOf<T>::info;
+        auto info = std::make_unique<ClassInfo>();
+        info->name = name;
+        info->create = [] { return std::unique_ptr<Component>(new T()); };
+        info->type = detail::typeRef<T>();
+        info->isScript = std::is_base_of_v<S, T>;
+        if constexpr (std::is_base_of_v<S, T>) {
+            info->hasAwake = !std::is_same_v<decltype(&T::awake), decltype(&S::awake)>;
+            info->hasStart = !std::is_same_v<decltype(&T::start), decltype(&S::start)>;
+            info->hasUpdate = !std::is_same_v<decltype(&T::update), decltype(&S::update)>;
+            info->hasLateUpdate =
+                !std::is_same_v<decltype(&T::lateUpdate), decltype(&S::lateUpdate)>;
+        }
+        Describer<T> d(*info);
+        T::describe(d);
+        ClassInfoOf<T>::info = info.get();
+        return put(std::move(info));
+    }
+
+    const ClassInfo* find(std::string_view name) const;
+    const std::vector<std::unique_ptr<ClassInfo>>& all() const { return classes_; }
+
+private:
+    const ClassInfo& put(std::unique_ptr<ClassInfo> info);
+    std::vector<std::unique_ptr<ClassInfo>> classes_;
+};
+
+}  // namespace fw

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/time.h"
+#include "platform/services/ad_service.h"
+#include "platform/services/app_service.h"
+#include "platform/services/log.h"
+#include "platform/services/warnings.h"
+#include "platform/store/store.h"
+
+namespace fw {
+
+class Scene;
+
+/// The scenes the game can load, by build index and name.
+struct BuildList {
+    struct Entry {
+        std::string name;
+        std::filesystem::path file;
+    };
+    std::vector<Entry> scenes;
+
+    /// -1 when no scene has that name.
+    int indexOf(std::string_view name) const;
+    /// Reads a build list file: {"scenes": [{"name": ..., "file": ...}, ...]}, files relative to it.
+    static BuildList load(const std::filesystem::path& file, std::string& error);
+};
+
+struct EngineOptions {
+    std::filesystem::path dataDir;  // empty: the store lives in memory
+    bool echoLog = true;
+    bool echoWarnings = true;
+};
+
+/// The runtime as a whole: the clock, the services, the scene being played and the frame loop.
+class Engine {
+public:
+    explicit Engine(const EngineOptions& options = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    Store& store() { return *store_; }
+    AdService& ads() { return ads_; }
+    DiagnosticLog& log() { return log_; }
+    Warnings& warnings() { return warnings_; }
+    AppService& app() { return app_; }
+
+    // Scenes.
+    void setBuildList(BuildList list) { buildList_ = std::move(list); }
+    const BuildList& buildList() const { return buildList_; }
+    /// Loads at once (the first scene, tests). False, with lastLoadError(), when it cannot.
+    bool loadSceneNow(int buildIndex);
+    bool loadSceneNow(std::string_view name);
+    /// Makes a built scene the current one and begins it (tests build scenes in code).
+    void installScene(std::shared_ptr<Scene> scene);
+    /// Takes effect at the end of the frame; the last request of a frame wins.
+    void requestLoad(int buildIndex);
+    void requestLoad(std::string_view name);
+    Scene* scene() const { return scene_.get(); }
+    std::shared_ptr<Scene> sceneRef() const { return scene_; }
+    const std::string& lastLoadError() const { return lastLoadError_; }
+    /// Every load request so far, as "index name", for the state dump and tests.
+    const std::vector<std::string>& loadRequests() const { return loadRequests_; }
+
+    /// One frame of `realDt` seconds: start steps, physics, per-frame steps, routines, delayed
+    /// calls, systems, late steps, drawing, then a requested scene load.
+    void frame(double realDt, const std::function<void()>& draw = {});
+    void setTimeScale(float scale) { time_.timeScale = scale < 0 ? 0 : scale; }
+
+private:
+    bool loadIndex(int index);
+    void applyPendingLoad();
+
+    Time time_;
+    DiagnosticLog log_;
+    Warnings warnings_;
+    AdService ads_;
+    AppService app_;
+    std::unique_ptr<Store> store_;
+    BuildList buildList_;
+    std::shared_ptr<Scene> scene_;
+    int pendingLoad_ = -1;
+    std::string pendingName_;
+    std::string lastLoadError_;
+    std::vector<std::string> loadRequests_;
+};
+
+}  // namespace fw

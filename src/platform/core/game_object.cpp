@@ -1,0 +1,93 @@
+#include "platform/core/game_object.h"
+
+#include "platform/core/scene.h"
+
+namespace fw {
+
+GameObject::GameObject(Scene& scene, std::string name, GameObject* parent)
+    : scene_(&scene), name_(std::move(name)), parent_(parent) {}
+
+std::string GameObject::path() const {
+    return parent_ ? parent_->path() + "/" + name_ : name_;
+}
+
+void GameObject::setActive(bool active) {
+    if (active_ == active) return;
+    active_ = active;
+    scene_->onActivationChanged(*this);
+}
+
+GameObject* GameObject::findChild(std::string_view name) const {
+    for (GameObject* c : children_)
+        if (c->name_ == name) return c;
+    return nullptr;
+}
+
+void GameObject::setLocalPosition(const Vec3& p) {
+    localPosition_ = p;
+    transformChanged();
+}
+
+void GameObject::setLocalRotation(const Quat& q) {
+    localRotation_ = glm::normalize(q);
+    transformChanged();
+}
+
+void GameObject::setLocalScale(const Vec3& s) {
+    localScale_ = s;
+    transformChanged();
+}
+
+Mat4 GameObject::worldMatrix() const {
+    Mat4 local = glm::translate(Mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
+                 glm::scale(Mat4(1.f), localScale_);
+    return parent_ ? parent_->worldMatrix() * local : local;
+}
+
+Vec3 GameObject::position() const {
+    return parent_ ? Vec3(parent_->worldMatrix() * Vec4(localPosition_, 1.f)) : localPosition_;
+}
+
+Quat GameObject::rotation() const {
+    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+}
+
+void GameObject::setPosition(const Vec3& p) {
+    localPosition_ = parent_ ? Vec3(glm::inverse(parent_->worldMatrix()) * Vec4(p, 1.f)) : p;
+    transformChanged();
+}
+
+void GameObject::setRotation(const Quat& q) {
+    localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+    transformChanged();
+}
+
+void GameObject::setWorldPoseQuietly(const Vec3& p, const Quat& q) {
+    localPosition_ = parent_ ? Vec3(glm::inverse(parent_->worldMatrix()) * Vec4(p, 1.f)) : p;
+    localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+}
+
+void GameObject::rotateAround(const Vec3& point, const Vec3& axis, float degrees) {
+    const Quat turn = glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
+    const Vec3 pos = point + turn * (position() - point);
+    const Quat rot = turn * rotation();
+    localPosition_ = parent_ ? Vec3(glm::inverse(parent_->worldMatrix()) * Vec4(pos, 1.f)) : pos;
+    localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * rot : rot);
+    transformChanged();
+}
+
+void GameObject::transformChanged() {
+    for (auto& c : components_) c->onTransformChanged();
+    for (GameObject* ch : children_) ch->transformChanged();
+}
+
+Component& GameObject::addComponent(std::unique_ptr<Component> c, const ClassInfo& info) {
+    c->owner_ = this;
+    c->info_ = &info;
+    components_.push_back(std::move(c));
+    Component& ref = *components_.back();
+    scene_->componentAdded(*this, ref);
+    return ref;
+}
+
+}  // namespace fw

@@ -1,0 +1,41 @@
+#include "platform/core/script.h"
+
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
+
+namespace fw {
+
+RoutineId Script::startRoutine(Routine routine) {
+    // A stopped scene starts nothing: its routines would never be resumed.
+    if (!scene().running()) return {};
+    return scene().routines().start(*this, std::move(routine));
+}
+
+bool Script::isRoutineRunning(RoutineId id) const { return scene().routines().isRunning(id); }
+void Script::stopRoutine(RoutineId id) { scene().routines().stop(id); }
+void Script::stopAllRoutines() { scene().routines().stopAll(*this); }
+
+void Script::invoke(std::string_view op, float delaySeconds) {
+    if (const OpInfo* info = classInfo().op(op))
+        scene().invoke(*this, *info, delaySeconds);
+    else
+        warnMissing("operation \"" + std::string(op) + "\" for a delayed call");
+}
+
+const Time& Script::time() const { return engine().time(); }
+Store& Script::store() const { return engine().store(); }
+AdService& Script::ads() const { return engine().ads(); }
+DiagnosticLog& Script::log() const { return engine().log(); }
+AppService& Script::app() const { return engine().app(); }
+void Script::setTimeScale(float scale) const { engine().setTimeScale(scale); }
+void Script::loadScene(int buildIndex) const { engine().requestLoad(buildIndex); }
+void Script::loadScene(std::string_view name) const { engine().requestLoad(name); }
+
+void Script::setActive(GameObject* o, bool active, const char* what) const {
+    if (o)
+        o->setActive(active);
+    else
+        warnMissing(what);
+}
+
+}  // namespace fw

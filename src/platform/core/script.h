@@ -1,0 +1,83 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/game_object.h"
+#include "platform/core/routine.h"
+
+namespace fw {
+
+class AdService;
+class AppService;
+class Collider;
+class DiagnosticLog;
+class Store;
+struct Collision;
+struct Time;
+
+/// A scene script. The runtime calls its steps: creation (awake) when its object is first
+/// active, start before its first per-frame step, then update and lateUpdate every frame, and
+/// the physics callbacks after each physics step.
+class Script : public Component {
+public:
+    virtual void awake() {}
+    virtual void start() {}
+    virtual void update() {}
+    virtual void lateUpdate() {}
+    virtual void onTriggerEnter(Collider&) {}
+    virtual void onTriggerStay(Collider&) {}
+    virtual void onTriggerExit(Collider&) {}
+    virtual void onCollisionEnter(Collision&) {}
+
+    bool awoken() const { return awoken_; }
+    bool started() const { return started_; }
+
+    // Routines, owned by this script.
+    RoutineId startRoutine(Routine routine);
+    bool isRoutineRunning(RoutineId id) const;
+    void stopRoutine(RoutineId id);
+    void stopAllRoutines();
+    /// Calls one of this script's own operations by name after a delay of game time.
+    void invoke(std::string_view op, float delaySeconds);
+
+    // The services, through the scene's engine.
+    const Time& time() const;
+    Store& store() const;
+    AdService& ads() const;
+    DiagnosticLog& log() const;
+    AppService& app() const;
+    void setTimeScale(float scale) const;
+    /// Scene loads take effect at the end of the frame.
+    void loadScene(int buildIndex) const;
+    void loadScene(std::string_view name) const;
+
+protected:
+    // Helpers that turn absence into a no-op with one warning naming this object.
+    /// Activates or deactivates o; a missing object is warned about.
+    void setActive(GameObject* o, bool active, const char* what = "object") const;
+    /// Element i of v, or null with a warning when past the end or unset.
+    template <class T>
+    T* at(const std::vector<T*>& v, size_t i, const char* what) const {
+        if (i < v.size() && v[i]) return v[i];
+        warnMissing(std::string(what) + "[" + std::to_string(i) + "]");
+        return nullptr;
+    }
+    /// A component of type T on o, or null with a warning.
+    template <class T>
+    T* componentOf(GameObject* o, const char* what) const {
+        if (T* t = o ? o->getComponent<T>() : nullptr) return t;
+        warnMissing(std::string(what) + (o ? " on " + o->path() : std::string()));
+        return nullptr;
+    }
+
+private:
+    friend class Scene;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool startQueued_ = false;
+};
+
+}  // namespace fw
