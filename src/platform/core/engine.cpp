@@ -116,12 +116,12 @@ void Engine::frame(double realDt, const std::function<void()>& draw) {
     Time& t = time_;
     t.unscaledDeltaTime = float(realDt);
     t.deltaTime = float(realDt * t.timeScale);
-    t.clocks.gameTime += double(t.deltaTime);
+    t.clocks.gameTime += realDt * double(t.timeScale);  // summed in double: no float drift
     t.clocks.realTime += realDt;
     ++t.clocks.frame;
     if (Scene* s = scene_.get(); s && s->running()) {
         s->runPendingStarts();
-        t.fixedAccumulator += double(t.deltaTime);
+        t.fixedAccumulator += realDt * double(t.timeScale);
         while (t.fixedAccumulator >= Time::kFixedStep - 1e-9 && s->running()) {
             t.fixedAccumulator -= Time::kFixedStep;
             s->fixedStep(Time::kFixedStep);
@@ -133,6 +133,7 @@ void Engine::frame(double realDt, const std::function<void()>& draw) {
         s->lateUpdate();
     }
     if (draw) draw();
+    input_.endFrame();
     applyPendingLoad();
 }
 

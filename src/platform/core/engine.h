@@ -10,6 +10,7 @@
 #include "platform/core/time.h"
 #include "platform/services/ad_service.h"
 #include "platform/services/app_service.h"
+#include "platform/services/input.h"
 #include "platform/services/log.h"
 #include "platform/services/warnings.h"
 #include "platform/store/store.h"
@@ -53,6 +54,7 @@ public:
     DiagnosticLog& log() { return log_; }
     Warnings& warnings() { return warnings_; }
     AppService& app() { return app_; }
+    Input& input() { return input_; }
 
     // Scenes.
     void setBuildList(BuildList list) { buildList_ = std::move(list); }
@@ -85,6 +87,7 @@ private:
     Warnings warnings_;
     AdService ads_;
     AppService app_;
+    Input input_;
     std::unique_ptr<Store> store_;
     BuildList buildList_;
     std::shared_ptr<Scene> scene_;

@@ -7,6 +7,7 @@
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/routine.h"
+#include "platform/core/time.h"
 
 namespace fw {
 
@@ -16,7 +17,6 @@ class Collider;
 class DiagnosticLog;
 class Store;
 struct Collision;
-struct Time;
 
 /// A scene script. The runtime calls its steps: creation (awake) when its object is first
 /// active, start before its first per-frame step, then update and lateUpdate every frame, and

@@ -1,0 +1,92 @@
+#include "platform/render/render_components.h"
+
+#include "platform/core/class_info.h"
+#include "platform/core/engine.h"
+
+namespace fw {
+
+Material* Renderer::material() {
+    if (!own_) {
+        own_ = sharedMaterial ? std::make_unique<Material>(*sharedMaterial)
+                              : std::make_unique<Material>();
+        own_->name += " (instance)";
+    }
+    return own_.get();
+}
+
+void Renderer::setMaterial(Material* m) {
+    sharedMaterial = m;
+    own_.reset();
+}
+
+void Renderer::describe(Describer<Renderer>& d) {
+    d.field("material", &Renderer::sharedMaterial)
+        .field("color", &Renderer::color)
+        .field("castShadows", &Renderer::castShadows);
+}
+
+void MeshRenderer::describe(Describer<MeshRenderer>& d) {
+    d.inherit<Renderer>().field("mesh", &MeshRenderer::mesh);
+}
+
+void SpriteRenderer::describe(Describer<SpriteRenderer>& d) {
+    d.inherit<Renderer>()
+        .field("sprite", &SpriteRenderer::sprite)
+        .field("billboard", &SpriteRenderer::billboard);
+}
+
+void ParticleSystem::play() {
+    if (!isLive()) return;
+    playing_ = true;
+    startedAt_ = engine().time().gameTime();
+    ++playCount_;
+}
+
+bool ParticleSystem::isPlaying() const {
+    return playing_ && (loop || engine().time().gameTime() - startedAt_ < double(duration));
+}
+
+void ParticleSystem::describe(Describer<ParticleSystem>& d) {
+    d.field("color", &ParticleSystem::color)
+        .field("duration", &ParticleSystem::duration)
+        .field("rate", &ParticleSystem::rate)
+        .field("speed", &ParticleSystem::speed)
+        .field("size", &ParticleSystem::size)
+        .field("loop", &ParticleSystem::loop)
+        .field("playOnAwake", &ParticleSystem::playOnAwake);
+}
+
+void TrailRenderer::describe(Describer<TrailRenderer>& d) {
+    d.field("emitting", &TrailRenderer::emitting)
+        .field("time", &TrailRenderer::time)
+        .field("width", &TrailRenderer::width)
+        .field("color", &TrailRenderer::color);
+}
+
+void Camera::describe(Describer<Camera>& d) {
+    d.field("priority", &Camera::priority)
+        .field("fieldOfView", &Camera::fieldOfView)
+        .field("nearPlane", &Camera::nearPlane)
+        .field("farPlane", &Camera::farPlane)
+        .field("clearColor", &Camera::clearColor);
+}
+
+void Light::describe(Describer<Light>& d) {
+    d.field("color", &Light::color)
+        .field("intensity", &Light::intensity)
+        .field("ambient", &Light::ambient)
+        .field("shadows", &Light::shadows);
+}
+
+void registerRenderComponents() {
+    auto& r = ClassRegistry::global();
+    r.add<Renderer>("Renderer");
+    r.add<MeshRenderer>("MeshRenderer");
+    r.add<SpriteRenderer>("SpriteRenderer");
+    r.add<ParticleSystem>("ParticleSystem");
+    r.add<TrailRenderer>("TrailRenderer");
+    r.add<Camera>("Camera");
+    r.add<Light>("Light");
+}
+
+}  // namespace fw

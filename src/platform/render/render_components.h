@@ -1,0 +1,112 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/core/component.h"
+#include "platform/core/material.h"
+#include "platform/core/math.h"
+
+namespace fw {
+
+template <class T>
+class Describer;
+
+/// Something drawn. Its material is shared with the scene until a script changes it: then the
+/// renderer takes its own copy, so other objects with the same material do not change.
+class Renderer : public Component {
+public:
+    Material* sharedMaterial = nullptr;
+    Vec4 color{1.f};  // tint over the material colour
+    bool castShadows = true;
+
+    /// This renderer's own material instance, made on first use.
+    Material* material();
+    /// The material drawn: the own instance if there is one, else the shared one.
+    const Material* drawnMaterial() const { return own_ ? own_.get() : sharedMaterial; }
+    /// Swaps the material; the own instance is dropped.
+    void setMaterial(Material* m);
+    static void describe(Describer<Renderer>& d);
+
+private:
+    std::unique_ptr<Material> own_;
+};
+
+/// A primitive mesh: box, cylinder, sphere, plane, cone, capsule.
+class MeshRenderer : public Renderer {
+public:
+    std::string mesh = "box";
+    static void describe(Describer<MeshRenderer>& d);
+};
+
+/// A flat picture facing up or the camera (grass tufts, decals).
+class SpriteRenderer : public Renderer {
+public:
+    std::string sprite;
+    bool billboard = false;
+    static void describe(Describer<SpriteRenderer>& d);
+};
+
+/// A burst of billboards; play() starts one run of `duration` seconds of game time.
+class ParticleSystem : public Component {
+public:
+    Vec4 color{1.f};
+    float duration = 1;
+    float rate = 30;  // particles per second
+    float speed = 2;
+    float size = 0.3f;
+    bool loop = false;
+    bool playOnAwake = false;
+
+    void play();
+    void stop() { playing_ = false; }
+    bool isPlaying() const;
+    double startedAt() const { return startedAt_; }
+    int playCount() const { return playCount_; }
+    static void describe(Describer<ParticleSystem>& d);
+
+protected:
+    void onEnable() override {
+        if (playOnAwake) play();
+    }
+
+private:
+    bool playing_ = false;
+    double startedAt_ = 0;
+    int playCount_ = 0;
+};
+
+/// A ribbon left behind the object while emitting.
+class TrailRenderer : public Component {
+public:
+    bool emitting = false;
+    float time = 2;  // seconds a point of the ribbon lasts
+    float width = 0.4f;
+    Vec4 color{1.f};
+    static void describe(Describer<TrailRenderer>& d);
+};
+
+/// A camera; the live camera with the highest priority is the one drawn from.
+class Camera : public Component {
+public:
+    int priority = 0;
+    float fieldOfView = 60;  // vertical, degrees
+    float nearPlane = 0.1f;
+    float farPlane = 1000;
+    Vec4 clearColor{0.55f, 0.75f, 0.95f, 1.f};
+    static void describe(Describer<Camera>& d);
+};
+
+/// The sun: a directional light along the object's forward axis.
+class Light : public Component {
+public:
+    Vec4 color{1.f};
+    float intensity = 1;
+    float ambient = 0.35f;
+    bool shadows = true;
+    static void describe(Describer<Light>& d);
+};
+
+void registerRenderComponents();
+
+}  // namespace fw

@@ -1,0 +1,71 @@
+#include "platform/ui/ui_components.h"
+
+#include <algorithm>
+
+#include "platform/core/class_info.h"
+#include "platform/core/game_object.h"
+
+namespace fw {
+
+void UiRect::describe(Describer<UiRect>& d) {
+    d.field("anchor", &UiRect::anchor)
+        .field("pivot", &UiRect::pivot)
+        .field("offset", &UiRect::offset)
+        .field("size", &UiRect::size)
+        .field("stretch", &UiRect::stretch);
+}
+
+void Canvas::describe(Describer<Canvas>& d) { d.field("sortOrder", &Canvas::sortOrder); }
+
+void Text::describe(Describer<Text>& d) {
+    d.field("text", &Text::text)
+        .field("fontSize", &Text::fontSize)
+        .field("color", &Text::color)
+        .field("align", &Text::align);
+}
+
+void Image::setFillAmount(float amount) {
+    // NaN would pass both comparisons; it reads as empty.
+    fillAmount_ = amount >= 1.f ? 1.f : (amount > 0.f ? amount : 0.f);
+}
+
+void Image::describe(Describer<Image>& d) {
+    d.field("color", &Image::color)
+        .field("sprite", &Image::sprite)
+        .field("fill", &Image::fill)
+        .field("fillAmount", &Image::fillAmount_);
+}
+
+bool Button::click() {
+    if (!usable()) return false;
+    onClick.call();
+    return true;
+}
+
+void Button::describe(Describer<Button>& d) {
+    d.field("interactable", &Button::interactable).field("onClick", &Button::onClick);
+}
+
+void Slider::setValue(float v) {
+    const float lo = std::min(minValue, maxValue), hi = std::max(minValue, maxValue);
+    value_ = v >= hi ? hi : (v > lo ? v : lo);
+}
+
+void Slider::describe(Describer<Slider>& d) {
+    d.field("minValue", &Slider::minValue)
+        .field("maxValue", &Slider::maxValue)
+        .field("interactable", &Slider::interactable)
+        .field("value", &Slider::value_);
+}
+
+void registerUiComponents() {
+    auto& r = ClassRegistry::global();
+    r.add<UiRect>("UiRect");
+    r.add<Canvas>("Canvas");
+    r.add<Text>("Text");
+    r.add<Image>("Image");
+    r.add<Button>("Button");
+    r.add<Slider>("Slider");
+}
+
+}  // namespace fw

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <string>
+
+#include "platform/core/binding.h"
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+
+namespace fw {
+
+template <class T>
+class Describer;
+
+/// Where a UI element sits on its canvas, in pixels of a 1280x720 reference screen.
+/// The anchor is a point of the parent's rectangle (0,0 bottom-left, 1,1 top-right); the pivot
+/// is the point of this rectangle placed at anchor + offset.
+class UiRect : public Component {
+public:
+    Vec2 anchor{0.5f, 0.5f};
+    Vec2 pivot{0.5f, 0.5f};
+    Vec2 offset{0.f};
+    Vec2 size{100.f, 30.f};
+    /// Stretches over the whole parent rectangle (panels, overlays); anchor and size are ignored.
+    bool stretch = false;
+    static void describe(Describer<UiRect>& d);
+};
+
+/// A canvas: the root of a screen of UI drawn over the 3D view; higher orders draw on top.
+class Canvas : public Component {
+public:
+    int sortOrder = 0;
+    static void describe(Describer<Canvas>& d);
+};
+
+/// A UI text.
+class Text : public Component {
+public:
+    std::string text;
+    float fontSize = 24;
+    Vec4 color{1.f};
+    std::string align = "center";  // left, center, right
+    static void describe(Describer<Text>& d);
+};
+
+/// A UI image; its fill amount shows progress and always stays within 0 to 1.
+class Image : public Component {
+public:
+    Vec4 color{1.f};
+    std::string sprite;            // a procedural sprite name; empty for a plain rectangle
+    std::string fill = "none";     // none, horizontal, vertical, radial
+    float fillAmount() const { return fillAmount_; }
+    /// A value above 1 is stored as 1 and below 0 as 0, so adding 0.05 twenty times gives 1.
+    void setFillAmount(float amount);
+    static void describe(Describer<Image>& d);
+
+protected:
+    void onLoaded() override { setFillAmount(fillAmount_); }
+
+private:
+    float fillAmount_ = 1;
+};
+
+/// A pressable button: a click calls its bound operation when it is usable and live.
+class Button : public Component {
+public:
+    bool interactable = true;
+    Binding onClick;
+    /// True when a press would do something: usable, enabled and on a live object.
+    bool usable() const { return interactable && isLive(); }
+    /// What a player's press does: the bound operation, or nothing when not usable.
+    bool click();
+    static void describe(Describer<Button>& d);
+};
+
+/// A slider the player drags; the value stays within its range.
+class Slider : public Component {
+public:
+    float minValue = 0;
+    float maxValue = 1;
+    bool interactable = true;
+    float value() const { return value_; }
+    void setValue(float v);
+    static void describe(Describer<Slider>& d);
+
+protected:
+    void onLoaded() override { setValue(value_); }
+
+private:
+    float value_ = 0;
+};
+
+/// Registers the UI component classes.
+void registerUiComponents();
+
+}  // namespace fw

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/registration.h"
+#include "platform/core/scene.h"
+
+namespace fw::test {
+
+/// A small world built in three lines and stepped frame by frame at the headless frame time:
+///
+///   auto& scene = newScene();  auto& o = scene.createObject("A");  o.addComponent<X>();
+///   begin();  runFor(1.0);
+class SceneFixture : public ::testing::Test {
+protected:
+    static constexpr double kFrame = 1.0 / 60.0;
+
+    SceneFixture();
+    ~SceneFixture() override;
+
+    /// A new empty scene to build in code; begin() makes it the current one.
+    Scene& newScene(const std::string& name = "test", int buildIndex = 0);
+    void begin();
+    /// Builds and begins a scene from JSON text; fails the test on load errors.
+    Scene& loadText(const std::string& json, const std::string& name = "test", int buildIndex = 0);
+
+    void step(int frames = 1);
+    /// Steps whole frames until `seconds` of game time have passed (rounded to the frame).
+    void runFor(double seconds);
+    int framesFor(double seconds) const;
+
+    Scene& scene() const { return *engine.scene(); }
+    GameObject& object(const std::string& path) const;
+    template <class T>
+    T& component(const std::string& path) const {
+        T* c = object(path).getComponent<T>();
+        if (!c) throw std::runtime_error("no such component on " + path);
+        return *c;
+    }
+
+    std::unique_ptr<Engine> enginePtr;
+    Engine& engine;
+
+private:
+    std::shared_ptr<Scene> building_;
+};
+
+}  // namespace fw::test
