@@ -4,6 +4,8 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstring>
+#include <fstream>
 #include <system_error>
 #include <utility>
 
@@ -15,8 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kFileName = "progress.db";
-// SQLite's own companions of a database file; they travel with it when it is moved aside, so a
-// stale journal is never played back into the fresh store.
+// SQLite's own companions of a database file belong with it when it is moved aside.
 constexpr const char* kCompanions[] = {"-journal", "-wal", "-shm"};
 
 constexpr const char* kCreateTable =
@@ -34,8 +35,9 @@ constexpr const char* kUpsert =
 constexpr const char* kMemoryOnly = "progress is kept in memory only this session";
 
 class Statement {
-public:
-    Statement(sqlite3* db, const char* sql) : rc_(sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr)) {}
+  public:
+    Statement(sqlite3* db, const char* sql)
+        : rc_(sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr)) {}
     ~Statement() { sqlite3_finalize(stmt_); }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
@@ -51,7 +53,7 @@ public:
                SQLITE_OK;
     }
 
-private:
+  private:
     sqlite3_stmt* stmt_ = nullptr;
     int rc_;
 };
@@ -115,22 +117,33 @@ Attempt fail(Attempt a, Outcome outcome, std::string why) {
     return a;
 }
 
-// Only faults in the bytes themselves make a file damaged; a lock or an I/O error does not.
+// A lock, a full disk or a failing device say nothing about the file, which is left alone; any
+// other fault while reading an existing file lies in its bytes.
 Outcome classify(int rc, bool fileExisted) {
     switch (rc & 0xff) {
-        case SQLITE_NOTADB:
-        case SQLITE_CORRUPT:
-        case SQLITE_FORMAT:
-            return Outcome::Damaged;
-        case SQLITE_CANTOPEN:
-            return fileExisted ? Outcome::Damaged : Outcome::Unavailable;
-        default:
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_IOERR:
+        case SQLITE_NOMEM:
+        case SQLITE_FULL:
+        case SQLITE_PERM:
+        case SQLITE_AUTH:
+        case SQLITE_INTERRUPT:
             return Outcome::Unavailable;
+        default:
+            return fileExisted ? Outcome::Damaged : Outcome::Unavailable;
     }
 }
 
+// SQLite's messages may quote names read from a damaged file; the warning stays one short line.
+std::string printable(std::string_view text) {
+    std::string out;
+    for (char c : text.substr(0, 120)) out += (c >= ' ' && c <= '~') ? c : '?';
+    return out;
+}
+
 Attempt failWith(Attempt a, int rc, bool fileExisted) {
-    std::string why = a.db ? sqlite3_errmsg(a.db) : sqlite3_errstr(rc);
+    std::string why = printable(a.db ? sqlite3_errmsg(a.db) : sqlite3_errstr(rc));
     return fail(std::move(a), classify(rc, fileExisted), std::move(why));
 }
 
@@ -145,12 +158,24 @@ Attempt prepare(Attempt a, bool fileExisted) {
     sqlite3_exec(db, "PRAGMA trusted_schema = OFF", nullptr, nullptr, nullptr);
 
     {
+        // The full check, not the quick one: a page with keys out of order would hide rows from
+        // lookups while still listing them.
         Statement check(db, "PRAGMA integrity_check(1)");
         if (!check.ok()) return failWith(std::move(a), check.rc(), fileExisted);
         const int rc = sqlite3_step(check.get());
         if (rc != SQLITE_ROW) return failWith(std::move(a), rc, fileExisted);
         if (columnText(check.get(), 0) != "ok")
             return fail(std::move(a), Outcome::Damaged, "integrity check failed");
+    }
+
+    {
+        // Keys are compared as UTF-8; another encoding would not give them back exactly.
+        Statement encoding(db, "PRAGMA encoding");
+        if (!encoding.ok()) return failWith(std::move(a), encoding.rc(), fileExisted);
+        const int rc = sqlite3_step(encoding.get());
+        if (rc != SQLITE_ROW) return failWith(std::move(a), rc, fileExisted);
+        if (columnText(encoding.get(), 0) != "UTF-8")
+            return fail(std::move(a), Outcome::Damaged, "unexpected text encoding");
     }
 
     bool hasTable = false;
@@ -164,7 +189,8 @@ Attempt prepare(Attempt a, bool fileExisted) {
             const std::string type = columnText(schema.get(), 0);
             if (type == "table" && columnText(schema.get(), 1) == "progress") hasTable = true;
             // Triggers would change what a write does.
-            if (type == "trigger") return fail(std::move(a), Outcome::Damaged, "unexpected trigger");
+            if (type == "trigger")
+                return fail(std::move(a), Outcome::Damaged, "unexpected trigger");
         }
         if (rc != SQLITE_DONE) return failWith(std::move(a), rc, fileExisted);
     }
@@ -185,8 +211,8 @@ Attempt prepare(Attempt a, bool fileExisted) {
     for (const char* sql : {kSelectOne, kSelectAll, kUpsert}) {
         Statement probe(db, sql);
         if (!probe.ok())
-            return fail(std::move(a), Outcome::Damaged, std::string("unusable layout: ") +
-                                                            sqlite3_errmsg(db));
+            return fail(std::move(a), Outcome::Damaged,
+                        "unusable layout: " + printable(sqlite3_errmsg(db)));
     }
     if (a.readOnly) {
         a.outcome = Outcome::Ready;
@@ -198,9 +224,37 @@ Attempt prepare(Attempt a, bool fileExisted) {
     return a;
 }
 
+// Checked before SQLite sees the file, which would otherwise reset a journal lying beside it.
+std::optional<std::string> headerFault(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    unsigned char header[100] = {};
+    in.read(reinterpret_cast<char*>(header), sizeof header);
+    const auto got = in.gcount();
+    // An empty file is an empty database; one that cannot be read is SQLite's to report.
+    if (got == 0) return std::nullopt;
+    if (got < 16 || std::memcmp(header, "SQLite format 3", 16) != 0) return "not a SQLite database";
+    // A newer file format opens, but as read-only.
+    if (got >= 20 && (header[18] > 2 || header[19] > 2)) return "unsupported file format";
+    return std::nullopt;
+}
+
 Attempt openFile(const fs::path& file) {
     const bool existed = present(file);
     Attempt a;
+    if (existed) {
+        std::error_code ec;
+        // Reading a pipe or a device could block the game for good.
+        if (!fs::is_regular_file(fs::status(file, ec))) {
+            a.outcome = Outcome::Damaged;
+            a.why = "not a regular file";
+            return a;
+        }
+        if (auto fault = headerFault(file)) {
+            a.outcome = Outcome::Damaged;
+            a.why = *fault;
+            return a;
+        }
+    }
     const int rc = sqlite3_open_v2(file.string().c_str(), &a.db,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) return failWith(std::move(a), rc, existed);
@@ -212,6 +266,23 @@ Attempt openMemory() {
     const int rc = sqlite3_open_v2(":memory:", &a.db, SQLITE_OPEN_READWRITE, nullptr);
     if (rc != SQLITE_OK) return failWith(std::move(a), rc, false);
     return prepare(std::move(a), false);
+}
+
+// Every row that can be read back by its key; the rest are treated as never written.
+std::vector<Store::Entry> readAll(sqlite3* db, int& rc) {
+    std::vector<Store::Entry> out;
+    Statement stmt(db, kSelectAll);
+    if (!stmt.ok()) {
+        rc = stmt.rc();
+        return out;
+    }
+    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+        if (sqlite3_column_type(stmt.get(), 0) != SQLITE_TEXT) continue;
+        std::string key = columnText(stmt.get(), 0);
+        if (key.find('\0') != std::string::npos) continue;
+        if (auto v = decode(stmt.get(), 1, 2)) out.push_back({std::move(key), *v});
+    }
+    return out;
 }
 
 // Renames the file to the first free `progress.db.damaged-<N>`, never replacing anything.
@@ -254,7 +325,9 @@ Store::Store(const fs::path& dir, Warnings* warnings) : warnings_(warnings) {
         openDir(dir);
 }
 
-Store::~Store() { sqlite3_close_v2(db_); }
+Store::~Store() {
+    sqlite3_close_v2(db_);
+}
 
 void Store::openDir(const fs::path& dir) {
     std::error_code ec;
@@ -275,16 +348,11 @@ void Store::openDir(const fs::path& dir) {
     }
     if (first.outcome == Outcome::Ready && first.readOnly) {
         // Show what was saved, but keep this session's changes apart from the file.
-        openInMemory();
-        if (db_) {
-            if (sqlite3_backup* copy = sqlite3_backup_init(db_, "main", first.db, "main")) {
-                sqlite3_backup_step(copy, -1);
-                sqlite3_backup_finish(copy);
-            }
-            // The copy replaced the in-memory table; an empty file had none.
-            sqlite3_exec(db_, kCreateTable, nullptr, nullptr, nullptr);
-        }
+        int rc = SQLITE_OK;
+        const auto saved = readAll(first.db, rc);
         sqlite3_close_v2(first.db);
+        openInMemory();
+        for (const auto& e : saved) write(e.key, e.value);
         warn("store: " + file.string() + " is read-only; saved progress is shown, but " +
              kMemoryOnly);
         return;
@@ -292,7 +360,8 @@ void Store::openDir(const fs::path& dir) {
     if (first.outcome == Outcome::Ready) {
         db_ = first.db;
         file_ = file;
-        if (first.created) warn("store: no saved progress yet in " + file_.string() + "; starting empty");
+        if (first.created)
+            warn("store: no saved progress yet in " + file_.string() + "; starting empty");
         return;
     }
 
@@ -358,8 +427,7 @@ void Store::write(std::string_view key, const Value& value) {
     Statement stmt(db_, kUpsert);
     bool ok = stmt.ok() && stmt.bindText(1, key);
     if (const int32_t* i = std::get_if<int32_t>(&value)) {
-        ok = ok && stmt.bindText(2, "int") &&
-             sqlite3_bind_int64(stmt.get(), 3, *i) == SQLITE_OK;
+        ok = ok && stmt.bindText(2, "int") && sqlite3_bind_int64(stmt.get(), 3, *i) == SQLITE_OK;
     } else {
         ok = ok && stmt.bindText(2, "float") &&
              sqlite3_bind_double(stmt.get(), 3, double(std::get<float>(value))) == SQLITE_OK;
@@ -383,24 +451,22 @@ float Store::getFloat(std::string_view key) const {
     return f ? *f : 0.0f;
 }
 
-void Store::setInt(std::string_view key, int32_t value) { write(key, Value(value)); }
+void Store::setInt(std::string_view key, int32_t value) {
+    write(key, Value(value));
+}
 
-void Store::setFloat(std::string_view key, float value) { write(key, Value(value)); }
+void Store::setFloat(std::string_view key, float value) {
+    write(key, Value(value));
+}
 
-bool Store::hasKey(std::string_view key) const { return find(key).has_value(); }
+bool Store::hasKey(std::string_view key) const {
+    return find(key).has_value();
+}
 
 std::vector<Store::Entry> Store::entries() const {
-    std::vector<Entry> out;
-    if (!db_) return out;
-    Statement stmt(db_, kSelectAll);
-    if (!stmt.ok()) {
-        warn("store: cannot read progress (" + std::string(sqlite3_errmsg(db_)) + ")");
-        return out;
-    }
-    int rc;
-    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
-        if (auto v = decode(stmt.get(), 1, 2)) out.push_back({columnText(stmt.get(), 0), *v});
-    }
+    if (!db_) return {};
+    int rc = SQLITE_OK;
+    auto out = readAll(db_, rc);
     if (rc != SQLITE_DONE)
         warn("store: cannot read progress (" + std::string(sqlite3_errmsg(db_)) + ")");
     return out;

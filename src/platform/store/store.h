@@ -20,7 +20,7 @@ class Warnings;
 /// file is moved aside (never overwritten in place), reported once through the warnings
 /// channel, and the store carries on empty.
 class Store {
-public:
+  public:
     using Value = std::variant<int32_t, float>;
     struct Entry {
         std::string key;
@@ -45,7 +45,7 @@ public:
     /// The file in use, empty when in memory.
     const std::filesystem::path& file() const { return file_; }
 
-private:
+  private:
     void openDir(const std::filesystem::path& dir);
     void openInMemory();
     std::optional<Value> find(std::string_view key) const;

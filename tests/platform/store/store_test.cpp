@@ -45,7 +45,8 @@ fs::path aside(const fs::path& dir, int n) {
 bool same(const Store::Value& a, const Store::Value& b) {
     if (a.index() != b.index()) return false;
     if (const auto* i = std::get_if<int32_t>(&a)) return *i == std::get<int32_t>(b);
-    return std::bit_cast<uint32_t>(std::get<float>(a)) == std::bit_cast<uint32_t>(std::get<float>(b));
+    return std::bit_cast<uint32_t>(std::get<float>(a)) ==
+           std::bit_cast<uint32_t>(std::get<float>(b));
 }
 
 std::string describe(const Store::Value& v) {
@@ -64,13 +65,13 @@ void writeDatabase(const fs::path& file, const char* sql) {
 }
 
 class StoreTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         static std::atomic<int> serial{0};
         const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
-        root_ = fs::temp_directory_path() / ("fieldwork-store-" + std::to_string(getpid()) + "-" +
-                                             std::to_string(ticks) + "-" +
-                                             std::to_string(serial++));
+        root_ =
+            fs::temp_directory_path() / ("fieldwork-store-" + std::to_string(getpid()) + "-" +
+                                         std::to_string(ticks) + "-" + std::to_string(serial++));
         fs::create_directories(root_);
         warnings.setEcho(false);
     }
@@ -97,7 +98,7 @@ protected:
 
     Warnings warnings;
 
-private:
+  private:
     fs::path root_;
 };
 
@@ -236,6 +237,9 @@ TEST_F(StoreTest, DamagedFileIsKeptAsideAndTheStoreStartsEmpty) {
     Bytes truncated = real.substr(0, 4096 + 1000);
     Bytes zeroedMiddle = real;
     std::fill(zeroedMiddle.begin() + 4096, zeroedMiddle.begin() + 3 * 4096, '\0');
+    // SQLite opens a file of a newer write format, but then refuses every write.
+    Bytes newerFormat = real;
+    newerFormat[18] = 3;
 
     struct Case {
         std::string name;
@@ -247,11 +251,13 @@ TEST_F(StoreTest, DamagedFileIsKeptAsideAndTheStoreStartsEmpty) {
         {"header then junk", [&](const fs::path& f) { writeBytes(f, headerThenJunk); }},
         {"truncated", [&](const fs::path& f) { writeBytes(f, truncated); }},
         {"zeroed pages", [&](const fs::path& f) { writeBytes(f, zeroedMiddle); }},
+        {"newer file format", [&](const fs::path& f) { writeBytes(f, newerFormat); }},
         {"other program's database",
          [](const fs::path& f) { writeDatabase(f, "CREATE TABLE notes (id, body)"); }},
         {"table of another layout",
          [](const fs::path& f) { writeDatabase(f, "CREATE TABLE progress (name, amount)"); }},
-        {"trigger on writes", [](const fs::path& f) {
+        {"trigger on writes",
+         [](const fs::path& f) {
              writeDatabase(f,
                            "CREATE TABLE progress (key TEXT PRIMARY KEY, type TEXT, value);"
                            "CREATE TRIGGER t AFTER INSERT ON progress BEGIN"
@@ -295,8 +301,7 @@ TEST_F(StoreTest, MovingAsideNeverReplacesAnEarlierDamagedFile) {
 
     Store store(d, &warnings);
     EXPECT_EQ(readBytes(aside(d, 1)), "from an earlier crash");
-    EXPECT_EQ(readBytes(aside(d, 2)),
-              "not a database, but long enough to be read as one.........");
+    EXPECT_EQ(readBytes(aside(d, 2)), "not a database, but long enough to be read as one.........");
     EXPECT_EQ(readBytes(d / "progress.db.damaged-2-journal"), Bytes(600, '\x17'));
     EXPECT_FALSE(fs::exists(d / "progress.db-journal"));
     ASSERT_EQ(warnings.entries().size(), 1u);
