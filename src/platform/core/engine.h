@@ -10,6 +10,7 @@
 #include "platform/core/time.h"
 #include "platform/services/ad_service.h"
 #include "platform/services/app_service.h"
+#include "platform/services/config.h"
 #include "platform/services/input.h"
 #include "platform/services/log.h"
 #include "platform/services/warnings.h"
@@ -55,6 +56,7 @@ public:
     Warnings& warnings() { return warnings_; }
     AppService& app() { return app_; }
     Input& input() { return input_; }
+    Config& config() { return config_; }
 
     // Scenes.
     void setBuildList(BuildList list) { buildList_ = std::move(list); }
@@ -88,6 +90,7 @@ private:
     AdService ads_;
     AppService app_;
     Input input_;
+    Config config_;
     std::unique_ptr<Store> store_;
     BuildList buildList_;
     std::shared_ptr<Scene> scene_;

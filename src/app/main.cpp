@@ -1,0 +1,115 @@
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/game_classes.h"
+#include "app/options.h"
+#include "app/step_script.h"
+#include "platform/core/engine.h"
+#include "platform/core/registration.h"
+
+#ifndef FW_ASSET_DIR
+#define FW_ASSET_DIR "."
+#endif
+
+namespace fw::app {
+
+namespace {
+
+std::filesystem::path defaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::filesystem::path(xdg) / "fieldwork";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".local" / "share" / "fieldwork";
+    return {};
+}
+
+std::filesystem::path assetDir(const Options& o) {
+    if (!o.assetDir.empty()) return o.assetDir;
+    if (const char* env = std::getenv("FIELDWORK_ASSETS"); env && *env) return env;
+    return FW_ASSET_DIR;
+}
+
+// False when the game's data cannot be found: nothing could be played.
+bool prepare(Engine& engine, const Options& o) {
+    const std::filesystem::path assets = assetDir(o);
+    std::string error;
+    BuildList list = BuildList::load(assets / "scenes" / "build_list.json", error);
+    if (!error.empty()) {
+        std::fprintf(stderr, "fieldwork: %s\n", error.c_str());
+        return false;
+    }
+    engine.setBuildList(std::move(list));
+    if (!engine.config().load(assets / "config" / "settings.json", error))
+        engine.warnings().warn("settings: " + error);
+    return true;
+}
+
+int runHeadless(Engine& engine, const Options& o) {
+    constexpr double kFrame = 1.0 / 60.0;
+    auto keepGoing = [&] {
+        if (engine.app().quitRequested()) return false;
+        if (o.frames && long(engine.time().frameCount()) >= *o.frames) return false;
+        if (o.seconds && engine.time().gameTime() + 1e-9 >= *o.seconds) return false;
+        return true;
+    };
+    auto frame = [&] { engine.frame(kFrame); };
+    if (!o.stepScript.empty()) {
+        std::string error;
+        auto script = StepScript::load(o.stepScript, error);
+        if (!script) {
+            std::fprintf(stderr, "fieldwork: %s\n", error.c_str());
+            return 2;
+        }
+        if (!runSteps(*script, engine, frame, keepGoing, error)) {
+            std::fprintf(stderr, "fieldwork: %s\n", error.c_str());
+            return 1;
+        }
+        return 0;
+    }
+    if (!o.frames && !o.seconds)
+        std::fprintf(stderr, "fieldwork: running headless until the game quits "
+                             "(--seconds or --frames stop it sooner)\n");
+    while (keepGoing()) frame();
+    return 0;
+}
+
+int run(const std::vector<std::string>& args) {
+    std::string error;
+    auto options = parseOptions(args, error);
+    if (!options) {
+        std::fprintf(stderr, "fieldwork: %s\n%s", error.c_str(), usage().c_str());
+        return 2;
+    }
+    if (options->help) {
+        std::fputs(usage().c_str(), stdout);
+        return 0;
+    }
+    registerGameClasses();
+    EngineOptions eo;
+    eo.dataDir = options->dataDir.empty() ? defaultDataDir() : options->dataDir;
+    int code = 0;
+    {
+        Engine engine(eo);
+        if (!prepare(engine, *options)) return 1;
+        if (!engine.loadSceneNow(0)) {
+            std::fprintf(stderr, "fieldwork: the first scene did not load:\n%s\n",
+                         engine.lastLoadError().c_str());
+            return 1;
+        }
+        if (!options->headless)
+            std::fprintf(stderr, "fieldwork: this build has no window yet; running headless\n");
+        code = runHeadless(engine, *options);
+        // Registrations hold scenes; they go before the engine they point into.
+        RegistrationBase::resetAll();
+    }
+    return code;
+}
+
+}  // namespace
+}  // namespace fw::app
+
+int main(int argc, char** argv) {
+    return fw::app::run(std::vector<std::string>(argv + 1, argv + argc));
+}

@@ -1,0 +1,91 @@
+#include "app/options.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace fw::app {
+
+namespace {
+
+bool parseNumber(const std::string& text, double& out) {
+    const char* end = text.data() + text.size();
+    auto [p, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && p == end && std::isfinite(out);
+}
+
+bool parseCount(const std::string& text, long& out) {
+    const char* end = text.data() + text.size();
+    auto [p, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && p == end;
+}
+
+}  // namespace
+
+std::string usage() {
+    return "usage: fieldwork [options]\n"
+           "  --headless          run without window and sound, at a fixed 1/60 s frame\n"
+           "  --data-dir DIR      keep the stored progress in DIR\n"
+           "  --assets DIR        read scenes/ and config/ from DIR\n"
+           "  --seconds S         stop after S seconds of game time\n"
+           "  --frames N          stop after N frames\n"
+           "  --script FILE       run the steps in FILE against the live game:\n"
+           "                        wait SECONDS | click OBJECT-PATH | slide OBJECT-PATH VALUE |\n"
+           "                        key NAME | set-int KEY VALUE | set-float KEY VALUE |\n"
+           "                        dump FILE | quit\n"
+           "  --help              show this text\n";
+}
+
+std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
+    Options o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](const char* what) -> const std::string* {
+            if (i + 1 >= args.size()) {
+                error = a + " needs " + what;
+                return nullptr;
+            }
+            return &args[++i];
+        };
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--data-dir") {
+            const std::string* v = value("a folder");
+            if (!v) return std::nullopt;
+            o.dataDir = *v;
+        } else if (a == "--assets") {
+            const std::string* v = value("a folder");
+            if (!v) return std::nullopt;
+            o.assetDir = *v;
+        } else if (a == "--seconds") {
+            const std::string* v = value("a number of seconds");
+            double s;
+            if (!v) return std::nullopt;
+            if (!parseNumber(*v, s) || s < 0) {
+                error = "--seconds needs a number of seconds, not \"" + *v + "\"";
+                return std::nullopt;
+            }
+            o.seconds = s;
+        } else if (a == "--frames") {
+            const std::string* v = value("a number of frames");
+            long n;
+            if (!v) return std::nullopt;
+            if (!parseCount(*v, n) || n < 0) {
+                error = "--frames needs a whole number of frames, not \"" + *v + "\"";
+                return std::nullopt;
+            }
+            o.frames = n;
+        } else if (a == "--script") {
+            const std::string* v = value("a file");
+            if (!v) return std::nullopt;
+            o.stepScript = *v;
+        } else {
+            error = "unknown argument \"" + a + "\"";
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+}  // namespace fw::app

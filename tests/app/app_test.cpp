@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+#include "app/options.h"
+#include "app/step_script.h"
+
+namespace fw::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct GameRun {
+    int code = -1;
+    std::string output;  // standard output and error together
+};
+
+// Runs the game binary with arguments; no shell expansion is needed for these fixed words.
+GameRun runGame(const std::string& args) {
+    const std::string command = std::string(FW_BINARY) + " " + args + " 2>&1";
+    GameRun r;
+    FILE* p = popen(command.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    while (size_t n = fread(buf, 1, sizeof buf, p)) r.output.append(buf, n);
+    const int status = pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+class TempDir {
+public:
+    TempDir() {
+        path_ = fs::temp_directory_path() /
+                ("fieldwork-app-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
+        fs::create_directories(path_);
+    }
+    ~TempDir() { fs::remove_all(path_); }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+    static inline int counter_ = 0;
+};
+
+std::string gameArgs(const TempDir& dir) {
+    return "--headless --assets " + std::string(FW_TEST_ASSETS) + " --data-dir " +
+           (dir.path() / "data").string();
+}
+
+TEST(CommandLine, WrongArgumentsGiveAClearMessageAndExitCode2) {
+    struct Case {
+        const char* args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"--frobnicate", "unknown argument \"--frobnicate\""},
+        {"--frames", "--frames needs a number of frames"},
+        {"--frames ten", "--frames needs a whole number of frames, not \"ten\""},
+        {"--frames -3", "--frames needs a whole number of frames"},
+        {"--seconds abc", "--seconds needs a number of seconds"},
+        {"--data-dir", "--data-dir needs a folder"},
+    };
+    for (const auto& c : cases) {
+        const GameRun r = runGame(c.args);
+        EXPECT_EQ(r.code, 2) << c.args;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << c.args << "\n" << r.output;
+        EXPECT_NE(r.output.find("usage: fieldwork"), std::string::npos) << c.args;
+    }
+}
+
+TEST(CommandLine, HelpListsTheOptions) {
+    const GameRun r = runGame("--help");
+    EXPECT_EQ(r.code, 0);
+    for (const char* option : {"--headless", "--data-dir", "--seconds", "--frames", "--script"})
+        EXPECT_NE(r.output.find(option), std::string::npos) << option;
+}
+
+TEST(CommandLine, HeadlessRunForTenFramesExitsCleanly) {
+    TempDir dir;
+    const GameRun r = runGame(gameArgs(dir) + " --frames 10");
+    EXPECT_EQ(r.code, 0) << r.output;
+}
+
+TEST(CommandLine, MissingGameDataIsAClearFailure) {
+    TempDir dir;
+    const GameRun r = runGame("--headless --frames 1 --assets " + dir.path().string());
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.output.find("build_list.json: cannot be read"), std::string::npos) << r.output;
+}
+
+TEST(StepScripts, BadLinesAreErrorsWithTheirLineNumber) {
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"wait 1\njump 3\n", "steps:2: unknown step \"jump\""},
+        {"wait\n", "steps:1: expected: wait SECONDS"},
+        {"wait -1\n", "steps:1: wait needs a number of seconds, not \"-1\""},
+        {"# note\n\nslide A/B loud\n", "steps:3: \"loud\" is not a number"},
+        {"set-int Coin 1.5\n", "steps:1: set-int needs a 32-bit whole number"},
+        {"set-int Coin 99999999999\n", "steps:1: set-int needs a 32-bit whole number"},
+        {"click \"Canvas/No end\n", "steps:1: unclosed quote"},
+        {"quit now\n", "steps:1: expected: quit"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(StepScript::parse(c.text, "steps", error)) << c.text;
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.text << " gave " << error;
+    }
+}
+
+TEST(StepScripts, QuotedPathsKeepTheirSpaces) {
+    std::string error;
+    auto s = StepScript::parse("click \"Canvas/Main Menu/Play\"\nwait 0.5\n", "steps", error);
+    ASSERT_TRUE(s) << error;
+    ASSERT_EQ(s->steps.size(), 2u);
+    EXPECT_EQ(s->steps[0].text, "Canvas/Main Menu/Play");
+    EXPECT_DOUBLE_EQ(s->steps[1].number, 0.5);
+}
+
+TEST(StepScripts, BadScriptFileExitsWith2BeforeRunning) {
+    TempDir dir;
+    const fs::path steps = dir.path() / "steps.txt";
+    std::ofstream(steps) << "wait 1\nfly away\n";
+    const GameRun r = runGame(gameArgs(dir) + " --script " + steps.string());
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.output.find("steps.txt:2: unknown step \"fly\""), std::string::npos) << r.output;
+}
+
+nlohmann::json readJson(const fs::path& file) {
+    std::ifstream in(file);
+    return nlohmann::json::parse(in);
+}
+
+TEST(StepScripts, DumpShowsWhatThePlayerSees) {
+    TempDir dir;
+    const fs::path steps = dir.path() / "steps.txt";
+    const fs::path before = dir.path() / "before.json", after = dir.path() / "after.json";
+    std::ofstream(steps) << "wait 0.5\n"
+                         << "dump " << before.string() << "\n"
+                         << "slide Canvas/Volume 0.2\n"
+                         << "slide Canvas/Hidden 0.9\n"
+                         << "click Canvas/Locked\n"
+                         << "click Canvas/Nowhere\n"
+                         << "set-int Coin 2500\n"
+                         << "set-float Sfxvalue 0.25\n"
+                         << "wait 0.1\n"
+                         << "dump " << after.string() << "\n";
+    const GameRun r = runGame(gameArgs(dir) + " --script " + steps.string());
+    ASSERT_EQ(r.code, 0) << r.output;
+
+    const auto a = readJson(before);
+    EXPECT_EQ(a["scene"]["index"], 0);
+    EXPECT_EQ(a["scene"]["name"], "First");
+    EXPECT_EQ(a["frame"], 30);
+    EXPECT_EQ(a["texts"]["Canvas/Title"], "hello");
+    EXPECT_FLOAT_EQ(a["images"]["Canvas/Bar"]["fillAmount"].get<float>(), 0.25f);
+    EXPECT_FLOAT_EQ(a["sliders"]["Canvas/Volume"].get<float>(), 0.5f);
+    EXPECT_EQ(a["buttons"]["Canvas/Locked"]["usable"], false);
+    EXPECT_EQ(a["sounds"]["Music"]["playing"], true);
+    EXPECT_FLOAT_EQ(a["sounds"]["Music"]["volume"].get<float>(), 0.7f);
+    bool sawHidden = false;
+    for (const auto& o : a["objects"])
+        if (o["path"] == "Canvas/Hidden") {
+            sawHidden = true;
+            EXPECT_EQ(o["active"], false);
+        }
+    EXPECT_TRUE(sawHidden);
+
+    const auto b = readJson(after);
+    EXPECT_FLOAT_EQ(b["sliders"]["Canvas/Volume"].get<float>(), 0.2f);
+    EXPECT_FLOAT_EQ(b["sliders"]["Canvas/Hidden"].get<float>(), 0.f);  // not live: untouched
+    EXPECT_EQ(b["store"]["Coin"], 2500);
+    EXPECT_FLOAT_EQ(b["store"]["Sfxvalue"].get<float>(), 0.25f);
+    std::string warnings = b["warnings"].dump();
+    EXPECT_NE(warnings.find("Canvas/Locked is not live or not usable"), std::string::npos);
+    EXPECT_NE(warnings.find("Canvas/Hidden is not live or not usable"), std::string::npos);
+    EXPECT_NE(warnings.find("no button at Canvas/Nowhere"), std::string::npos);
+    EXPECT_TRUE(b["log"].empty());  // runtime warnings never reach the game's log
+}
+
+TEST(StepScripts, StoredValuesOutliveTheRun) {
+    TempDir dir;
+    const fs::path steps = dir.path() / "steps.txt", dump = dir.path() / "dump.json";
+    std::ofstream(steps) << "set-int levels 4\n";
+    ASSERT_EQ(runGame(gameArgs(dir) + " --script " + steps.string()).code, 0);
+    std::ofstream(steps, std::ios::trunc) << "dump " << dump.string() << "\n";
+    ASSERT_EQ(runGame(gameArgs(dir) + " --script " + steps.string()).code, 0);
+    EXPECT_EQ(readJson(dump)["store"]["levels"], 4);
+}
+
+}  // namespace
+}  // namespace fw::app
