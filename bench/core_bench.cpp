@@ -45,7 +45,8 @@ EngineOptions quiet() {
     return o;
 }
 
-// 5,000 objects in 50 groups of 100; 45 groups inactive; 500 scripts on the live ones.
+// 5,000 objects in 50 groups of 100; 45 groups inactive. 500 scripts on the live objects, and
+// 450 more asleep on inactive ones, which must cost nothing.
 template <class S>
 void frameLoop(benchmark::State& state) {
     registerBenchClasses();
@@ -55,9 +56,9 @@ void frameLoop(benchmark::State& state) {
     for (int g = 0; g < 50; ++g) {
         GameObject& group = scene->createObject("group" + std::to_string(g));
         group.setActive(g < 5);
-        for (int i = 0; i < 99; ++i) {
+        for (int i = 0; i < 100; ++i) {
             GameObject& o = scene->createObject("o" + std::to_string(i), &group);
-            if (i % 10 == 0 || g >= 5) {
+            if (g < 5 || i % 10 == 0) {
                 o.addComponent<S>();
                 if (g < 5) ++scripts;
             }
