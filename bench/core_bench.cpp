@@ -114,18 +114,28 @@ void routinesAllDue(benchmark::State& s) { routines(s, true); }
 BENCHMARK(routinesWaiting)->Name("routines/2000_waiting_0.1_to_2s");
 BENCHMARK(routinesAllDue)->Name("routines/2000_due_every_frame");
 
-// The same work as the all-due case, written as a plain callback per frame.
+// The same work as the all-due case written by hand: a per-frame callback that keeps its own
+// due time and does the routine's work when it falls due.
 void handWrittenCallbacks(benchmark::State& state) {
-    struct Cb {
+    struct Timer {
+        double due = 0;
+        double wait = 0;
         long resumes = 0;
-        void operator()() { ++resumes; }
     };
-    std::vector<std::function<void()>> cbs;
-    std::vector<Cb> data(2000);
-    for (auto& d : data) cbs.push_back([&d] { d(); });
-    for (auto _ : state)
-        for (auto& c : cbs) c();
-    benchmark::DoNotOptimize(data.data());
+    std::vector<Timer> timers(2000);
+    std::vector<std::function<void(double)>> callbacks;
+    for (auto& t : timers)
+        callbacks.push_back([&t](double now) {
+            if (now + 1e-7 < t.due) return;
+            ++t.resumes;
+            t.due = now + t.wait;
+        });
+    double now = 0;
+    for (auto _ : state) {
+        now += kFrame;
+        for (auto& c : callbacks) c(now);
+    }
+    benchmark::DoNotOptimize(timers.data());
     state.counters["ns_per_routine"] = benchmark::Counter(
         double(state.iterations()) * 2000,
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

@@ -138,9 +138,12 @@ void RoutineScheduler::resumeDue() {
         if (s.wake <= limit) due_.push_back({s.wake, s.seq, i, s.generation});
     }
     if (due_.empty()) return;
-    std::sort(due_.begin(), due_.end(), [](const Due& a, const Due& b) {
+    auto before = [](const Due& a, const Due& b) {
         return a.wake != b.wake ? a.wake < b.wake : a.seq < b.seq;
-    });
+    };
+    // Routines that wait alike come out of the scan already in order; sort only when not.
+    if (!std::is_sorted(due_.begin(), due_.end(), before))
+        std::sort(due_.begin(), due_.end(), before);
     // The list is fixed before anything resumes (nothing resumed can add to it); an earlier
     // resume may end a later entry, which the generation check catches.
     for (const Due& d : due_) {
