@@ -1,9 +1,13 @@
 #include "app/game_classes.h"
 
+#include "front/register_front.h"
+#include "gameplay/register_gameplay.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/animator.h"
+#include "platform/physics/physics_components.h"
 #include "platform/render/render_components.h"
 #include "platform/ui/ui_components.h"
+#include "platform/vehicle/vehicle_components.h"
 
 namespace fw::app {
 
@@ -12,6 +16,10 @@ void registerGameClasses() {
     registerUiComponents();
     registerAudioComponents();
     registerRenderComponents();
+    registerPhysicsComponents();
+    registerVehicleComponents();
+    registerFrontScripts();
+    registerGameplayScripts();
 }
 
 }  // namespace fw::app

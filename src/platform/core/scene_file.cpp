@@ -47,18 +47,38 @@ constexpr size_t kMaxNameLength = 128;
 constexpr size_t kMaxPathLength = 1024;
 constexpr uintmax_t kMaxFileBytes = uintmax_t(16) << 20;
 // Rough bytes of copies, paths and values a load may make; repetition multiplies them.
-constexpr size_t kMaxBudget = size_t(512) << 20;
+constexpr size_t kMaxBudget = size_t(128) << 20;
 
 std::string inQuotes(std::string_view s) {
     // JSON escaping keeps every fault on one line, whatever the names hold.
     constexpr size_t kShown = 80;
-    std::string out = Json(std::string(s.substr(0, kShown)))
-                          .dump(-1, ' ', false, Json::error_handler_t::replace);
+    std::string out =
+        Json(std::string(s.substr(0, kShown))).dump(-1, ' ', false, Json::error_handler_t::replace);
     if (s.size() > kShown) out.insert(out.size() - 1, "...");
     return out;
 }
 
-const Json::object_t& members(const Json& o) { return o.get_ref<const Json::object_t&>(); }
+bool plain(std::string_view s) {
+    return s.size() <= 80 && std::all_of(s.begin(), s.end(), [](char ch) {
+               return static_cast<unsigned char>(ch) >= 0x20 && ch != '"';
+           });
+}
+
+// A key or name from the file as a fault shows it: bare when harmless, else quoted.
+std::string shown(std::string_view s) {
+    return plain(s) ? std::string(s) : inQuotes(s);
+}
+
+// Names become paths in faults and lookups.
+bool usableName(std::string_view s) {
+    return !s.empty() && s.size() <= kMaxNameLength && s.find('/') == std::string_view::npos &&
+           std::none_of(s.begin(), s.end(),
+                        [](char ch) { return static_cast<unsigned char>(ch) < 0x20; });
+}
+
+const Json::object_t& members(const Json& o) {
+    return o.get_ref<const Json::object_t&>();
+}
 
 const Json* member(const Json& o, std::string_view key) {
     const auto& m = members(o);
@@ -81,6 +101,26 @@ size_t weight(const Json& v) {
 
 bool oneOf(std::string_view key, std::initializer_list<std::string_view> keys) {
     return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
+// About the bytes a checked value of that kind holds; only texts and lists can be large.
+size_t valueCost(FieldKind kind, const Json& v) {
+    switch (kind) {
+        case FieldKind::String:
+        case FieldKind::Material:
+            return v.is_string() ? v.get_ref<const std::string&>().size() : 0;
+        case FieldKind::IntArray:
+        case FieldKind::FloatArray:
+        case FieldKind::ObjectArray:
+        case FieldKind::ComponentArray:
+            return v.is_array() ? 16 * v.size() : 0;
+        case FieldKind::StringArray:
+        case FieldKind::Binding:
+        case FieldKind::States:
+            return weight(v);
+        default:
+            return 0;
+    }
 }
 
 const char* readInt(const Json& v, int& out) {
@@ -115,27 +155,48 @@ bool readFloats(const Json& v, size_t n, float* out) {
     return true;
 }
 
-bool readVec3(const Json& v, Vec3& out) { return readFloats(v, 3, &out.x); }
-bool readVec2(const Json& v, Vec2& out) { return readFloats(v, 2, &out.x); }
+bool readVec3(const Json& v, Vec3& out) {
+    return readFloats(v, 3, &out.x);
+}
+bool readVec2(const Json& v, Vec2& out) {
+    return readFloats(v, 2, &out.x);
+}
 bool readColor(const Json& v, Vec4& out) {
     out.w = 1.f;
     return readFloats(v, v.is_array() && v.size() == 4 ? 4 : 3, &out.x);
 }
 
+// An unregistered base class (Script, Collider) has no scene name of its own.
+std::string typeText(const ComponentTypeRef& t) {
+    const std::string name = t.name ? t.name() : std::string();
+    return name.empty() || name == "component" ? "matching component" : name;
+}
+
 const char* argKindText(ArgKind k) {
     switch (k) {
-        case ArgKind::None: return "no argument";
-        case ArgKind::Int: return "an integer";
-        case ArgKind::Float: return "a number";
-        case ArgKind::String: return "a text";
-        case ArgKind::Bool: return "a boolean";
+        case ArgKind::None:
+            return "no argument";
+        case ArgKind::Int:
+            return "an integer";
+        case ArgKind::Float:
+            return "a number";
+        case ArgKind::String:
+            return "a text";
+        case ArgKind::Bool:
+            return "a boolean";
     }
     return "a value";
 }
 
 void replaceAll(std::string& s, const std::string& index) {
-    for (size_t at = s.find("{i}"); at != std::string::npos; at = s.find("{i}", at + index.size()))
-        s.replace(at, 3, index);
+    size_t at = s.find("{i}");
+    if (at == std::string::npos) return;
+    std::string out;
+    size_t from = 0;
+    for (; at != std::string::npos; from = at + 3, at = s.find("{i}", from))
+        out.append(s, from, at - from).append(index);
+    out.append(s, from, std::string::npos);
+    s = std::move(out);
 }
 
 bool valueHasPlaceholder(const Json& v) {
@@ -295,6 +356,8 @@ struct Node {
     bool quiet = false;       // an identical copy of an earlier repeat: its faults are the same
     bool standalone = false;  // part of an unused prefab, checked on its own
     bool canonical = false;   // the one its path finds
+    // A component of it was not understood: what it seems to lack is that fault again.
+    bool incomplete = false;
     GameObject* built = nullptr;
     std::vector<Component*> builtComps;
 };
@@ -321,14 +384,14 @@ struct SourceFile {
 };
 
 class Loader {
-public:
+  public:
     Loader(Engine& engine, std::filesystem::path includeDir)
         : engine_(engine), includeDir_(std::move(includeDir)) {}
 
-    SceneLoadResult run(std::string_view text, const std::string& label,
-                        const std::string& mainKey, std::string name, int buildIndex);
+    SceneLoadResult run(std::string_view text, const std::string& label, const std::string& mainKey,
+                        std::string name, int buildIndex);
 
-private:
+  private:
     struct FieldCtx {
         int node;
         const ClassInfo* cls;
@@ -369,9 +432,9 @@ private:
     bool convert(const FieldCtx& f, const Json& v, Pending& p);
     bool objectRef(const FieldCtx& f, std::string_view suffix, const Json& v, Ref& out);
     bool componentRef(const FieldCtx& f, std::string_view suffix, const Json& v, Ref& out);
+    bool lacks(const FieldCtx& f, std::string_view suffix, int node, const std::string& what);
     bool objectList(const FieldCtx& f, const Json& v, std::vector<Ref>& out);
-    bool binding(const FieldCtx& f, std::string_view suffix, const Json& v, Binding& out,
-                 Ref& ref);
+    bool binding(const FieldCtx& f, std::string_view suffix, const Json& v, Binding& out, Ref& ref);
     bool opTarget(const FieldCtx& f, const std::string& suffix, int node, const Json* script,
                   const Json* op, const Json* arg, Binding& out, Ref& ref);
     bool states(const FieldCtx& f, const Json& v, Pending& p);
@@ -451,8 +514,6 @@ bool Loader::fieldFault(const FieldCtx& f, std::string_view suffix, std::string_
     return false;
 }
 
-// ---- Files, includes, materials and prefabs.
-
 const SourceFile* Loader::parseDoc(std::string_view text, std::string label) {
     auto file = std::make_unique<SourceFile>();
     file->label = std::move(label);
@@ -466,6 +527,12 @@ const SourceFile* Loader::parseDoc(std::string_view text, std::string label) {
         file->doc = Json::parse(text.begin(), text.end());
     } catch (const Json::parse_error& e) {
         fault(c, "", parseErrorText(e));
+        return nullptr;
+    } catch (const Json::exception& e) {
+        // Numbers past a double ("1e999") end up here, without a position.
+        const std::string what = e.what();
+        const size_t bracket = what.find("] ");
+        fault(c, "", bracket == std::string::npos ? what : what.substr(bracket + 2));
         return nullptr;
     }
     if (!file->doc.is_object()) {
@@ -500,7 +567,8 @@ void Loader::topLevel(const SourceFile& file, bool main) {
                 if (!v[i].is_string())
                     fault(c, where, "expected a class name");
                 else if (!ClassRegistry::global().find(v[i].get_ref<const std::string&>()))
-                    fault(c, where, "unknown class " + inQuotes(v[i].get_ref<const std::string&>()));
+                    fault(c, where,
+                          "unknown class " + inQuotes(v[i].get_ref<const std::string&>()));
                 else
                     startOrder_.push_back(v[i].get<std::string>());
             }
@@ -565,7 +633,7 @@ void Loader::materials(const Json& m, const std::string& label) {
         return;
     }
     for (const auto& [name, def] : members(m)) {
-        const std::string where = "materials." + name;
+        const std::string where = "materials." + shown(name);
         if (materialIndex_.count(name)) {
             fault(c, where, "defined twice");
             continue;
@@ -606,7 +674,7 @@ void Loader::prefabs(const Json& p, const std::string& label) {
         return;
     }
     for (const auto& [name, def] : members(p)) {
-        const std::string where = "prefabs." + name;
+        const std::string where = "prefabs." + shown(name);
         if (!def.is_object()) {
             fault(c, where, "expected an object");
             continue;
@@ -630,7 +698,7 @@ void Loader::checkPrefabChains() {
         if (start.checked) continue;
         std::vector<std::string> chain{name};
         const Ctx c{start.label};
-        const std::string where = "prefabs." + name;
+        const std::string where = "prefabs." + shown(name);
         bool bad = false;
         for (const Json* cur = start.json; const Json* base = member(*cur, "prefab");) {
             if (!base->is_string()) {
@@ -739,15 +807,13 @@ Json Loader::mergeObjects(const Json& base, const Json& over) {
     return merged;
 }
 
-// ---- The object tree.
-
 std::string Loader::slotPath(int parent, size_t index, const Json* def, const Ctx& c) const {
     if (parent < 0 && !c.rootPath.empty()) return std::string(c.rootPath);
     std::string base = parent < 0 ? std::string() : nodes_[size_t(parent)].path + "/";
     if (def && def->is_object())
         if (const Json* n = member(*def, "name"); n && n->is_string()) {
             const std::string& s = n->get_ref<const std::string&>();
-            if (!s.empty() && s.find('/') == std::string::npos) return base + s;
+            if (usableName(s)) return base + s;
         }
     return base + (parent < 0 ? "objects[" : "children[") + std::to_string(index) + "]";
 }
@@ -758,9 +824,10 @@ void Loader::expand(const Json& def, int parent, size_t index, int depth, const 
         fault(c, slotPath(parent, index, nullptr, c), "expected an object");
         return;
     }
+    // Faults that stop the load are never quiet: the copy that meets them may be a silent one.
     if (depth > kMaxObjectDepth) {
-        fault(c, slotPath(parent, index, &def, c),
-              "objects nested deeper than " + std::to_string(kMaxObjectDepth));
+        fault(false, *c.label + ": " + slotPath(parent, index, &def, c) +
+                         ": objects nested deeper than " + std::to_string(kMaxObjectDepth));
         aborted_ = true;
         return;
     }
@@ -794,9 +861,9 @@ void Loader::expand(const Json& def, int parent, size_t index, int depth, const 
         if (parseRepeat(*r, spec, c, where)) {
             const bool placeholder = defHasPlaceholder(*obj);
             const Json* name = member(*obj, "name");
-            const bool nameHasIndex = name && name->is_string() &&
-                                      name->get_ref<const std::string&>().find("{i}") !=
-                                          std::string::npos;
+            const bool nameHasIndex =
+                name && name->is_string() &&
+                name->get_ref<const std::string&>().find("{i}") != std::string::npos;
             const int64_t total = spec.nx * spec.ny;
             for (int64_t k = 0; k < total && !aborted_; ++k) {
                 const int i = int(spec.start + k);
@@ -892,7 +959,7 @@ void Loader::addNode(const Json& obj, int parent, size_t index, int depth, const
                      std::optional<int> appendIndex, const Vec3& offset) {
     if (aborted_) return;
     if (nodes_.size() >= kMaxObjects) {
-        fault(c, "", "more than " + std::to_string(kMaxObjects) + " objects");
+        fault(false, *c.label + ": more than " + std::to_string(kMaxObjects) + " objects");
         aborted_ = true;
         return;
     }
@@ -906,6 +973,9 @@ void Loader::addNode(const Json& obj, int parent, size_t index, int depth, const
     bool named = false;
     const Json* nameJson = member(obj, "name");
     std::string problem;
+    // Lengths grow with the appended index, so a later copy may fail where the first did not.
+    const Ctx loud(c.label, false, c.standalone);
+    bool byIndex = false;
     if (!nameJson) {
         if (prefabRoot) n.name = std::string(c.rootPath);  // the instance names it
         problem = prefabRoot ? "" : "missing name";
@@ -916,10 +986,12 @@ void Loader::addNode(const Json& obj, int parent, size_t index, int depth, const
         if (appendIndex) n.name += std::to_string(*appendIndex);
         if (n.name.empty())
             problem = "empty name";
-        else if (n.name.size() > kMaxNameLength)
+        else if ((byIndex = n.name.size() > kMaxNameLength))
             problem = "name longer than " + std::to_string(kMaxNameLength) + " characters";
         else if (n.name.find('/') != std::string::npos)
             problem = "name " + inQuotes(n.name) + " contains '/'";
+        else if (!usableName(n.name))
+            problem = "name " + inQuotes(n.name) + " contains a control character";
         else
             named = true;
     }
@@ -929,9 +1001,9 @@ void Loader::addNode(const Json& obj, int parent, size_t index, int depth, const
         n.path = (parent < 0 ? std::string() : nodes_[size_t(parent)].path + "/") + n.name;
     else
         n.path = slotPath(parent, index, nullptr, c);
-    if (!problem.empty()) fault(c, n.path, problem);
+    if (!problem.empty()) fault(byIndex ? loud : c, n.path, problem);
     if (n.path.size() > kMaxPathLength) {
-        fault(c, n.path.substr(0, 60) + "...",
+        fault(loud, n.path.substr(0, 60) + "...",
               "path longer than " + std::to_string(kMaxPathLength) + " characters");
         return;
     }
@@ -981,6 +1053,7 @@ void Loader::components(const Json& list, Node& n) {
     const Ctx c{n.label, n.quiet, n.standalone};
     if (!list.is_array()) {
         fault(c, n.path, "components: expected an array");
+        n.incomplete = true;
         return;
     }
     for (size_t i = 0; i < list.size(); ++i) {
@@ -1017,11 +1090,12 @@ void Loader::components(const Json& list, Node& n) {
             } else if (const FieldInfo* f = info->field(k)) {
                 cd.fields.emplace_back(f, &v);
             } else {
-                fault(c, n.path, typeName + "." + k + ": unknown field");
+                fault(c, n.path, typeName + "." + shown(k) + ": unknown field");
             }
         }
         n.comps.push_back(std::move(cd));
     }
+    n.incomplete = n.comps.size() != list.size();
 }
 
 // A prefab no object uses is still checked, as far as it can be without a place in a scene.
@@ -1030,15 +1104,13 @@ void Loader::checkUnusedPrefabs() {
         PrefabDef& p = prefabs_[name];
         if (p.used || p.bad || aborted_) continue;
         p.used = true;
-        const std::string root = "prefabs." + name;
+        const std::string root = "prefabs." + shown(name);
         Ctx c{p.label, false, true, root};
         prefabStack_.push_back(name);
         expand(*p.json, -1, 0, 0, c);
         prefabStack_.pop_back();
     }
 }
-
-// ---- Looking up.
 
 int Loader::find(std::string_view path) const {
     auto it = paths_.find(std::string(path));
@@ -1056,7 +1128,8 @@ int Loader::findFrom(int node, std::string_view relative) const {
                 break;
             }
         node = next;
-        relative = slash == std::string_view::npos ? std::string_view() : relative.substr(slash + 1);
+        relative =
+            slash == std::string_view::npos ? std::string_view() : relative.substr(slash + 1);
         if (slash != std::string_view::npos && relative.empty()) return -1;
     }
     return node;
@@ -1087,21 +1160,22 @@ int Loader::firstComponent(int node, const ComponentTypeRef& type) {
     return -1;
 }
 
-// ---- Field values.
-
 void Loader::checkValues() {
     for (size_t i = 0; i < nodes_.size() && faults_.size() < kMaxFaults && !aborted_; ++i) {
         for (size_t ci = 0; ci < nodes_[i].comps.size(); ++ci) {
-            // Pending values are moved in after converting: nodes_ is not resized here.
+            // nodes_ does not grow while values are checked, so cd stays valid.
             CompDef& cd = nodes_[i].comps[ci];
             const FieldCtx base{int(i), cd.info, nullptr, !nodes_[i].standalone};
             for (const auto& [field, json] : cd.fields) {
                 FieldCtx f = base;
                 f.field = field;
-                if (!spend(weight(*json), *nodes_[i].label)) return;
                 Pending p;
                 p.field = field;
-                if (convert(f, *json, p)) cd.values.push_back(std::move(p));
+                const bool ok = convert(f, *json, p);
+                if (!spend(valueCost(field->kind, *json) + p.refs.size() * 3 * sizeof(Ref),
+                           *nodes_[i].label))
+                    return;
+                if (ok) cd.values.push_back(std::move(p));
             }
         }
     }
@@ -1173,7 +1247,8 @@ bool Loader::convert(const FieldCtx& f, const Json& v, Pending& p) {
             if (v.is_null()) return true;
             if (!v.is_string()) return fieldFault(f, "", "expected a material name");
             if (f.resolve && !materialIndex_.count(v.get_ref<const std::string&>()))
-                return fieldFault(f, "", "unknown material " + inQuotes(v.get_ref<const std::string&>()));
+                return fieldFault(f, "",
+                                  "unknown material " + inQuotes(v.get_ref<const std::string&>()));
             p.material = v.get<std::string>();
             return true;
         case FieldKind::IntArray: {
@@ -1209,13 +1284,10 @@ bool Loader::convert(const FieldCtx& f, const Json& v, Pending& p) {
             bool ok = true;
             for (Ref& r : p.refs) {
                 if (r.node < 0) continue;
+                if (faults_.size() >= kMaxFaults) return false;
                 r.comp = firstComponent(r.node, f.field->componentType);
-                if (r.comp < 0) {
-                    const auto& type = f.field->componentType;
-                    ok = fieldFault(f, "",
-                                    inQuotes(nodes_[size_t(r.node)].path) + " has no " +
-                                        (type.name ? type.name() : std::string("component")));
-                }
+                if (r.comp < 0)
+                    ok = lacks(f, "", r.node, "has no " + typeText(f.field->componentType));
             }
             p.value = std::vector<Component*>(p.refs.size(), nullptr);
             return ok;
@@ -1250,14 +1322,18 @@ bool Loader::componentRef(const FieldCtx& f, std::string_view suffix, const Json
     if (out.node < 0) return true;
     out.comp = firstComponent(out.node, f.field->componentType);
     if (out.comp >= 0) return true;
-    const auto& type = f.field->componentType;
-    return fieldFault(f, suffix,
-                      inQuotes(nodes_[size_t(out.node)].path) + " has no " +
-                          (type.name ? type.name() : std::string("component")));
+    return lacks(f, suffix, out.node, "has no " + typeText(f.field->componentType));
+}
+
+bool Loader::lacks(const FieldCtx& f, std::string_view suffix, int node, const std::string& what) {
+    const Node& n = nodes_[size_t(node)];
+    if (n.incomplete) return false;  // its own fault says why
+    return fieldFault(f, suffix, inQuotes(n.path) + " " + what);
 }
 
 // A list of paths, each maybe "Path/*" for all of Path's children, or "Path/*" alone.
 bool Loader::objectList(const FieldCtx& f, const Json& v, std::vector<Ref>& out) {
+    bool tooLong = false;
     auto add = [&](const Json& e, const std::string& suffix) {
         if (e.is_string()) {
             const std::string& s = e.get_ref<const std::string&>();
@@ -1266,6 +1342,11 @@ bool Loader::objectList(const FieldCtx& f, const Json& v, std::vector<Ref>& out)
                 const std::string_view parent(s.data(), s.size() - 2);
                 const int p = find(parent);
                 if (p < 0) return fieldFault(f, suffix, "no object at " + inQuotes(parent));
+                if (out.size() + nodes_[size_t(p)].children.size() > kMaxObjects) {
+                    tooLong = true;
+                    return fieldFault(f, suffix,
+                                      "more than " + std::to_string(kMaxObjects) + " elements");
+                }
                 for (int c : nodes_[size_t(p)].children) out.push_back({c, -1});
                 return true;
             }
@@ -1278,7 +1359,7 @@ bool Loader::objectList(const FieldCtx& f, const Json& v, std::vector<Ref>& out)
     if (v.is_string()) return add(v, "");
     if (!v.is_array()) return fieldFault(f, "", "expected an array of object paths or \"Path/*\"");
     bool ok = true;
-    for (size_t i = 0; i < v.size(); ++i)
+    for (size_t i = 0; i < v.size() && !tooLong; ++i)
         if (!add(v[i], "[" + std::to_string(i) + "]")) ok = false;
     return ok;
 }
@@ -1287,8 +1368,7 @@ bool Loader::binding(const FieldCtx& f, std::string_view suffix, const Json& v, 
                      Ref& ref) {
     ref = {};
     if (v.is_null()) return true;
-    if (!v.is_object())
-        return fieldFault(f, suffix, "expected {\"object\": path, \"op\": name}");
+    if (!v.is_object()) return fieldFault(f, suffix, "expected {\"object\": path, \"op\": name}");
     bool ok = true;
     for (const auto& [k, e] : members(v))
         if (!oneOf(k, {"object", "script", "op", "arg"}))
@@ -1298,7 +1378,8 @@ bool Loader::binding(const FieldCtx& f, std::string_view suffix, const Json& v, 
     if (!object) return fieldFault(f, suffix, "missing object");
     Ref target;
     if (!objectRef(f, s + ".object", *object, target)) return false;
-    if (f.resolve && target.node < 0) return fieldFault(f, s + ".object", "expected an object path");
+    if (f.resolve && target.node < 0)
+        return fieldFault(f, s + ".object", "expected an object path");
     return opTarget(f, s, target.node, member(v, "script"), member(v, "op"), member(v, "arg"), out,
                     ref) &&
            ok;
@@ -1308,8 +1389,7 @@ bool Loader::opTarget(const FieldCtx& f, const std::string& suffix, int node, co
                       const Json* op, const Json* arg, Binding& out, Ref& ref) {
     const ClassInfo* named = nullptr;
     if (script) {
-        if (!script->is_string())
-            return fieldFault(f, suffix + ".script", "expected a class name");
+        if (!script->is_string()) return fieldFault(f, suffix + ".script", "expected a class name");
         named = ClassRegistry::global().find(script->get_ref<const std::string&>());
         if (!named)
             return fieldFault(f, suffix + ".script",
@@ -1328,24 +1408,26 @@ bool Loader::opTarget(const FieldCtx& f, const std::string& suffix, int node, co
     if (named) {
         for (size_t i = 0; i < n.comps.size() && ci < 0; ++i)
             if (n.comps[i].info == named || matches(named->type, n.comps[i].info)) ci = int(i);
-        if (ci < 0) return fieldFault(f, suffix, inQuotes(n.path) + " has no " + named->name);
+        if (ci < 0) return lacks(f, suffix, node, "has no " + named->name);
         info = n.comps[size_t(ci)].info->op(opName);
         if (!info)
-            return fieldFault(f, suffix + ".op", named->name + " has no operation " + inQuotes(opName));
+            return fieldFault(f, suffix + ".op",
+                              named->name + " has no operation " + inQuotes(opName));
     } else {
         for (size_t i = 0; i < n.comps.size() && ci < 0; ++i)
             if (n.comps[i].info->isScript && (info = n.comps[i].info->op(opName))) ci = int(i);
         if (ci < 0)
-            return fieldFault(f, suffix + ".op",
-                              "no script on " + inQuotes(n.path) + " has an operation " +
-                                  inQuotes(opName));
+            return lacks(f, suffix + ".op", node,
+                         "has no script with an operation " + inQuotes(opName));
     }
 
     OpArg a;
     if (arg && !arg->is_null()) {
         bool fits = true;
         switch (info->arg) {
-            case ArgKind::None: fits = false; break;
+            case ArgKind::None:
+                fits = false;
+                break;
             case ArgKind::Int: {
                 int x = 0;
                 fits = !readInt(*arg, x);
@@ -1368,8 +1450,7 @@ bool Loader::opTarget(const FieldCtx& f, const std::string& suffix, int node, co
                 break;
         }
         if (!fits)
-            return fieldFault(f, suffix + ".arg",
-                              opName + " takes " + argKindText(info->arg));
+            return fieldFault(f, suffix + ".arg", opName + " takes " + argKindText(info->arg));
     }
     out.op = info;
     out.arg = std::move(a);
@@ -1392,8 +1473,8 @@ bool readRotationKey(const Json& k, std::pair<float, Quat>& out) {
 }
 
 template <class T>
-bool Loader::keys(const FieldCtx& f, const std::string& suffix, const Json& v,
-                  std::vector<T>& out, bool (*makeKey)(const Json&, T&)) {
+bool Loader::keys(const FieldCtx& f, const std::string& suffix, const Json& v, std::vector<T>& out,
+                  bool (*makeKey)(const Json&, T&)) {
     if (!v.is_array()) return fieldFault(f, suffix, "expected [[t, x, y, z], ...]");
     bool ok = true;
     for (size_t i = 0; i < v.size(); ++i) {
@@ -1417,7 +1498,7 @@ bool Loader::states(const FieldCtx& f, const Json& v, Pending& p) {
     auto out = std::make_shared<std::vector<AnimationState>>();
     bool ok = true;
     for (const auto& [name, sv] : members(v)) {
-        const std::string at = "." + name;
+        const std::string at = "." + shown(name);
         if (name.empty()) {
             ok = fieldFault(f, at, "empty state name");
             continue;
@@ -1530,12 +1611,14 @@ bool Loader::states(const FieldCtx& f, const Json& v, Pending& p) {
     return ok;
 }
 
-// ---- Building.
-
 void Loader::patch(Pending& p, Scene& scene) {
     switch (p.field->kind) {
-        case FieldKind::Object: std::get<GameObject*>(p.value) = objectOf(p.refs[0]); break;
-        case FieldKind::Component: std::get<Component*>(p.value) = componentOf(p.refs[0]); break;
+        case FieldKind::Object:
+            std::get<GameObject*>(p.value) = objectOf(p.refs[0]);
+            break;
+        case FieldKind::Component:
+            std::get<Component*>(p.value) = componentOf(p.refs[0]);
+            break;
         case FieldKind::Material:
             if (!p.material.empty()) std::get<Material*>(p.value) = scene.findMaterial(p.material);
             break;
@@ -1560,7 +1643,8 @@ void Loader::patch(Pending& p, Scene& scene) {
             }
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 

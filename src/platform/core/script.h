@@ -8,14 +8,14 @@
 #include "platform/core/game_object.h"
 #include "platform/core/routine.h"
 #include "platform/core/time.h"
+#include "platform/services/ad_service.h"
+#include "platform/services/app_service.h"
+#include "platform/services/log.h"
+#include "platform/store/store.h"
 
 namespace fw {
 
-class AdService;
-class AppService;
 class Collider;
-class DiagnosticLog;
-class Store;
 struct Collision;
 
 /// A scene script. The runtime calls its steps: creation (awake) when its object is first

@@ -1,0 +1,91 @@
+#include "app/window_input.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/services/input.h"
+#include "platform/vehicle/drive_command.h"
+
+namespace fw::app {
+
+namespace {
+
+float stick(Sint16 v) {
+    const float f = float(v) / 32767.f;
+    // A small dead zone: resting sticks drift.
+    return std::abs(f) < 0.15f ? 0.f : std::clamp(f, -1.f, 1.f);
+}
+
+}  // namespace
+
+void WindowInput::key(SDL_Scancode code, bool down) { keys_[int(code)] = down; }
+
+bool WindowInput::held(SDL_Scancode c) const {
+    auto it = keys_.find(int(c));
+    return it != keys_.end() && it->second;
+}
+
+float WindowInput::keyAxis(SDL_Scancode p1, SDL_Scancode p2, SDL_Scancode m1, SDL_Scancode m2) const {
+    return float((held(p1) || held(p2) ? 1 : 0) - (held(m1) || held(m2) ? 1 : 0));
+}
+
+void WindowInput::controllerAxis(SDL_GameControllerAxis axis, Sint16 value) {
+    switch (axis) {
+        case SDL_CONTROLLER_AXIS_LEFTX: stickX_ = stick(value); break;
+        case SDL_CONTROLLER_AXIS_LEFTY: stickY_ = -stick(value); break;
+        case SDL_CONTROLLER_AXIS_TRIGGERLEFT: leftTrigger_ = std::max(0.f, stick(value)); break;
+        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: rightTrigger_ = std::max(0.f, stick(value)); break;
+        default: break;
+    }
+}
+
+void WindowInput::controllerButton(SDL_GameControllerButton button, bool down) {
+    if (button == SDL_CONTROLLER_BUTTON_X) padBrake_ = down;
+    if (button == SDL_CONTROLLER_BUTTON_Y) padHorn_ = down;
+}
+
+void WindowInput::setTouch(float steer, float throttle, float brake, bool horn) {
+    touchSteer_ = steer;
+    touchThrottle_ = throttle;
+    touchBrake_ = brake;
+    touchHorn_ = horn;
+}
+
+void WindowInput::releaseAll() {
+    keys_.clear();
+    stickX_ = stickY_ = leftTrigger_ = rightTrigger_ = 0;
+    padBrake_ = padHorn_ = false;
+    touchSteer_ = touchThrottle_ = touchBrake_ = 0;
+    touchHorn_ = false;
+}
+
+void WindowInput::write(Input& input, const char* name, float value) {
+    value = std::clamp(value, -1.f, 1.f);
+    auto it = written_.find(name);
+    if (it != written_.end() && it->second == value) return;
+    written_[name] = value;
+    input.setAxis(name, value);
+}
+
+void WindowInput::writeButton(Input& input, const char* name, bool down) {
+    auto it = writtenButtons_.find(name);
+    if (it != writtenButtons_.end() && it->second == down) return;
+    writtenButtons_[name] = down;
+    input.setButton(name, down);
+}
+
+void WindowInput::apply(Input& input) {
+    using S = SDL_Scancode;
+    const float vertical = keyAxis(S::SDL_SCANCODE_W, S::SDL_SCANCODE_UP, S::SDL_SCANCODE_S, S::SDL_SCANCODE_DOWN);
+    const float horizontal =
+        keyAxis(S::SDL_SCANCODE_D, S::SDL_SCANCODE_RIGHT, S::SDL_SCANCODE_A, S::SDL_SCANCODE_LEFT);
+    write(input, axes::kThrottle, vertical + rightTrigger_ - leftTrigger_ + stickY_ + touchThrottle_);
+    write(input, axes::kSteer, horizontal + stickX_ + touchSteer_);
+    write(input, axes::kBrake,
+          std::max({held(S::SDL_SCANCODE_SPACE) ? 1.f : 0.f, padBrake_ ? 1.f : 0.f, touchBrake_}));
+    write(input, axes::kMoveX, horizontal + stickX_ + touchSteer_);
+    write(input, axes::kMoveY, vertical + stickY_ + touchThrottle_);
+    writeButton(input, buttons::kHorn, held(S::SDL_SCANCODE_H) || padHorn_ || touchHorn_);
+}
+
+}  // namespace fw::app

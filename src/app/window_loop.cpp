@@ -1,0 +1,481 @@
+#include "app/window_loop.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+#include <imgui.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+#include "app/step_script.h"
+#include "app/window_input.h"
+#include "app/window_touch_controls.h"
+#include "platform/audio/audio_device.h"
+#include "platform/audio/clip_synth.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
+#include "platform/render/gl_renderer.h"
+#include "platform/ui/ad_overlay.h"
+#include "platform/ui/ui_components.h"
+#include "platform/ui/ui_painter.h"
+
+namespace fw::app {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double seconds(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double>(b - a).count();
+}
+
+// The system's fonts folders, as the XDG base directories name them.
+std::vector<std::filesystem::path> fontCandidates() {
+    std::string dirs = "/usr/local/share:/usr/share";
+    if (const char* env = std::getenv("XDG_DATA_DIRS"); env && *env) dirs = env;
+    std::vector<std::filesystem::path> out;
+    size_t start = 0;
+    while (start <= dirs.size()) {
+        size_t end = dirs.find(':', start);
+        if (end == std::string::npos) end = dirs.size();
+        if (end > start) {
+            const std::filesystem::path d = std::filesystem::path(dirs.substr(start, end - start)) /
+                                            "fonts" / "truetype" / "dejavu";
+            out.push_back(d / "DejaVuSans-Bold.ttf");
+            out.push_back(d / "DejaVuSans.ttf");
+        }
+        start = end + 1;
+    }
+    return out;
+}
+
+bool contains(const std::string& text, const char* word) {
+    std::string lower = text;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return lower.find(word) != std::string::npos;
+}
+
+// The first live, usable button whose operation's name has `word` in it (pause, back).
+bool clickButtonFor(Scene* scene, const char* word) {
+    if (!scene) return false;
+    for (const auto& o : scene->objects()) {
+        if (!o->activeInHierarchy()) continue;
+        auto* b = o->getComponent<Button>();
+        if (b && b->usable() && b->onClick.valid() && contains(b->onClick.op->name, word))
+            return b->click();
+    }
+    return false;
+}
+
+}  // namespace
+
+struct GameWindow::Impl {
+    explicit Impl(Engine& e) : engine(e) {}
+
+    Engine& engine;
+    SDL_Window* window = nullptr;
+    SDL_GLContext gl = nullptr;
+    bool sdlVideo = false;
+    bool imgui = false, imguiSdl = false, imguiGl = false;
+    bool closed = false;
+    GlRenderer renderer;
+    UiPainter painter;
+    AdOverlay ads;
+    TouchDrivingControls touch;
+    WindowInput input;
+    AudioDevice audio;
+    std::vector<SDL_GameController*> pads;
+    ImFont* labelFont = nullptr;
+    FrameTimes times;
+    std::string captureError;
+    std::vector<long> adPresses;  // pointers whose press the interstitial took
+
+    void size(int& w, int& h) const { SDL_GL_GetDrawableSize(window, &w, &h); }
+    UiLayout layout() const {
+        int w = 0, h = 0;
+        size(w, h);
+        return UiLayout(w, h);
+    }
+    Vec2 toPixels(int x, int y) const {
+        int ww = 1, wh = 1, dw = 1, dh = 1;
+        SDL_GetWindowSize(window, &ww, &wh);
+        size(dw, dh);
+        return {float(x) * float(dw) / float(std::max(ww, 1)), float(y) * float(dh) / float(std::max(wh, 1))};
+    }
+
+    void pointerDown(long id, Vec2 p) {
+        const UiLayout l = layout();
+        if (ads.pointerDown(p, l)) {
+            adPresses.push_back(id);
+            return;
+        }
+        if (painter.pointerDown(id, p)) return;
+        touch.pointerDown(id, p, l);
+    }
+    void pointerMove(long id, Vec2 p) {
+        painter.pointerMove(id, p);
+        touch.pointerMove(id, p, layout());
+    }
+    void pointerUp(long id, Vec2 p) {
+        auto it = std::find(adPresses.begin(), adPresses.end(), id);
+        if (it != adPresses.end()) {
+            adPresses.erase(it);
+            return;
+        }
+        painter.pointerUp(id, p);
+        touch.pointerUp(id);
+    }
+
+    void controllerButton(const SDL_ControllerButtonEvent& e, bool down) {
+        const auto button = SDL_GameControllerButton(e.button);
+        input.controllerButton(button, down);
+        if (!down) return;
+        Scene* scene = engine.scene();
+        switch (button) {
+            case SDL_CONTROLLER_BUTTON_A:
+                if (ads.interstitialShown())
+                    ads.closeInterstitial();
+                else if (!painter.pressFocused())
+                    painter.moveFocus({0, 1});
+                break;
+            case SDL_CONTROLLER_BUTTON_B: clickButtonFor(scene, "back"); break;
+            case SDL_CONTROLLER_BUTTON_START: clickButtonFor(scene, "pause"); break;
+            case SDL_CONTROLLER_BUTTON_DPAD_UP: painter.moveFocus({0, -1}); break;
+            case SDL_CONTROLLER_BUTTON_DPAD_DOWN: painter.moveFocus({0, 1}); break;
+            case SDL_CONTROLLER_BUTTON_DPAD_LEFT: painter.moveFocus({-1, 0}); break;
+            case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: painter.moveFocus({1, 0}); break;
+            default: break;
+        }
+    }
+
+    void pumpEvents() {
+        painter.beginEvents(engine.scene());
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            if (imguiSdl) ImGui_ImplSDL2_ProcessEvent(&e);
+            switch (e.type) {
+                case SDL_QUIT: closed = true; break;
+                case SDL_WINDOWEVENT:
+                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                        input.releaseAll();
+                        painter.cancelPointers();
+                        touch.releaseAll();
+                    }
+                    break;
+                case SDL_KEYDOWN:
+                case SDL_KEYUP: {
+                    const bool down = e.type == SDL_KEYDOWN;
+                    input.key(e.key.keysym.scancode, down);
+                    if (!down || e.key.repeat) break;
+                    if (e.key.keysym.scancode == SDL_SCANCODE_F11) {
+                        const bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN;
+                        SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                    } else if (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE) {
+                        if (ads.interstitialShown())
+                            ads.closeInterstitial();
+                        else
+                            clickButtonFor(engine.scene(), "pause");
+                    } else if (e.key.keysym.scancode == SDL_SCANCODE_RETURN) {
+                        painter.pressFocused();
+                    }
+                    break;
+                }
+                // Touches also arrive as mouse events; the finger events are the ones we use.
+                case SDL_MOUSEBUTTONDOWN:
+                    if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                        pointerDown(-1, toPixels(e.button.x, e.button.y));
+                    break;
+                case SDL_MOUSEBUTTONUP:
+                    if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                        pointerUp(-1, toPixels(e.button.x, e.button.y));
+                    break;
+                case SDL_MOUSEMOTION:
+                    if (e.motion.which != SDL_TOUCH_MOUSEID) pointerMove(-1, toPixels(e.motion.x, e.motion.y));
+                    break;
+                case SDL_FINGERDOWN:
+                case SDL_FINGERMOTION:
+                case SDL_FINGERUP: {
+                    int w = 0, h = 0;
+                    size(w, h);
+                    const Vec2 p(e.tfinger.x * float(w), e.tfinger.y * float(h));
+                    const long id = long(e.tfinger.fingerId);
+                    if (e.type == SDL_FINGERDOWN) pointerDown(id, p);
+                    if (e.type == SDL_FINGERMOTION) pointerMove(id, p);
+                    if (e.type == SDL_FINGERUP) pointerUp(id, p);
+                    break;
+                }
+                case SDL_CONTROLLERDEVICEADDED:
+                    if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which)) pads.push_back(c);
+                    break;
+                case SDL_CONTROLLERDEVICEREMOVED:
+                    for (auto it = pads.begin(); it != pads.end(); ++it)
+                        if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) == e.cdevice.which) {
+                            SDL_GameControllerClose(*it);
+                            pads.erase(it);
+                            input.releaseAll();
+                            break;
+                        }
+                    break;
+                case SDL_CONTROLLERAXISMOTION:
+                    input.controllerAxis(SDL_GameControllerAxis(e.caxis.axis), e.caxis.value);
+                    break;
+                case SDL_CONTROLLERBUTTONDOWN: controllerButton(e.cbutton, true); break;
+                case SDL_CONTROLLERBUTTONUP: controllerButton(e.cbutton, false); break;
+                default: break;
+            }
+        }
+        touch.update(engine.scene());
+        input.setTouch(touch.steer(), touch.throttle(), touch.brake(), false);
+        input.apply(engine.input());
+    }
+
+    void draw() {
+        const auto t0 = Clock::now();
+        int w = 0, h = 0;
+        size(w, h);
+        Scene* scene = engine.scene();
+        renderer.prepare(scene, w, h, engine.time().gameTime());
+        const auto t1 = Clock::now();
+        ImGui_ImplOpenGL3_NewFrame();
+        ImGui_ImplSDL2_NewFrame();
+        ImGui::NewFrame();
+        const UiLayout l(w, h);
+        painter.draw(scene, l, ImGui::GetBackgroundDrawList());
+        touch.update(scene);
+        touch.draw(l, ImGui::GetForegroundDrawList());
+        ads.update(engine.ads(), engine.time().realTime());
+        ads.draw(engine.ads(), l, ImGui::GetForegroundDrawList(), labelFont ? labelFont : ImGui::GetFont());
+        ImGui::Render();
+        const auto t2 = Clock::now();
+        renderer.submit();
+        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        const auto t3 = Clock::now();
+        times.prepare = seconds(t0, t1);
+        times.ui = seconds(t1, t2);
+        times.gl = seconds(t2, t3);
+    }
+};
+
+GameWindow::GameWindow(Engine& engine) : impl_(std::make_unique<Impl>(engine)) {}
+
+GameWindow::~GameWindow() {
+    Impl& I = *impl_;
+    I.audio.close();
+    if (I.gl) {
+        SDL_GL_MakeCurrent(I.window, I.gl);
+        if (I.imguiGl) ImGui_ImplOpenGL3_Shutdown();
+        I.renderer.shutdown();
+    }
+    if (I.imguiSdl) ImGui_ImplSDL2_Shutdown();
+    if (I.imgui) ImGui::DestroyContext();
+    for (SDL_GameController* c : I.pads) SDL_GameControllerClose(c);
+    if (I.gl) SDL_GL_DeleteContext(I.gl);
+    if (I.window) SDL_DestroyWindow(I.window);
+    if (I.sdlVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
+    // The outside opener points into SDL, which is going away.
+    I.engine.app().setOpener({});
+}
+
+bool GameWindow::open(const WindowOptions& o, std::string& error) {
+    Impl& I = *impl_;
+    // Fingers come as finger events; the mouse must not pretend to be one.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
+        error = SDL_GetError();
+        return false;
+    }
+    I.sdlVideo = true;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
+    if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    for (int samples : {4, 0}) {
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples ? 1 : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+        I.window = SDL_CreateWindow("Fieldwork", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    std::max(64, o.width), std::max(64, o.height), flags);
+        if (I.window) I.gl = SDL_GL_CreateContext(I.window);
+        if (I.gl) break;
+        if (I.window) SDL_DestroyWindow(I.window);
+        I.window = nullptr;
+    }
+    if (!I.gl) {
+        error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+        return false;
+    }
+    SDL_GL_MakeCurrent(I.window, I.gl);
+    if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+    if (!I.renderer.init(error)) return false;
+
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    I.imgui = true;
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;  // nothing written into the working directory
+    io.LogFilename = nullptr;
+    std::vector<std::pair<ImFont*, float>> fonts;
+    for (const auto& file : fontCandidates()) {
+        if (!std::filesystem::exists(file)) continue;
+        for (float px : {24.f, 48.f, 96.f})
+            if (ImFont* f = io.Fonts->AddFontFromFileTTF(file.string().c_str(), px)) fonts.emplace_back(f, px);
+        break;
+    }
+    if (fonts.empty()) {
+        io.Fonts->AddFontDefault();
+        I.engine.warnings().warn("window: no DejaVu font found; the UI uses ImGui's small built-in font");
+    } else {
+        I.labelFont = fonts.front().first;
+    }
+    I.painter.setFonts(fonts);
+    auto textures = [&I](std::string_view name) { return I.renderer.texture(name); };
+    I.painter.setTextures(textures);
+    I.touch.setTextures(textures);
+    I.ads.setHidden(o.noAds);
+    I.imguiSdl = ImGui_ImplSDL2_InitForOpenGL(I.window, I.gl);
+    I.imguiGl = ImGui_ImplOpenGL3_Init("#version 330 core");
+    if (!I.imguiSdl || !I.imguiGl) {
+        error = "the UI back end did not start";
+        return false;
+    }
+
+    registerClipLengths();
+    std::string audioError;
+    if (!I.audio.open(audioError))
+        I.engine.warnings().warn("sound: no audio device (" + audioError + "); the game runs silent");
+    I.engine.app().setOpener([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
+    return true;
+}
+
+bool GameWindow::frame(double dt, const std::filesystem::path& capture) {
+    Impl& I = *impl_;
+    const auto t0 = Clock::now();
+    I.pumpEvents();
+    if (I.closed) return false;
+    I.times = {};
+    double drawTime = 0;
+    I.engine.frame(dt, [&] {
+        const auto d0 = Clock::now();
+        I.draw();
+        drawTime = seconds(d0, Clock::now());
+    });
+    I.audio.sync(I.engine.scene());
+    const auto t1 = Clock::now();
+    I.times.update = seconds(t0, t1) - drawTime;
+    I.captureError.clear();
+    if (!capture.empty()) this->capture(capture, I.captureError);
+    // Flushing before the swap keeps Mesa from holding on to every frame's commands.
+    glFlush();
+    SDL_GL_SwapWindow(I.window);
+    I.times.swap = seconds(t1, Clock::now());
+    return true;
+}
+
+bool GameWindow::capture(const std::filesystem::path& file, std::string& error) {
+    int w = 0, h = 0;
+    impl_->size(w, h);
+    std::vector<unsigned char> pixels(size_t(w) * size_t(h) * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    // GL's rows start at the bottom; PNG's at the top.
+    std::vector<unsigned char> flipped(pixels.size());
+    const size_t row = size_t(w) * 3;
+    for (int y = 0; y < h; ++y)
+        std::copy_n(&pixels[size_t(h - 1 - y) * row], row, &flipped[size_t(y) * row]);
+    if (!stbi_write_png(file.string().c_str(), w, h, 3, flipped.data(), int(row))) {
+        error = "cannot write " + file.string();
+        return false;
+    }
+    return true;
+}
+
+const std::string& GameWindow::captureError() const { return impl_->captureError; }
+bool GameWindow::closed() const { return impl_->closed; }
+const GameWindow::FrameTimes& GameWindow::lastTimes() const { return impl_->times; }
+UiLayout GameWindow::layout() const { return impl_->layout(); }
+UiPainter& GameWindow::painter() { return impl_->painter; }
+SDL_Window* GameWindow::window() const { return impl_->window; }
+bool GameWindow::hasSound() const { return impl_->audio.isOpen(); }
+
+int runWindow(Engine& engine, const WindowOptions& o) {
+    GameWindow window(engine);
+    std::string error;
+    if (!window.open(o, error)) {
+        std::fprintf(stderr, "fieldwork: cannot open the game window: %s\n", error.c_str());
+        return 1;
+    }
+    const bool fixed = o.fixedStep || !o.screenshot.empty() || !o.stepScript.empty();
+    constexpr double kFixedFrame = 1.0 / 60.0;
+    int refresh = 60;
+    if (SDL_DisplayMode mode; SDL_GetWindowDisplayMode(window.window(), &mode) == 0 && mode.refresh_rate > 0)
+        refresh = mode.refresh_rate;
+    bool shotTaken = false;
+    int code = 0;
+    auto keepGoing = [&] {
+        if (window.closed() || engine.app().quitRequested()) return false;
+        if (o.frames && long(engine.time().frameCount()) >= *o.frames) return false;
+        if (o.seconds && engine.time().gameTime() + 1e-9 >= *o.seconds) return false;
+        return !(shotTaken && o.stepScript.empty());
+    };
+    Clock::time_point last = Clock::now();
+    bool first = true;
+    auto frame = [&] {
+        const Clock::time_point start = Clock::now();
+        const double dt = fixed || first ? kFixedFrame : std::clamp(seconds(last, start), 0.0, 0.1);
+        first = false;
+        last = start;
+        if (o.beforeFrame) o.beforeFrame(engine);
+        std::filesystem::path capture;
+        if (!o.screenshot.empty() && !shotTaken &&
+            engine.time().gameTime() + dt * double(engine.time().timeScale) + 1e-9 >= o.screenshotAt)
+            capture = o.screenshot;
+        if (!window.frame(dt, capture)) return;
+        if (!capture.empty()) {
+            shotTaken = true;
+            if (!window.captureError().empty()) {
+                std::fprintf(stderr, "fieldwork: %s\n", window.captureError().c_str());
+                code = 1;
+            }
+        }
+        if (fixed || o.uncapped) return;
+        // Vsync may not hold us back (Xvfb ignores it): never run faster than the display.
+        const int target = engine.app().targetFrameRate();
+        const double period = 1.0 / double(target > 0 ? target : refresh);
+        const double left = period - seconds(start, Clock::now());
+        if (left > 0) std::this_thread::sleep_for(std::chrono::duration<double>(left));
+    };
+    if (!o.stepScript.empty()) {
+        auto script = StepScript::load(o.stepScript, error);
+        if (!script) {
+            std::fprintf(stderr, "fieldwork: %s\n", error.c_str());
+            return 2;
+        }
+        if (!runSteps(*script, engine, frame, keepGoing, error)) {
+            std::fprintf(stderr, "fieldwork: %s\n", error.c_str());
+            return 1;
+        }
+    } else {
+        while (keepGoing()) frame();
+    }
+    if (!o.screenshot.empty() && !shotTaken) {
+        std::fprintf(stderr, "fieldwork: the game ended before %.2f s; no screenshot was taken\n",
+                     o.screenshotAt);
+        code = 1;
+    }
+    return code;
+}
+
+}  // namespace fw::app

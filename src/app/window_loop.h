@@ -1,0 +1,83 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/ui/ui_layout.h"
+
+struct SDL_Window;
+
+namespace fw {
+class Engine;
+class UiPainter;
+}  // namespace fw
+
+namespace fw::app {
+
+struct WindowOptions {
+    bool fullscreen = false;
+    bool noAds = false;
+    std::filesystem::path screenshot;  // saved as PNG once game time reaches screenshotAt
+    double screenshotAt = 0;
+    std::optional<double> seconds;
+    std::optional<long> frames;
+    std::filesystem::path stepScript;
+
+    // For tests and the benchmark.
+    int width = 1280, height = 720;
+    /// Every frame advances 1/60 s whatever it took, as headless does. Screenshots and step
+    /// scripts always run this way, so the picture at 2 s is the same on every machine.
+    bool fixedStep = false;
+    /// No frame-rate cap at all.
+    bool uncapped = false;
+    /// Runs before each frame reads its events (tests push SDL events here).
+    std::function<void(Engine&)> beforeFrame;
+};
+
+/// Opens the game window and plays until it is closed or the game quits; returns the exit code.
+/// GL 3.3 core through SDL and epoxy; ImGui without an ini file; the sound device when there is
+/// one (without it the game runs silent and says so once in the warnings).
+int runWindow(Engine& engine, const WindowOptions& options);
+
+/// The window with everything it draws and hears; runWindow drives it, the benchmark too.
+class GameWindow {
+public:
+    /// Seconds of the last frame, split where our CPU work ends and the driver's begins.
+    struct FrameTimes {
+        double update = 0;   // the engine's frame without drawing
+        double prepare = 0;  // the renderer walking the scene, matrices, particles
+        double ui = 0;       // laying out and building the UI's draw lists
+        double gl = 0;       // issuing the GL calls of scene and UI
+        double swap = 0;     // flush and swap, where a software driver rasterizes
+    };
+
+    explicit GameWindow(Engine& engine);
+    ~GameWindow();
+    GameWindow(const GameWindow&) = delete;
+    GameWindow& operator=(const GameWindow&) = delete;
+
+    bool open(const WindowOptions& options, std::string& error);
+    /// Reads events, runs one engine frame of `dt` seconds, draws, optionally saves the picture,
+    /// and swaps. False once the player closed the window.
+    bool frame(double dt, const std::filesystem::path& capture = {});
+    /// Saves what is drawn now (before the swap) as a PNG.
+    bool capture(const std::filesystem::path& file, std::string& error);
+    /// Why the last capture asked of frame() failed; empty when it worked.
+    const std::string& captureError() const;
+    bool closed() const;
+
+    const FrameTimes& lastTimes() const;
+    UiLayout layout() const;
+    UiPainter& painter();
+    SDL_Window* window() const;
+    bool hasSound() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace fw::app

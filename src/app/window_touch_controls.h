@@ -1,0 +1,66 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string_view>
+
+#include "platform/core/math.h"
+#include "platform/ui/ui_layout.h"
+
+struct ImDrawList;
+
+namespace fw {
+class Scene;
+}
+
+namespace fw::app {
+
+/// The on-screen driving controls, shown while the scene's driving controls are live, in the
+/// scheme chosen with SetMobileControlScheme: 0 left and right buttons with brake and throttle
+/// pedals, 2 a steering wheel with the pedals. Work by touch (several fingers at once) and mouse.
+class TouchDrivingControls {
+public:
+    using TextureLookup = std::function<unsigned(std::string_view)>;
+    void setTextures(TextureLookup lookup) { textures_ = std::move(lookup); }
+
+    void update(Scene* scene);
+    bool visible() const { return visible_; }
+    int scheme() const { return scheme_; }
+    void draw(const UiLayout& layout, ImDrawList* list) const;
+
+    bool pointerDown(long id, Vec2 p, const UiLayout& layout);
+    void pointerMove(long id, Vec2 p, const UiLayout& layout);
+    void pointerUp(long id);
+    void releaseAll();
+
+    float steer() const;
+    float throttle() const;
+    float brake() const;
+
+    struct Circle {
+        Vec2 centre;
+        float radius;
+        bool contains(Vec2 p) const { return glm::distance(p, centre) <= radius; }
+    };
+    static Circle leftButton(const UiLayout& l);
+    static Circle rightButton(const UiLayout& l);
+    static Circle wheel(const UiLayout& l);
+    static ScreenRect throttlePedal(const UiLayout& l);
+    static ScreenRect brakePedal(const UiLayout& l);
+
+private:
+    enum class Part { None, Left, Right, Wheel, Throttle, Brake };
+    struct Hold {
+        Part part = Part::None;
+        float startAngle = 0;
+        float wheelAngle = 0;
+    };
+    bool held(Part part) const;
+
+    TextureLookup textures_;
+    bool visible_ = false;
+    int scheme_ = 0;
+    std::map<long, Hold> holds_;
+};
+
+}  // namespace fw::app

@@ -1,0 +1,20 @@
+#include "front/LockLevelsController.h"
+
+#include "platform/store/store.h"
+#include "platform/ui/ui_components.h"
+
+void LockLevelsController::start() {
+    a = store().getInt("levels");
+    // Position p is level p + 2, so the marker s opens positions 0 to s - 2. Wide arithmetic:
+    // a stored value near the integer limits must not overflow.
+    const long long last = static_cast<long long>(a) - 2;
+    for (long long p = 0; p <= last && p < static_cast<long long>(LevelButton.size()); ++p) {
+        fw::GameObject* o = at(LevelButton, static_cast<size_t>(p), "LevelButton");
+        if (!o) continue;
+        if (auto* b = componentOf<fw::Button>(o, "Button")) b->interactable = true;
+    }
+}
+
+void LockLevelsController::describe(fw::Describer<LockLevelsController>& d) {
+    d.field("LevelButton", &LockLevelsController::LevelButton).field("a", &LockLevelsController::a);
+}

@@ -1,0 +1,179 @@
+#include "front/TracktorSelection.h"
+
+#include <climits>
+#include <string>
+#include <utility>
+
+#include "platform/store/store.h"
+#include "platform/ui/ui_components.h"
+
+namespace {
+
+constexpr int kVehicles = 4;
+
+// Ownership of vehicle k is the value k under "Car<k>".
+std::string ownershipKey(int k) {
+    return "Car" + std::to_string(k);
+}
+
+}  // namespace
+
+void TracktorSelection::awake() {
+    // Named once here; the per-frame step skips what is missing without repeating it.
+    const std::pair<fw::GameObject*, const char*> shown[] = {
+        {player1, "player1"}, {player2, "player2"}, {player3, "player3"}, {player4, "player4"},
+        {S1, "S1"},           {S2, "S2"},           {S3, "S3"},           {S4, "S4"}};
+    for (const auto& [o, name] : shown)
+        if (!o) warnMissing(name);
+    SelectCar(0);
+}
+
+void TracktorSelection::start() {
+    instance.set(*this);
+    SelectCar();
+    setTimeScale(1);
+    if (totalCoins)
+        totalCoins->text = " " + std::to_string(store().getInt("Coin"));
+    else
+        warnMissing("totalCoins");
+}
+
+void TracktorSelection::update() {
+    nextbutton();
+}
+
+void TracktorSelection::nextbutton() {
+    if (currentCar < 0 || currentCar >= kVehicles) return;
+    fw::GameObject* const models[kVehicles] = {player1, player2, player3, player4};
+    fw::GameObject* const companions[kVehicles] = {S1, S2, S3, S4};
+    for (int j = 0; j < kVehicles; ++j) {
+        if (models[j]) models[j]->setActive(j == currentCar);
+        if (companions[j]) companions[j]->setActive(j == currentCar);
+    }
+}
+
+void TracktorSelection::changeCar(int step) {
+    // Saturating: an absurd step from scene data must not overflow.
+    const long long next = static_cast<long long>(currentCar) + step;
+    currentCar = next > INT_MAX ? INT_MAX : next < INT_MIN ? INT_MIN : static_cast<int>(next);
+    SelectCar(currentCar);
+    SelectCar();
+}
+
+void TracktorSelection::SelectCar(int i) {
+    if (previousButton)
+        previousButton->interactable = i != 0;
+    else
+        warnMissing("previousButton");
+    // The showroom holds the four models and four companions: the last index is 8 - 5 = 3.
+    const long long last = static_cast<long long>(object().childCount()) - 5;
+    if (nextButton)
+        nextButton->interactable = i != last;
+    else
+        warnMissing("nextButton");
+}
+
+void TracktorSelection::SelectCar() {
+    const int k = currentCar;
+    if (k == 0) {
+        setLabel("Free");
+        setPriceFrameActive(false);
+        setActive(SelectButton, true, "SelectButton");
+        setActive(BuyButton, false, "BuyButton");
+        setPriceFrameActive(true);
+        return;
+    }
+    if (priceOf(k) == 0) return;
+    setActive(BuyButton, true, "BuyButton");
+    setActive(SelectButton, false, "SelectButton");
+    const bool own = owned(k);
+    setLabel(own ? "Purchased" : std::to_string(priceOf(k)).c_str());
+    setPriceFrameActive(true);
+    setActive(SelectButton, own, "SelectButton");
+    setActive(BuyButton, !own, "BuyButton");
+}
+
+void TracktorSelection::BuyMethod() {
+    const int k = currentCar;
+    const int price = priceOf(k);
+    if (price == 0) return;
+    const int coins = store().getInt("Coin");
+    if (coins >= price) {
+        setLabel("");
+        store().setInt("Coin", coins - price);
+        store().setInt(ownershipKey(k), k);
+        setActive(SelectButton, true, "SelectButton");
+        setActive(BuyButton, false, "BuyButton");
+        startRoutine(successLoad());
+    } else {
+        startRoutine(NotEnoughLoad());
+    }
+}
+
+void TracktorSelection::Back() {
+    setTimeScale(1);
+}
+
+int TracktorSelection::priceOf(int k) {
+    switch (k) {
+        case 1:
+            return 2000;
+        case 2:
+            return 4000;
+        case 3:
+            return 6000;
+        default:
+            return 0;
+    }
+}
+
+bool TracktorSelection::owned(int k) const {
+    return store().getInt(ownershipKey(k)) == k;
+}
+
+void TracktorSelection::setLabel(const char* text) {
+    if (CarCoins)
+        CarCoins->text = text;
+    else
+        warnMissing("CarCoins");
+}
+
+void TracktorSelection::setPriceFrameActive(bool active) {
+    if (!CarCoins) return;  // setLabel has said so
+    setActive(CarCoins->object().parent(), active, "frame of CarCoins");
+}
+
+fw::Routine TracktorSelection::successLoad() {
+    setActive(PopUpSuccess, true, "PopUpSuccess");
+    co_await fw::waitSeconds(2);
+    setActive(PopUpSuccess, false, "PopUpSuccess");
+}
+
+fw::Routine TracktorSelection::NotEnoughLoad() {
+    setActive(PopUpEnough, true, "PopUpEnough");
+    co_await fw::waitSeconds(2);
+    setActive(PopUpEnough, false, "PopUpEnough");
+}
+
+void TracktorSelection::describe(fw::Describer<TracktorSelection>& d) {
+    d.field("previousButton", &TracktorSelection::previousButton)
+        .field("nextButton", &TracktorSelection::nextButton)
+        .field("currentCar", &TracktorSelection::currentCar)
+        .field("SelectButton", &TracktorSelection::SelectButton)
+        .field("BuyButton", &TracktorSelection::BuyButton)
+        .field("PopUpEnough", &TracktorSelection::PopUpEnough)
+        .field("PopUpSuccess", &TracktorSelection::PopUpSuccess)
+        .field("CarCoins", &TracktorSelection::CarCoins)
+        .field("totalCoins", &TracktorSelection::totalCoins)
+        .field("player1", &TracktorSelection::player1)
+        .field("player2", &TracktorSelection::player2)
+        .field("player3", &TracktorSelection::player3)
+        .field("player4", &TracktorSelection::player4)
+        .field("S1", &TracktorSelection::S1)
+        .field("S2", &TracktorSelection::S2)
+        .field("S3", &TracktorSelection::S3)
+        .field("S4", &TracktorSelection::S4)
+        .op("changeCar", &TracktorSelection::changeCar)
+        .op("BuyMethod", &TracktorSelection::BuyMethod)
+        .op("Back", &TracktorSelection::Back);
+}

@@ -1,0 +1,231 @@
+#include "gameplay/GamePlayController.h"
+
+#include <string>
+
+#include "front/MenuController.h"
+#include "front/TracktorSelection.h"
+#include "platform/core/class_info.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/store/store.h"
+#include "platform/vehicle/driving_controls.h"
+#include "tractor/playerScript.h"
+
+using namespace fw;
+
+namespace {
+
+struct Volumes {
+    float music;
+    float effects;
+};
+
+// The menu's sliders as they stood when the menu was left; a level started straight from the
+// command line has no menu, so the stored settings stand in (half volume when never set).
+Volumes menuVolumes(const Store& store) {
+    if (MenuController* menu = MenuController::Intance.get();
+        menu && menu->MusicSlider && menu->SfxSlider)
+        return {menu->MusicSlider->value(), menu->SfxSlider->value()};
+    auto stored = [&](const char* key) { return store.hasKey(key) ? store.getFloat(key) : 0.5f; };
+    return {stored("voluemvalue"), stored("Sfxvalue")};
+}
+
+}  // namespace
+
+void GamePlayController::describe(Describer<GamePlayController>& d) {
+    d.field("CompletePanel", &GamePlayController::CompletePanel)
+        .field("PausePanel", &GamePlayController::PausePanel)
+        .field("failPanel", &GamePlayController::failPanel)
+        .field("VehicleShowPanel", &GamePlayController::VehicleShowPanel)
+        .field("controlNumb", &GamePlayController::controlNumb)
+        .field("playerHarvest", &GamePlayController::playerHarvest)
+        .field("playerBike", &GamePlayController::playerBike)
+        .field("CubeForDrive", &GamePlayController::CubeForDrive)
+        .field("tracktorL1", &GamePlayController::tracktorL1)
+        .field("tracktorL2", &GamePlayController::tracktorL2)
+        .field("tracktorL3", &GamePlayController::tracktorL3)
+        .field("tracktorL4", &GamePlayController::tracktorL4)
+        .field("collidertoDrivetracktor1", &GamePlayController::collidertoDrivetracktor1)
+        .field("bikeLevel1", &GamePlayController::bikeLevel1)
+        .field("Lnumber", &GamePlayController::Lnumber)
+        .field("Music", &GamePlayController::Music)
+        .field("click", &GamePlayController::click)
+        .field("MusicNumber", &GamePlayController::MusicNumber)
+        .field("Horn", &GamePlayController::Horn)
+        .field("HornNumber", &GamePlayController::HornNumber)
+        .field("trains", &GamePlayController::trains)
+        .field("ParticlesClick", &GamePlayController::ParticlesClick)
+        .op("LevelComplete", &GamePlayController::LevelComplete)
+        .op("LevelFail", &GamePlayController::LevelFail)
+        .op("Next", &GamePlayController::Next)
+        .op("HOMEbutton", &GamePlayController::HOMEbutton)
+        .op("RESTARTbutton", &GamePlayController::RESTARTbutton)
+        .op("PAUSEbutton", &GamePlayController::PAUSEbutton)
+        .op("RESUMEbutton", &GamePlayController::RESUMEbutton)
+        .op("ChangeControl", &GamePlayController::ChangeControl)
+        .op("ChangeMusic", &GamePlayController::ChangeMusic)
+        .op("changeHorn", &GamePlayController::changeHorn);
+}
+
+GameObject* GamePlayController::tractorOf(int vehicle) const {
+    switch (vehicle) {
+        case 0: return tracktorL1;
+        case 1: return tracktorL2;
+        case 2: return tracktorL3;
+        case 3: return tracktorL4;
+        default: return nullptr;
+    }
+}
+
+void GamePlayController::playSlot(size_t n) {
+    if (AudioSource* s = at(Music, n, "Music")) s->play();
+}
+
+void GamePlayController::stopSlot(size_t n) {
+    if (AudioSource* s = at(Music, n, "Music")) s->stop();
+}
+
+void GamePlayController::playClick() {
+    if (click)
+        click->play();
+    else
+        warnMissing("click");
+}
+
+void GamePlayController::applyVolumes() {
+    const Volumes v = menuVolumes(store());
+    for (AudioSource* s : Music)
+        if (s) s->setVolume(v.music);
+    for (AudioSource* s : Horn)
+        if (s) s->setVolume(v.music);
+    if (click) click->setVolume(v.effects);
+}
+
+void GamePlayController::start() {
+    ads().ShowTopBanner();
+    setTimeScale(1);
+    applyVolumes();
+    Instance.set(*this);
+    if (Lnumber) Lnumber->text = std::to_string(MenuController::levelNo);
+    if (MenuController::levelNo == 1) {
+        // Level 1 begins on the motorbike; the chosen tractor comes after the showroom visit.
+        const TracktorSelection* shop = TracktorSelection::instance.get();
+        if (GameObject* tractor = shop ? tractorOf(shop->currentCar) : nullptr) {
+            tractor->setActive(false);
+            setActive(bikeLevel1, true, "bikeLevel1");
+        }
+    }
+}
+
+void GamePlayController::update() {
+    setTimeScale(1);
+    applyVolumes();
+}
+
+void GamePlayController::LevelComplete() {
+    if (decided()) return;
+    ads().HideTopBanner();
+    ads().ShowBottomLeftRectangleBanner();
+    ads().ShowInterstitial();
+    setTimeScale(1);
+    store().setInt("Coin", store().getInt("Coin") + 1000);
+    finishes = true;
+    const int n = MenuController::levelNo;
+    const int s = store().getInt("levels");
+    if (s < n + 1 && s <= 9) store().setInt("levels", n + 1);
+    setActive(CompletePanel, true, "CompletePanel");
+}
+
+void GamePlayController::LevelFail() {
+    setTimeScale(1);
+    if (decided()) return;
+    ads().ShowBottomLeftRectangleBanner();
+    fail = true;
+    setActive(failPanel, true, "failPanel");
+}
+
+void GamePlayController::Next() {
+    playClick();
+    setTimeScale(1);
+    if (MenuController::levelNo < 10) {
+        ads().ShowTopBanner();
+        ads().HideBottomLeftBanner();
+        ++MenuController::levelNo;
+        loadScene(scene().buildIndex());
+    } else {
+        loadScene("MainMenu");
+        ads().HideBottomLeftBanner();
+    }
+}
+
+void GamePlayController::HOMEbutton() {
+    playClick();
+    loadScene("MainMenu");
+    ads().HideAllBanners();
+    ads().HideBottomLeftBanner();
+}
+
+void GamePlayController::RESTARTbutton() {
+    playClick();
+    loadScene(2);
+    ads().ShowTopBanner();
+    ads().HideBottomLeftBanner();
+}
+
+void GamePlayController::freezeTractor(bool frozen) {
+    playerScript* tractor = playerScript::Instance.require(*this, "playerScript");
+    if (!tractor) return;
+    if (auto* body = componentOf<Rigidbody>(&tractor->object(), "Rigidbody"))
+        body->setKinematic(frozen);
+}
+
+void GamePlayController::PAUSEbutton() {
+    ads().HideTopBanner();
+    ads().ShowInterstitial();
+    ads().ShowBottomLeftRectangleBanner();
+    playClick();
+    setActive(PausePanel, true, "PausePanel");
+    freezeTractor(true);
+}
+
+void GamePlayController::RESUMEbutton() {
+    ads().ShowTopBanner();
+    ads().HideBottomLeftBanner();
+    playClick();
+    setActive(PausePanel, false, "PausePanel");
+    freezeTractor(false);
+}
+
+void GamePlayController::ChangeControl() {
+    playClick();
+    controlNumb = controlNumb == 0 ? 1 : 0;
+    SetMobileControlScheme(controlNumb * 2);
+}
+
+void GamePlayController::ChangeMusic() {
+    playClick();
+    if (MusicNumber != 0) {
+        MusicNumber = 0;
+        playSlot(0);
+        for (size_t n : {1, 2, 3, 4}) stopSlot(n);
+        log().write("3");
+    } else {
+        MusicNumber = 1;
+        playSlot(2);
+        for (size_t n : {1, 0, 3, 4}) stopSlot(n);
+        log().write("1");
+    }
+}
+
+void GamePlayController::changeHorn() {
+    playClick();
+    AudioSource* horn = nullptr;
+    if (HornNumber != 0) {
+        HornNumber = 0;
+        horn = at(Horn, 1, "Horn");
+    } else {
+        HornNumber = 1;
+        horn = at(Horn, 0, "Horn");
+    }
+    if (horn) horn->play();
+}
+

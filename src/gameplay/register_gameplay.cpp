@@ -1,0 +1,22 @@
+#include "gameplay/register_gameplay.h"
+
+#include "gameplay/GamePlayController.h"
+#include "staging/ActiveTracktor.h"
+#include "staging/FinishCamMove.h"
+#include "staging/GamePlayTimeCounter.h"
+#include "staging/LevelsController.h"
+#include "staging/TPCpanelsControls.h"
+#include "staging/bikeControls.h"
+#include "tractor/playerScript.h"
+
+void registerGameplayScripts() {
+    auto& r = fw::ClassRegistry::global();
+    r.add<GamePlayController>("GamePlayController");
+    r.add<ActiveTracktor>("ActiveTracktor");
+    r.add<LevelsController>("LevelsController");
+    r.add<GamePlayTimeCounter>("GamePlayTimeCounter");
+    r.add<TPCpanelsControls>("TPCpanelsControls");
+    r.add<bikeControls>("bikeControls");
+    r.add<FinishCamMove>("FinishCamMove");
+    r.add<playerScript>("playerScript");
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+/// Registers the scripts of the gameplay scene: controller, level staging, tractor.
+void registerGameplayScripts();

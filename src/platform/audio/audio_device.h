@@ -1,0 +1,57 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct Mix_Chunk;
+
+namespace fw {
+
+class AudioSource;
+class Scene;
+
+/// The sound card side: opens SDL_mixer, makes the clips of clip_synth.h in the device's own
+/// format, and once a frame mirrors every live AudioSource of the scene onto a channel:
+/// start, loop, stop and volume exactly as the component says.
+class AudioDevice {
+public:
+    AudioDevice() = default;
+    ~AudioDevice();
+    AudioDevice(const AudioDevice&) = delete;
+    AudioDevice& operator=(const AudioDevice&) = delete;
+
+    /// False, with the reason, when there is no device; the game then runs silent.
+    bool open(std::string& error);
+    void close();
+    bool isOpen() const { return open_; }
+    int sampleRate() const { return rate_; }
+
+    /// Mirrors the scene's sources; sources of any other scene fall silent.
+    void sync(Scene* scene);
+    /// Sources currently sounding on a channel.
+    int voices() const { return int(voices_.size()); }
+    /// Clip names that some source asked for and that do not exist (each reported once).
+    const std::vector<std::string>& unknownClips() const { return unknown_; }
+
+private:
+    struct Voice {
+        int channel = -1;
+        int playCount = 0;
+        bool seen = false;
+    };
+    void stopVoice(const AudioSource* s, Voice& v);
+
+    bool open_ = false;
+    bool ownsSubsystem_ = false;
+    int rate_ = 0;
+    std::map<std::string, Mix_Chunk*> chunks_;
+    std::vector<std::vector<unsigned char>> buffers_;  // the chunks point into these
+    std::map<const AudioSource*, Voice> voices_;
+    std::vector<const AudioSource*> channelOwner_;
+    const Scene* scene_ = nullptr;
+    std::vector<std::string> unknown_;
+};
+
+}  // namespace fw

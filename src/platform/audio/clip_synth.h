@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fw {
+
+/// The game's sounds. We ship no audio files: every clip is made at start-up from these names.
+/// A scene's AudioSource names its clip by one of them.
+///
+///   "menu_music"  8 s   looping tune of the main menu
+///   "music_a"     8 s   gameplay tune, bright
+///   "music_b"     8 s   gameplay tune, calm
+///   "click"       0.08 s  button click
+///   "horn_a"      0.6 s   tractor horn, high pair of tones
+///   "horn_b"      0.9 s   truck horn, low pair of tones
+///   "engine"      1 s   tractor engine idle, loops seamlessly
+///   "harvester"   1 s   combine harvester rumble and whir, loops
+///   "bike"        0.5 s motorbike engine, loops seamlessly
+///   "train"       4 s   a train passing: chugging and a whistle
+///   "water"       2 s   running water, loops
+///   "typing"      0.04 s  typewriter tick
+///   "chime"       0.5 s   pickup chime
+struct ClipSpec {
+    const char* name;
+    double seconds;
+    bool loops;  // written to join end to start without a click
+};
+
+/// Every clip the game can play, in the order above.
+const std::vector<ClipSpec>& clipSpecs();
+/// The spec of a clip, or null for a name that is not one of ours.
+const ClipSpec* findClip(std::string_view name);
+
+/// Mono samples in -1..1 at `sampleRate`, exactly round(seconds * sampleRate) long;
+/// empty for an unknown name. Deterministic: the same name gives the same samples.
+std::vector<float> synthesizeClip(std::string_view name, int sampleRate);
+
+/// Tells ClipLibrary every clip's length without making any sound, so that a headless run
+/// knows when a one-shot source stops just as the window would.
+void registerClipLengths();
+
+}  // namespace fw

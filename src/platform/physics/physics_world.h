@@ -1,0 +1,162 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/core/scene.h"
+#include "platform/core/time.h"
+
+class btBroadphaseInterface;
+class btCollisionDispatcher;
+class btCollisionObject;
+class btDefaultCollisionConfiguration;
+class btDiscreteDynamicsWorld;
+class btSequentialImpulseConstraintSolver;
+
+namespace fw {
+
+class Collider;
+class Rigidbody;
+class Script;
+
+/// Steers bodies: called before and after every physics step, lower `physicsOrder` first
+/// (autopilots before the movers they steer). Never called after the scene is unloaded.
+class PhysicsStepListener {
+public:
+    virtual ~PhysicsStepListener() = default;
+    virtual void beforePhysicsStep(double dt) = 0;
+    virtual void afterPhysicsStep(double /*dt*/) {}
+    int physicsOrder = 0;
+};
+
+struct RaycastHit {
+    Vec3 point{0.f};
+    Vec3 normal{0.f};
+    float distance = 0;
+    Collider* collider = nullptr;
+};
+
+struct PhysicsStats {
+    uint64_t steps = 0;
+    uint64_t triggerEnters = 0, triggerStays = 0, triggerExits = 0, contacts = 0;
+    size_t pairs = 0;  // pairs touching after the last step
+};
+
+/// The scene's Bullet world. Each fixed step: bring Bullet up to date with the components,
+/// run the step listeners, step Bullet once, write dynamic poses back, then compare the
+/// touching pairs with the previous step's and dispatch, in this order, trigger exits, trigger
+/// enters, trigger stays and contact starts.
+///
+/// A pair enters in the first step it overlaps, gets one stay in every following step while it
+/// still overlaps and one exit in the first step it does not. Events are delivered after the step,
+/// never from inside Bullet; before each call both colliders must still be in the world (so both
+/// objects exist and are active and both colliders enabled). They go to every script on the
+/// collider's object and, for a collider that is part of a body on an ancestor, to every script on
+/// the body's object, each once. Disabled scripts on active objects get them too, so a script can
+/// switch itself on in response.
+class PhysicsWorld : public SceneSystem {
+public:
+    static constexpr float kGravity = 9.81f;
+
+    explicit PhysicsWorld(Scene& scene);
+    ~PhysicsWorld() override;
+
+    void fixedStep(double dt) override;
+    void onUnload() override;
+
+    /// The closest solid collider along the segment (triggers are skipped).
+    bool raycast(const Vec3& from, const Vec3& to, RaycastHit* hit = nullptr,
+                 const Rigidbody* ignore = nullptr);
+
+    void addListener(PhysicsStepListener& l);
+    void removeListener(PhysicsStepListener& l);
+
+    /// Brings Bullet up to date with the components changed since the last step.
+    void sync();
+
+    Scene& scene() const { return *scene_; }
+    btDiscreteDynamicsWorld& bullet() const { return *world_; }
+    const PhysicsStats& stats() const { return stats_; }
+    uint64_t stepCount() const { return stats_.steps; }
+    bool unloaded() const { return unloaded_; }
+    /// The collider with a pair id, null once it has left the world.
+    Collider* colliderById(uint32_t id) const;
+
+    /// Bullet damping that removes per 0.02 s step what drag removes by the game-engine rule
+    /// v /= (1 + dt * drag): damping = 1 - (1 + dt * drag)^(-1 / dt).
+    static float dampingForDrag(float drag, double dt = Time::kFixedStep);
+
+    // Collision groups: static colliders, bodies, triggers riding on bodies.
+    static constexpr int kGroupBody = 1;
+    static constexpr int kGroupStatic = 2;
+    static constexpr int kGroupRider = 16;
+
+private:
+    friend class Collider;
+    friend class Rigidbody;
+
+    struct Pair {
+        uint64_t key;  // lower id in the high half
+        bool trigger;
+        Vec3 point;
+        Vec3 normal;  // from the higher-id collider towards the lower-id one
+    };
+    enum class EventKind { Exit, Enter, Stay, Contact };
+    struct Event {
+        EventKind kind;
+        uint32_t a, b;
+        Vec3 point, normal, relativeVelocity;
+    };
+
+    // Called by the components.
+    void colliderLive(Collider& c);
+    void colliderGone(Collider& c);
+    void markDirty(Collider& c);
+    void colliderDestroyed(Collider& c);
+    void bodyLive(Rigidbody& b);
+    void bodyGone(Rigidbody& b);
+    void bodyTeleported(Rigidbody& b);
+    void bodyModeChanged(Rigidbody& b);
+    void bodyDestroyed(Rigidbody& b);
+
+    void syncCollider(Collider& c);
+    void attach(Collider& c, Rigidbody* body);
+    void detach(Collider& c);
+    void placeStatic(Collider& c);
+    void computeLocalPose(Collider& c, const Rigidbody& b, Vec3& pos, Quat& rot) const;
+    void rebuildBody(Rigidbody& b, bool force);
+    void removeBodyFromBullet(Rigidbody& b);
+    void addBodyToBullet(Rigidbody& b);
+    void moveRiders();
+    void writeBack();
+    void collectPairs();
+    void diffPairs();
+    void dispatch();
+    void deliver(const Event& e, uint32_t receiverId, uint32_t otherId, bool flip);
+    uint32_t idOf(const btCollisionObject* o, int childIndex) const;
+
+    Scene* scene_;
+    std::unique_ptr<btDefaultCollisionConfiguration> config_;
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btBroadphaseInterface> broadphase_;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+    std::unique_ptr<btDiscreteDynamicsWorld> world_;
+
+    std::unordered_map<uint32_t, Collider*> colliders_;
+    uint32_t nextId_ = 1;
+    std::vector<Collider*> dirty_;
+    std::vector<Rigidbody*> bodies_;  // live bodies, in the order they went live
+    std::vector<Rigidbody*> dirtyBodies_;
+    std::vector<PhysicsStepListener*> listeners_;
+    bool listenersSorted_ = true;
+    std::vector<Pair> current_, previous_;
+    std::vector<Event> events_;
+    PhysicsStats stats_;
+    bool unloaded_ = false;
+    bool stepping_ = false;
+};
+
+}  // namespace fw

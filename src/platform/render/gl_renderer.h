@@ -1,0 +1,65 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/math.h"
+
+namespace fw {
+
+class Scene;
+class TrailRenderer;
+
+/// Draws a scene with OpenGL 3.3 core: every live mesh and sprite renderer from the live camera
+/// of highest priority, Lambert shading under the scene's Light with a shadow map plus ambient,
+/// particle systems as billboards and trails as ribbons. World axes are the scene files' own:
+/// +X right, +Y up, +Z forward (a left-handed frame), so the view is built left-handed.
+///
+/// Work is split in two so the CPU cost of ours can be told from the driver's: prepare() walks
+/// the scene and builds every matrix and vertex (no GL calls); submit() issues the GL calls.
+class GlRenderer {
+public:
+    struct Stats {
+        int drawCalls = 0;
+        int meshes = 0;
+        int particles = 0;
+        int trailPoints = 0;
+        bool hasCamera = false;
+    };
+
+    GlRenderer();
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    /// Needs a current GL 3.3 core context: compiles shaders, makes meshes and textures.
+    bool init(std::string& error);
+    void shutdown();
+
+    void prepare(Scene* scene, int width, int height, double gameTime);
+    void submit();
+    void render(Scene* scene, int width, int height, double gameTime) {
+        prepare(scene, width, height, gameTime);
+        submit();
+    }
+
+    /// The GL texture of a procedural texture name (for UI images), 0 when there is none.
+    unsigned texture(std::string_view name) const;
+    /// Texture or mesh names the scene used that we do not make (each once).
+    const std::vector<std::string>& unknownNames() const { return unknown_; }
+    const Stats& stats() const { return stats_; }
+    /// Edge of the square shadow map in texels; 0 switches shadows off.
+    void setShadowMapSize(int texels) { shadowSize_ = texels; }
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    Stats stats_;
+    int shadowSize_ = 2048;
+    std::vector<std::string> unknown_;
+};
+
+}  // namespace fw

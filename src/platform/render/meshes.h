@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/math.h"
+
+namespace fw {
+
+struct MeshVertex {
+    Vec3 position;
+    Vec3 normal;
+    Vec2 uv;
+};
+
+/// Triangles with outward normals, counter-clockwise seen from outside.
+struct MeshData {
+    std::vector<MeshVertex> vertices;
+    std::vector<uint32_t> indices;
+};
+
+/// The primitives a MeshRenderer names. All are one unit across and centred on the object,
+/// so the object's scale is its size in metres:
+///   "box"      1 x 1 x 1; every face carries the whole texture
+///   "cylinder" diameter 1, height 1 along Y; the side wraps the texture once around
+///   "sphere"   diameter 1
+///   "plane"    1 x 1 in XZ facing +Y (ground, fields, roads); uv follows X and Z
+///   "quad"     1 x 1 in XY facing -Z (signs, billboards)
+///   "cone"     base diameter 1 at y = -0.5, apex at y = +0.5
+///   "capsule"  diameter 1, height 2 along Y (people)
+/// An unknown name gives an empty mesh.
+MeshData makeMesh(std::string_view name);
+bool isKnownMesh(std::string_view name);
+
+}  // namespace fw

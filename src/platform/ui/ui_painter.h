@@ -1,0 +1,86 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/ui/ui_layout.h"
+
+struct ImDrawList;
+struct ImFont;
+
+namespace fw {
+
+class Button;
+class GameObject;
+class Scene;
+class Slider;
+
+/// Draws every live canvas of a scene into an ImGui draw list (no ImGui windows) and turns
+/// pointer presses into Button::click() and slider drags. Images draw their colour or sprite
+/// with their fill amount; a button that is not usable is drawn greyed and ignores presses.
+/// Any image, button or slider catches a press over it, so a panel covers what lies behind it.
+class UiPainter {
+public:
+    /// Maps a sprite name to a GL texture, 0 when there is none.
+    using TextureLookup = std::function<unsigned(std::string_view)>;
+
+    /// `fonts` from small to large, each with the pixel size it was baked at.
+    void setFonts(std::vector<std::pair<ImFont*, float>> fonts) { fonts_ = std::move(fonts); }
+    void setTextures(TextureLookup lookup) { textures_ = std::move(lookup); }
+
+    /// Forgets every control it remembers when the scene is another one; call it before
+    /// feeding the pointer each frame (a load may have freed the old scene's objects).
+    void beginEvents(Scene* scene);
+    /// Draws the scene's UI; it also remembers where each control ended up for the pointer.
+    void draw(Scene* scene, const UiLayout& layout, ImDrawList* list);
+
+    // Pointers in window pixels; id -1 is the mouse, others are fingers. True when the UI
+    // took the press (it was over a control or a panel).
+    bool pointerDown(long id, Vec2 p);
+    void pointerMove(long id, Vec2 p);
+    void pointerUp(long id, Vec2 p);
+    /// Whether a press at p would land on the UI.
+    bool covers(Vec2 p) const;
+    void cancelPointers();
+
+    // Gamepad: moves the focus to the nearest usable button in a direction, or presses it.
+    void moveFocus(Vec2 direction);
+    bool pressFocused();
+    const GameObject* focused() const { return focus_; }
+
+    /// Where the last draw put an object's rectangle; false when it was not drawn.
+    bool lastRect(const GameObject& o, ScreenRect& out) const;
+
+private:
+    struct Hit {
+        GameObject* object;
+        ScreenRect rect;
+        Button* button;  // the button a press here belongs to (on o or an ancestor)
+        Slider* slider;
+    };
+    struct Press {
+        GameObject* object = nullptr;
+        bool slider = false;
+    };
+
+    void drawObject(GameObject& o, const UiLayout& layout, ImDrawList* list, bool greyed);
+    void drawText(const GameObject& o, const ScreenRect& r, ImDrawList* list, float scale, bool greyed);
+    const Hit* hitAt(Vec2 p) const;
+    const Hit* hitOf(const GameObject* o) const;
+    void dragSlider(const Hit& h, Vec2 p);
+    std::pair<ImFont*, float> fontFor(float pixels) const;
+
+    std::vector<std::pair<ImFont*, float>> fonts_;
+    TextureLookup textures_;
+    std::vector<Hit> hits_;
+    std::map<const GameObject*, ScreenRect> rects_;
+    std::map<long, Press> presses_;
+    const Scene* scene_ = nullptr;
+    const GameObject* focus_ = nullptr;
+};
+
+}  // namespace fw

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/physics/physics_world.h"
+
+namespace fw {
+
+template <class T>
+class Describer;
+
+/// Drives a VehicleController, Bike or Walker (on `vehicle`, default this object) through
+/// `waypoints` in order at a steady `speed`, while it is live. A waypoint counts as reached
+/// within `arriveRadius` on the ground plane, or once passed close by along the way to it.
+/// After the last one it reports (finished(), onFinished) and holds the brake. It slows down
+/// towards the last waypoint, so it can be put inside a solid station to drive up to it.
+///
+/// Steering is pure pursuit; a waypoint inside the turning circle is first left behind on a
+/// straight line and then turned to, so any waypoint is reached eventually.
+class Autopilot : public Component, public PhysicsStepListener {
+public:
+    std::vector<GameObject*> waypoints;
+    float speed = 4.f;  // m/s
+    float arriveRadius = 2.f;
+    GameObject* vehicle = nullptr;
+    std::function<void()> onFinished;  // called once, after the physics step it finished in
+
+    Autopilot();
+    ~Autopilot() override;
+
+    /// A new route, driven from the start.
+    void setWaypoints(std::vector<GameObject*> points);
+    bool finished() const { return finished_; }
+    /// The index of the waypoint being driven to.
+    size_t nextWaypoint() const { return next_; }
+
+    static void describe(Describer<Autopilot>& d);
+
+protected:
+    void onLoaded() override;
+    void onEnable() override;
+    void beforePhysicsStep(double dt) override;
+    void afterPhysicsStep(double dt) override;
+
+private:
+    void setUp();
+    GameObject& host() { return vehicle ? *vehicle : object(); }
+    void advance(const Vec3& pos);
+
+    PhysicsWorld* world_ = nullptr;
+    size_t next_ = 0;
+    bool finished_ = false;
+    bool reported_ = false;
+    bool started_ = false;
+    Vec3 segmentStart_{0.f};
+    bool warned_ = false;
+};
+
+}  // namespace fw

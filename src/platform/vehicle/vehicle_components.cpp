@@ -1,0 +1,22 @@
+#include "platform/vehicle/vehicle_components.h"
+
+#include "platform/core/class_info.h"
+#include "platform/physics/physics_components.h"
+#include "platform/render/render_components.h"
+
+namespace fw {
+
+void registerVehicleComponents() {
+    registerPhysicsComponents();
+    registerRenderComponents();
+    auto& r = ClassRegistry::global();
+    r.add<VehicleController>("VehicleController");
+    r.add<VehicleCamera>("VehicleCamera");
+    r.add<FollowCamera>("FollowCamera");
+    r.add<DrivingControls>("DrivingControls");
+    r.add<Walker>("Walker");
+    r.add<Bike>("Bike");
+    r.add<Autopilot>("Autopilot");
+}
+
+}  // namespace fw

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/physics/physics_world.h"
+#include "platform/vehicle/drive_command.h"
+
+class btRaycastVehicle;
+class btVehicleRaycaster;
+
+namespace fw {
+
+template <class T>
+class Describer;
+class Rigidbody;
+
+/// A four-wheeled vehicle (the tractors, the harvester) on a Bullet raycast vehicle acting on the
+/// Rigidbody of the same object. Wheels sit at ±trackWidth/2 and ±wheelBase/2 around the object's
+/// origin (or where the `wheels` objects are: front left, front right, rear left, rear right,
+/// which are then turned and spun to match).
+///
+/// Each step it takes one command: the autopilot's if it gave one for this step, else the
+/// player's axes while this is the driven vehicle and a DrivingControls is live, else none
+/// (brake held). Switched off (setEnabled(false)) it takes no command at all and brakes to a stop.
+class VehicleController : public Component, public PhysicsStepListener {
+public:
+    float acceleration = 3.f;        // m/s² at full throttle
+    float brakeDeceleration = 7.f;   // m/s² at full brake
+    float rollingResistance = 0.8f;  // m/s² when coasting: tractors do not roll on
+    float topSpeed = 25.f;           // km/h forwards
+    float reverseSpeed = 10.f;       // km/h backwards
+    float maxSteerAngle = 35.f;      // degrees at the front wheels
+    float steerSpeed = 2.5f;         // full lock per second
+    float wheelBase = 2.6f;
+    float trackWidth = 1.8f;
+    float wheelRadius = 0.55f;      // front
+    float rearWheelRadius = 0.f;    // 0: as the front
+    float suspensionRestLength = 0.3f;
+    float suspensionStiffness = 30.f;  // per unit of mass, so any mass sits the same
+    float frictionSlip = 4.f;
+    Vec3 seat{0.f, 2.f, 0.f};  // driver's eyes in the vehicle's frame (first-person camera)
+    std::vector<GameObject*> wheels;
+
+    VehicleController();
+    ~VehicleController() override;
+
+    /// The command for the coming step only (the autopilot calls this every step).
+    void setAutopilotInput(const DriveCommand& command);
+    /// The command applied in the last step.
+    const DriveCommand& lastCommand() const { return applied_; }
+    /// Signed speed along the vehicle's forward axis, m/s.
+    float forwardSpeed() const;
+    float speedKmh() const { return forwardSpeed() * 3.6f; }
+    /// The horn is down (player only).
+    bool horn() const { return horn_; }
+    /// Minimum turning radius at the rear axle, metres.
+    float turningRadius() const;
+    Rigidbody* body() const { return body_; }
+    /// The seat in world space.
+    Vec3 seatPosition() const;
+
+    static void describe(Describer<VehicleController>& d);
+
+protected:
+    void onLoaded() override;
+    void onEnable() override;
+    void onDisable() override;
+    void beforePhysicsStep(double dt) override;
+    void afterPhysicsStep(double dt) override;
+
+private:
+    void setUp();
+    DriveCommand chooseCommand();
+    void apply(const DriveCommand& c, double dt);
+
+    PhysicsWorld* world_ = nullptr;
+    Rigidbody* body_ = nullptr;
+    std::unique_ptr<btVehicleRaycaster> raycaster_;
+    std::unique_ptr<btRaycastVehicle> vehicle_;
+    std::vector<Quat> wheelRest_;  // wheel objects' rotations relative to the chassis
+    bool actionAdded_ = false;
+    bool setUp_ = false;
+    DriveCommand autopilot_;
+    uint64_t autopilotStep_ = UINT64_MAX;
+    DriveCommand applied_;
+    float steer_ = 0;
+    bool horn_ = false;
+};
+
+}  // namespace fw

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/core/scene.h"
+
+namespace fw {
+
+class DrivingControls;
+class FollowCamera;
+class VehicleCamera;
+class VehicleController;
+
+/// The vehicle layer's part of a scene: which vehicle is driven, whether the player's driving
+/// controls are up, and the cameras, which follow in the late step.
+class VehicleSystem : public SceneSystem {
+public:
+    explicit VehicleSystem(Scene& scene) : scene_(&scene) {}
+
+    void lateUpdate(double dt) override;
+    void onUnload() override;
+
+    /// The live vehicle that went live last, null when there is none.
+    VehicleController* driven() const { return vehicles_.empty() ? nullptr : vehicles_.back(); }
+    /// A DrivingControls is live: the player's input drives the driven vehicle.
+    bool playerControls() const { return !controls_.empty(); }
+    /// The live follow camera aimed at `target`, if any.
+    FollowCamera* followCameraOf(const GameObject& target) const;
+
+    void setVehicleLive(VehicleController& v, bool live);
+    void setControlsLive(DrivingControls& c, bool live);
+    void setCameraLive(VehicleCamera& c, bool live);
+    void setFollowCameraLive(FollowCamera& c, bool live);
+
+private:
+    Scene* scene_;
+    std::vector<VehicleController*> vehicles_;
+    std::vector<DrivingControls*> controls_;
+    std::vector<VehicleCamera*> cameras_;
+    std::vector<FollowCamera*> follows_;
+    bool unloaded_ = false;
+};
+
+}  // namespace fw

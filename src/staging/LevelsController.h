@@ -1,0 +1,21 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/core/registration.h"
+#include "platform/core/script.h"
+
+/// Shows only the current level's objects and, from level 2 on, puts the active tractor at the
+/// level's start point. Runs after every start step of the first frame.
+class LevelsController : public fw::Script {
+public:
+    static inline fw::Registration<LevelsController> Instance;
+
+    std::vector<fw::GameObject*> levels;
+    std::vector<fw::GameObject*> PlayerPos;
+
+    void awake() override;
+    void selectLevel();
+    static void describe(fw::Describer<LevelsController>& d);
+};
+

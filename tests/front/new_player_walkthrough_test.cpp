@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+class TempDir {
+  public:
+    TempDir() {
+        path_ = fs::temp_directory_path() / ("fieldwork-front-" + std::to_string(::getpid()));
+        fs::remove_all(path_);
+        fs::create_directories(path_);
+    }
+    ~TempDir() { fs::remove_all(path_); }
+    const fs::path& path() const { return path_; }
+
+  private:
+    fs::path path_;
+};
+
+struct GameRun {
+    int code = -1;
+    std::string output;
+};
+
+// Runs the game binary directly, without a shell; its output goes to a file in `dir`.
+GameRun runGame(const std::vector<std::string>& args, const fs::path& dir) {
+    const fs::path log = dir / "output.txt";
+    std::vector<std::string> words{FW_BINARY};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    GameRun r;
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) r.code = WEXITSTATUS(status);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    std::ifstream in(log);
+    std::stringstream s;
+    s << in.rdbuf();
+    r.output = s.str();
+    return r;
+}
+
+Json readJson(const fs::path& file) {
+    std::ifstream in(file);
+    return Json::parse(in, nullptr, false);
+}
+
+// The objects of a dump that are live, among the given paths.
+std::vector<std::string> liveOf(const Json& dump, const std::vector<std::string>& paths) {
+    std::vector<std::string> out;
+    for (const auto& p : paths)
+        for (const auto& o : dump["objects"])
+            if (o["path"] == p && o["live"] == true) out.push_back(p);
+    return out;
+}
+
+const std::vector<std::string> kPanels = {"Canvas/MainmenuPanel", "Canvas/SettingPanel",
+                                          "Canvas/ExitPanel",     "Canvas/vehicleSelectionPanel",
+                                          "Canvas/ModePanel",     "Canvas/LevelPanel",
+                                          "Canvas/LoadingPanel"};
+
+using Paths = std::vector<std::string>;
+
+TEST(NewPlayer, WalksFromTheSplashThroughEveryPanelBuysATractorAndPicksLevelOne) {
+    TempDir dir;
+    auto dump = [&](const std::string& name) { return "dump " + (dir.path() / name).string(); };
+    const std::vector<std::string> steps = {
+        "set-int Coin 2500",
+        dump("splash.json"),
+        "wait 1.05",
+        dump("menu.json"),
+        "click Canvas/MainmenuPanel/SettingButton",
+        "slide Canvas/SettingPanel/MusicSlider 0.3",
+        "wait 0.05",
+        dump("settings.json"),
+        "click Canvas/SettingPanel/BackButton",
+        "click Canvas/MainmenuPanel/ExitButton",
+        dump("exit.json"),
+        "click Canvas/ExitPanel/Dialog/NoButton",
+        "click Canvas/MainmenuPanel/RateUsButton",
+        "click Canvas/MainmenuPanel/PlayButton",
+        "wait 0.05",
+        dump("showroom.json"),
+        "click Canvas/vehicleSelectionPanel/nextButton",
+        "wait 0.05",
+        dump("vehicle1.json"),
+        "click Canvas/vehicleSelectionPanel/BuyButton",
+        dump("bought.json"),
+        "wait 2.05",
+        dump("popupGone.json"),
+        "click Canvas/vehicleSelectionPanel/SelectButton",
+        dump("mode.json"),
+        "click Canvas/ModePanel/Mode1Button",
+        dump("levels.json"),
+        "click Canvas/LevelPanel/Levels/LevelButton2",
+        "click Canvas/LevelPanel/Levels/LevelButton1",
+        dump("loading.json"),
+        "wait 3.05",
+        dump("after.json"),
+    };
+    const fs::path script = dir.path() / "steps.txt";
+    {
+        std::ofstream out(script);
+        for (const auto& s : steps) out << s << "\n";
+    }
+    const GameRun r = runGame({"--headless", "--assets", FW_SOURCE_DIR, "--data-dir",
+                               (dir.path() / "data").string(), "--script", script.string()},
+                              dir.path());
+    ASSERT_EQ(r.code, 0) << r.output;
+
+    const Json splash = readJson(dir.path() / "splash.json");
+    EXPECT_EQ(splash["scene"]["index"], 0);
+    EXPECT_EQ(splash["texts"]["Canvas/SplashPanel/Title"], "FIELDWORK");
+
+    const Json menu = readJson(dir.path() / "menu.json");
+    EXPECT_EQ(menu["scene"]["name"], "MainMenu");
+    EXPECT_EQ(liveOf(menu, kPanels), Paths{"Canvas/MainmenuPanel"});
+    EXPECT_EQ(menu["sounds"]["Menu/MenuMusic"]["playing"], true);
+    EXPECT_FLOAT_EQ(menu["sliders"]["Canvas/SettingPanel/MusicSlider"].get<float>(), 0.5f);
+    EXPECT_EQ(menu["ads"], Json::array({"ShowTopBanner"}));
+
+    const Json settings = readJson(dir.path() / "settings.json");
+    EXPECT_EQ(liveOf(settings, kPanels), Paths{"Canvas/SettingPanel"});
+    EXPECT_FLOAT_EQ(settings["sounds"]["Menu/MenuMusic"]["volume"].get<float>(), 0.3f);
+    EXPECT_FALSE(settings["store"].contains("voluemvalue"));
+
+    const Json exit = readJson(dir.path() / "exit.json");
+    EXPECT_EQ(liveOf(exit, kPanels), Paths{"Canvas/ExitPanel"});
+    EXPECT_FLOAT_EQ(exit["store"]["voluemvalue"].get<float>(), 0.3f);
+    EXPECT_FLOAT_EQ(exit["store"]["Sfxvalue"].get<float>(), 0.5f);
+    EXPECT_EQ(exit["log"], Json::array({"add off"}));
+
+    const Json showroom = readJson(dir.path() / "showroom.json");
+    EXPECT_EQ(liveOf(showroom, kPanels), Paths{"Canvas/vehicleSelectionPanel"});
+    EXPECT_EQ(
+        showroom["openedUrls"],
+        Json::array({"https://play.example.com/store/apps/details?id=com.example.fieldwork"}));
+    EXPECT_EQ(showroom["texts"]["Canvas/vehicleSelectionPanel/Balance/totalCoins"], " 2500");
+    EXPECT_EQ(showroom["texts"]["Canvas/vehicleSelectionPanel/PriceFrame/CarCoins"], "Free");
+    EXPECT_EQ(showroom["buttons"]["Canvas/vehicleSelectionPanel/previousButton"]["usable"], false);
+    EXPECT_EQ(liveOf(showroom, {"Showroom/player1", "Showroom/player2", "Showroom/S1"}),
+              (Paths{"Showroom/player1", "Showroom/S1"}));
+
+    const Json vehicle1 = readJson(dir.path() / "vehicle1.json");
+    EXPECT_EQ(vehicle1["texts"]["Canvas/vehicleSelectionPanel/PriceFrame/CarCoins"], "2000");
+    EXPECT_EQ(liveOf(vehicle1, {"Canvas/vehicleSelectionPanel/SelectButton",
+                                "Canvas/vehicleSelectionPanel/BuyButton", "Showroom/player2"}),
+              (Paths{"Canvas/vehicleSelectionPanel/BuyButton", "Showroom/player2"}));
+
+    const Json bought = readJson(dir.path() / "bought.json");
+    EXPECT_EQ(bought["store"]["Coin"], 500);
+    EXPECT_EQ(bought["store"]["Car1"], 1);
+    EXPECT_EQ(bought["texts"]["Canvas/vehicleSelectionPanel/PriceFrame/CarCoins"], "");
+    EXPECT_EQ(bought["texts"]["Canvas/vehicleSelectionPanel/Balance/totalCoins"], " 2500");
+    EXPECT_EQ(liveOf(bought, {"Canvas/vehicleSelectionPanel/SelectButton",
+                              "Canvas/vehicleSelectionPanel/BuyButton",
+                              "Canvas/vehicleSelectionPanel/PopUpSuccess",
+                              "Canvas/vehicleSelectionPanel/PopUpEnough"}),
+              (Paths{"Canvas/vehicleSelectionPanel/SelectButton",
+                     "Canvas/vehicleSelectionPanel/PopUpSuccess"}));
+    const Json popupGone = readJson(dir.path() / "popupGone.json");
+    EXPECT_TRUE(liveOf(popupGone, {"Canvas/vehicleSelectionPanel/PopUpSuccess"}).empty());
+
+    EXPECT_EQ(liveOf(readJson(dir.path() / "mode.json"), kPanels), Paths{"Canvas/ModePanel"});
+
+    const Json levels = readJson(dir.path() / "levels.json");
+    EXPECT_EQ(liveOf(levels, kPanels), Paths{"Canvas/LevelPanel"});
+    EXPECT_EQ(levels["buttons"]["Canvas/LevelPanel/Levels/LevelButton1"]["usable"], true);
+    EXPECT_EQ(levels["buttons"]["Canvas/LevelPanel/Levels/LevelButton1"]["onClick"]["argument"],
+              "level1");
+    for (int level = 2; level <= 10; ++level)
+        EXPECT_EQ(levels["buttons"]["Canvas/LevelPanel/Levels/LevelButton" + std::to_string(level)]
+                        ["usable"],
+                  false)
+            << level;
+
+    const Json loading = readJson(dir.path() / "loading.json");
+    EXPECT_EQ(liveOf(loading, kPanels), Paths{"Canvas/LoadingPanel"});
+    const Json& ads = loading["ads"];
+    ASSERT_GE(ads.size(), 3u);
+    EXPECT_EQ(ads[ads.size() - 2], "HideTopBanner");
+    EXPECT_EQ(ads[ads.size() - 1], "ShowInterstitial");
+    EXPECT_EQ(loading["sceneLoads"], Json::array({"1"}));
+    // The locked level 2 was pressed first: nothing came of it but a warning.
+    EXPECT_NE(loading["warnings"].dump().find("LevelButton2 is not live or not usable"),
+              std::string::npos);
+
+    const Json after = readJson(dir.path() / "after.json");
+    EXPECT_EQ(after["sceneLoads"], Json::array({"1", "2"}));
+}
+
+}  // namespace

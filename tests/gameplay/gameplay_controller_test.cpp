@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+
+#include "gameplay_fixture.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/vehicle/driving_controls.h"
+#include "staging/GamePlayTimeCounter.h"
+#include "tractor/playerScript.h"
+
+namespace fw::test {
+namespace {
+
+class Gameplay : public GameplayFixture {};
+
+TEST_F(Gameplay, CompletionPaysOnceAndRaisesTheProgressMarkerByTheRule) {
+    struct Case {
+        int stored;  // -1: never written
+        int level;
+        int expected;
+    };
+    // The marker becomes level + 1 when it is below that and at most 9; it never falls.
+    const Case cases[] = {
+        {-1, 1, 2}, {2, 1, 2},  {6, 3, 6},   {9, 9, 10},  {10, 10, 10},
+        {-1, 3, 4}, {2, 9, 10}, {9, 10, 11}, {10, 3, 10}, {6, 9, 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("stored " + std::to_string(c.stored) + ", level " + std::to_string(c.level));
+        engine.store().setInt("Coin", 500);
+        if (c.stored >= 0) engine.store().setInt("levels", c.stored);
+        openLevel(c.level, 0);
+        step();
+        const int interstitials = engine.ads().count("ShowInterstitial");
+        controller().LevelComplete();
+        controller().LevelComplete();
+        EXPECT_EQ(engine.store().getInt("Coin"), 1500);
+        EXPECT_EQ(engine.store().getInt("levels"), c.expected);
+        EXPECT_EQ(engine.ads().count("ShowInterstitial"), interstitials + 1);
+        EXPECT_TRUE(live("VehicleCanvas/CompletePanel"));
+        engine.store().setInt("levels", 0);
+    }
+}
+
+TEST_F(Gameplay, TheFirstOutcomeOfALoadStands) {
+    openLevel(3, 0);
+    step();
+    controller().LevelComplete();
+    controller().LevelFail();
+    EXPECT_TRUE(live("VehicleCanvas/CompletePanel"));
+    EXPECT_FALSE(live("VehicleCanvas/failPanel"));  // a won level is never shown as lost
+
+    openLevel(3, 0);
+    step();
+    controller().LevelFail();
+    controller().LevelComplete();
+    EXPECT_TRUE(live("VehicleCanvas/failPanel"));
+    EXPECT_FALSE(live("VehicleCanvas/CompletePanel"));
+    EXPECT_EQ(engine.store().getInt("Coin"), 1000);  // only the first load's win paid
+    EXPECT_EQ(engine.store().getInt("levels"), 4);
+}
+
+TEST_F(Gameplay, CountdownShowsMinutesAndSecondsOfGameTime) {
+    struct Case {
+        float remaining;
+        const char* shown;
+    };
+    const Case cases[] = {{280.f, "04:40"}, {60.f, "01:00"}, {59.99f, "00:59"}, {65.5f, "01:05"},
+                          {9.99f, "00:09"}, {0.5f, "00:00"}, {-0.01f, "-01:-01"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(GamePlayTimeCounter::format(c.remaining), c.shown) << c.remaining;
+
+    openLevel(2, 0);
+    step();
+    EXPECT_EQ(text("VehicleCanvas/levelTime"), "04:39");  // 280 s less the first frame
+    EXPECT_EQ(text("VehicleCanvas/Lnumber"), "2");
+}
+
+TEST_F(Gameplay, RunningOutOfTimeFailsTheLevelExactly2point1SecondsLater) {
+    openLevel(4, 1);
+    auto& counter = component<GamePlayTimeCounter>("Timer");
+    step();
+    // The count is a float of game time, as the display shows it; find the frame it runs out.
+    int frames = 1;
+    while (counter.timer > 0 && frames < framesFor(300)) {
+        step();
+        ++frames;
+    }
+    EXPECT_NEAR(frames, framesFor(280), 2);
+    EXPECT_FALSE(live("VehicleCanvas/failPanel"));
+    step(framesFor(2.1) - 1);
+    EXPECT_FALSE(live("VehicleCanvas/failPanel"));
+    EXPECT_EQ(text("VehicleCanvas/levelTime").find("-01:-0"), 0u);  // counts on below zero
+    step(1);
+    EXPECT_TRUE(live("VehicleCanvas/failPanel"));
+    EXPECT_TRUE(controller().fail);
+    EXPECT_EQ(engine.ads().count("ShowBottomLeftRectangleBanner"), 1);
+    runFor(5);
+    EXPECT_EQ(engine.ads().count("ShowBottomLeftRectangleBanner"), 1);  // once
+}
+
+TEST_F(Gameplay, NextGoesToTheFollowingLevelOrHomeAfterTheLast) {
+    openLevel(9, 0);
+    step();
+    controller().Next();
+    EXPECT_EQ(MenuController::levelNo, 10);
+    step(2);  // the load lands at the end of the first frame; the new scene starts in the next
+    EXPECT_EQ(scene().buildIndex(), 2);
+    EXPECT_EQ(text("VehicleCanvas/Lnumber"), "10");
+    controller().Next();
+    step();
+    EXPECT_EQ(MenuController::levelNo, 10);
+    EXPECT_EQ(scene().name(), "MainMenu");
+}
+
+TEST_F(Gameplay, RestartKeepsTheLevelAndTheRewardAlreadyStored) {
+    openLevel(5, 2);
+    step();
+    controller().LevelComplete();
+    press("VehicleCanvas/CompletePanel/Box/Restart");
+    EXPECT_EQ(scene().buildIndex(), 2);  // the load waits for the end of the frame
+    step();
+    EXPECT_EQ(MenuController::levelNo, 5);
+    EXPECT_EQ(engine.store().getInt("Coin"), 1000);
+    EXPECT_FALSE(controller().finishes);
+    EXPECT_FALSE(live("VehicleCanvas/CompletePanel"));
+    press("VehicleCanvas/PauseButton");
+    press("VehicleCanvas/PausePanel/Box/Home");
+    step();
+    EXPECT_EQ(scene().name(), "MainMenu");
+    EXPECT_EQ(MenuController::levelNo, 5);
+}
+
+TEST_F(Gameplay, PauseFreezesTheTractorButNotTheClock) {
+    openLevel(2, 3);
+    step();
+    auto* body = playerScript::Instance.get()->object().getComponent<Rigidbody>();
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(&playerScript::Instance.get()->object(), controller().tracktorL4);
+    press("VehicleCanvas/PauseButton");
+    EXPECT_TRUE(live("VehicleCanvas/PausePanel"));
+    EXPECT_TRUE(body->isKinematic());
+    const auto& ads = engine.ads().calls();
+    EXPECT_EQ(std::vector<std::string>(ads.end() - 3, ads.end()),
+              (std::vector<std::string>{"HideTopBanner", "ShowInterstitial",
+                                        "ShowBottomLeftRectangleBanner"}));
+    EXPECT_TRUE(sound("click").isPlaying());
+    runFor(1);
+    EXPECT_EQ(text("VehicleCanvas/levelTime"), "04:38");  // the countdown goes on
+    EXPECT_EQ(engine.time().timeScale, 1.f);
+    press("VehicleCanvas/PausePanel/Box/Resume");
+    EXPECT_FALSE(live("VehicleCanvas/PausePanel"));
+    EXPECT_FALSE(body->isKinematic());
+}
+
+TEST_F(Gameplay, ControlMusicAndHornSwitchesAlternate) {
+    openLevel(6, 0);
+    step();
+    auto& gc = controller();
+    press("VehicleCanvas/ControlButton");
+    EXPECT_EQ(mobileControlScheme(), 2);
+    press("VehicleCanvas/ControlButton");
+    EXPECT_EQ(mobileControlScheme(), 0);
+
+    for (int n : {0, 1, 3, 4}) gc.playSlot(size_t(n));
+    press("VehicleCanvas/MusicButton");
+    EXPECT_TRUE(sound("Music/Music2").isPlaying());
+    for (const char* off : {"Music/Music0", "Music/Music1", "Music/Music3", "Music/Music4"})
+        EXPECT_FALSE(sound(off).isPlaying()) << off;
+    press("VehicleCanvas/MusicButton");
+    EXPECT_TRUE(sound("Music/Music0").isPlaying());
+    EXPECT_FALSE(sound("Music/Music2").isPlaying());
+    EXPECT_EQ(engine.log().lines(), (std::vector<std::string>{"1", "3"}));
+
+    press("VehicleCanvas/HornButton");
+    EXPECT_TRUE(sound("Horn/Horn0").isPlaying());
+    EXPECT_FALSE(sound("Horn/Horn1").isPlaying());
+    press("VehicleCanvas/HornButton");
+    EXPECT_TRUE(sound("Horn/Horn1").isPlaying());
+    EXPECT_EQ(sound("Horn/Horn0").playCount(), 1);
+}
+
+TEST_F(Gameplay, EverySoundFollowsTheMenuSliders) {
+    openLevel(7, 0, 0.2f, 0.7f);
+    step();
+    for (int n = 0; n < 7; ++n)
+        EXPECT_FLOAT_EQ(sound("Music/Music" + std::to_string(n)).volume(), 0.2f) << n;
+    EXPECT_FLOAT_EQ(sound("Horn/Horn0").volume(), 0.2f);
+    EXPECT_FLOAT_EQ(sound("Horn/Horn1").volume(), 0.2f);
+    EXPECT_FLOAT_EQ(sound("click").volume(), 0.7f);
+    sound("Music/Music3").setVolume(1);  // whatever a slot is set to, the next frame resets it
+    step();
+    EXPECT_FLOAT_EQ(sound("Music/Music3").volume(), 0.2f);
+}
+
+TEST_F(Gameplay, OnFootAndBikePausePanelsLeaveTheGameRunning) {
+    openLevel(1, 0);
+    step();
+    object("TpcCanvas").setActive(true);
+    object("bikeCanvas").setActive(true);
+    const size_t before = engine.ads().calls().size();
+    press("TpcCanvas/PauseButton");
+    EXPECT_TRUE(live("TpcCanvas/pausePanel"));
+    press("TpcCanvas/pausePanel/Box/Resume");
+    EXPECT_FALSE(live("TpcCanvas/pausePanel"));
+    press("bikeCanvas/PauseButton");
+    EXPECT_TRUE(live("bikeCanvas/pause"));
+    press("bikeCanvas/pause/Box/Resume");
+    EXPECT_FALSE(live("bikeCanvas/pause"));
+    const auto& ads = engine.ads().calls();
+    EXPECT_EQ(std::vector<std::string>(ads.begin() + long(before), ads.end()),
+              (std::vector<std::string>{"HideTopBanner", "ShowInterstitial",
+                                        "ShowBottomLeftRectangleBanner", "ShowTopBanner",
+                                        "HideBottomLeftBanner", "HideTopBanner", "ShowInterstitial",
+                                        "ShowBottomLeftRectangleBanner", "ShowTopBanner",
+                                        "HideBottomLeftBanner"}));
+    EXPECT_FALSE(sound("click").isPlaying());  // these panels make no click
+    press("bikeCanvas/pause/Box/Restart");
+    step();
+    EXPECT_EQ(scene().buildIndex(), 2);
+    EXPECT_EQ(MenuController::levelNo, 1);
+    object("TpcCanvas").setActive(true);
+    press("TpcCanvas/pausePanel/Box/Home");  // not live: the panel is hidden
+    press("TpcCanvas/PauseButton");
+    press("TpcCanvas/pausePanel/Box/Home");
+    step();
+    EXPECT_EQ(scene().name(), "MainMenu");
+}
+
+}  // namespace
+}  // namespace fw::test

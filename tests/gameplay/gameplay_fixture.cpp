@@ -1,0 +1,53 @@
+#include "gameplay_fixture.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "app/game_classes.h"
+
+namespace fw::test {
+
+GameplayFixture::GameplayFixture() {
+    app::registerGameClasses();
+    std::string error;
+    engine.setBuildList(
+        BuildList::load(std::filesystem::path(FW_ASSET_DIR) / "scenes" / "build_list.json", error));
+    if (!error.empty()) throw std::runtime_error(error);
+    engine.config().load(std::filesystem::path(FW_ASSET_DIR) / "config" / "settings.json", error);
+    MenuController::levelNo = 0;
+}
+
+void GameplayFixture::loadOrFail(int buildIndex) {
+    if (!engine.loadSceneNow(buildIndex))
+        throw std::runtime_error("scene " + std::to_string(buildIndex) + " did not load:\n" +
+                                 engine.lastLoadError());
+}
+
+void GameplayFixture::openLevel(int level, int vehicle) {
+    loadOrFail(1);
+    step();
+    TracktorSelection::instance.get()->currentCar = vehicle;
+    MenuController::levelNo = level;
+    loadOrFail(2);
+}
+
+void GameplayFixture::openLevel(int level, int vehicle, float music, float effects) {
+    loadOrFail(1);
+    step();
+    MenuController::Intance.get()->MusicSlider->setValue(music);
+    MenuController::Intance.get()->SfxSlider->setValue(effects);
+    TracktorSelection::instance.get()->currentCar = vehicle;
+    MenuController::levelNo = level;
+    loadOrFail(2);
+}
+
+GamePlayController& GameplayFixture::controller() const {
+    return component<GamePlayController>("GameController");
+}
+
+bool GameplayFixture::requested(const std::string& request) const {
+    const auto& r = engine.loadRequests();
+    return std::find(r.begin(), r.end(), request) != r.end();
+}
+
+}  // namespace fw::test

@@ -1,0 +1,122 @@
+// Runs the game window the way the game does, plus what a test needs: a press injected at a
+// button's place on screen and a state dump at the end.
+//   window_driver --assets DIR --data-dir DIR [--screenshot FILE --at S] [--script FILE]
+//                 [--tap OPERATION SECONDS] [--dump FILE] [--seconds S] [--no-ads] [--size W H]
+//                 [--scene BUILD-INDEX]
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/game_classes.h"
+#include "app/state_dump.h"
+#include "app/window_loop.h"
+#include "front/register_front.h"
+#include "platform/core/engine.h"
+#include "platform/core/registration.h"
+#include "platform/core/scene.h"
+#include "platform/ui/ui_components.h"
+#include "platform/ui/ui_layout.h"
+
+namespace {
+
+struct Tap {
+    std::string op;
+    double at = 0;
+    int stage = 0;  // 0 waiting, 1 pressed, 2 released
+};
+
+// The live button whose click calls `op`, as a player would find it on screen.
+fw::GameObject* buttonFor(fw::Engine& engine, const std::string& op) {
+    if (!engine.scene()) return nullptr;
+    for (const auto& o : engine.scene()->objects()) {
+        auto* b = o->getComponent<fw::Button>();
+        if (b && b->isLive() && b->onClick.valid() && b->onClick.op->name == op) return o.get();
+    }
+    return nullptr;
+}
+
+void pushMouse(Uint32 type, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.which = 0;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = int(x);
+    e.button.y = int(y);
+    SDL_PushEvent(&e);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> a(argv + 1, argv + argc);
+    std::filesystem::path assets, dataDir, dump;
+    fw::app::WindowOptions wo;
+    Tap tap;
+    int firstScene = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        auto next = [&] { return i + 1 < a.size() ? a[++i] : std::string(); };
+        if (a[i] == "--assets") assets = next();
+        else if (a[i] == "--data-dir") dataDir = next();
+        else if (a[i] == "--screenshot") wo.screenshot = next();
+        else if (a[i] == "--at") wo.screenshotAt = std::atof(next().c_str());
+        else if (a[i] == "--script") wo.stepScript = next();
+        else if (a[i] == "--seconds") wo.seconds = std::atof(next().c_str());
+        else if (a[i] == "--dump") dump = next();
+        else if (a[i] == "--no-ads") wo.noAds = true;
+        else if (a[i] == "--scene") firstScene = std::atoi(next().c_str());
+        else if (a[i] == "--size") {
+            wo.width = std::atoi(next().c_str());
+            wo.height = std::atoi(next().c_str());
+        } else if (a[i] == "--tap") {
+            tap.op = next();
+            tap.at = std::atof(next().c_str());
+        } else {
+            std::fprintf(stderr, "window_driver: unknown argument %s\n", a[i].c_str());
+            return 2;
+        }
+    }
+    fw::app::registerGameClasses();
+    registerFrontScripts();
+    int code = 0;
+    {
+        fw::EngineOptions eo;
+        eo.dataDir = dataDir;
+        fw::Engine engine(eo);
+        std::string error;
+        engine.setBuildList(fw::BuildList::load(assets / "scenes" / "build_list.json", error));
+        if (!error.empty() || !engine.loadSceneNow(firstScene)) {
+            std::fprintf(stderr, "window_driver: %s%s\n", error.c_str(), engine.lastLoadError().c_str());
+            return 1;
+        }
+        if (!tap.op.empty()) {
+            wo.fixedStep = true;
+            wo.beforeFrame = [&](fw::Engine& e) {
+                if (tap.stage == 2 || e.time().gameTime() + 1e-9 < tap.at) return;
+                fw::GameObject* o = buttonFor(e, tap.op);
+                if (!o) return;
+                // The same placement the window draws with, at the window's own size.
+                SDL_Window* w = SDL_GL_GetCurrentWindow();
+                int dw = wo.width, dh = wo.height;
+                if (w) SDL_GL_GetDrawableSize(w, &dw, &dh);
+                const fw::Vec2 c = fw::UiLayout(dw, dh).rectOf(*o).centre();
+                pushMouse(tap.stage == 0 ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP, c.x, c.y);
+                std::printf("tap %s at %.1f %.1f (%s)\n", tap.op.c_str(), c.x, c.y,
+                            tap.stage == 0 ? "down" : "up");
+                ++tap.stage;
+            };
+        }
+        code = fw::app::runWindow(engine, wo);
+        if (!dump.empty()) {
+            std::ofstream out(dump);
+            out << fw::app::dumpState(engine).dump(2) << "\n";
+        }
+        fw::RegistrationBase::resetAll();
+    }
+    return code;
+}
