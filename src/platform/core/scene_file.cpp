@@ -514,6 +514,21 @@ bool Loader::fieldFault(const FieldCtx& f, std::string_view suffix, std::string_
     return false;
 }
 
+// Keys that start with "//" are the author's notes; nothing reads them. Depth is bounded by the
+// nesting check before parsing.
+void dropComments(Json& v) {
+    if (v.is_object()) {
+        auto& members = v.get_ref<Json::object_t&>();
+        for (auto it = members.begin(); it != members.end();)
+            if (it->first.rfind("//", 0) == 0)
+                it = members.erase(it);
+            else
+                dropComments((it++)->second);
+    } else if (v.is_array()) {
+        for (auto& e : v) dropComments(e);
+    }
+}
+
 const SourceFile* Loader::parseDoc(std::string_view text, std::string label) {
     auto file = std::make_unique<SourceFile>();
     file->label = std::move(label);
@@ -539,6 +554,7 @@ const SourceFile* Loader::parseDoc(std::string_view text, std::string label) {
         fault(c, "", "expected a JSON object at the top");
         return nullptr;
     }
+    dropComments(file->doc);
     files_.push_back(std::move(file));
     return files_.back().get();
 }

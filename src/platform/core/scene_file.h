@@ -43,6 +43,7 @@ struct SceneLoadResult {
 ///     "components": [{"type": "Button", "enabled": true, <field>: <value>, ...}],
 ///     "children": [<object>, ...]
 ///   }
+///   Keys starting with "//" are notes for the reader and are ignored everywhere.
 ///   Field values by kind: numbers, booleans, texts, [x,y(,z)] vectors, [r,g,b(,a)] colours,
 ///   object and component references as paths from the root ("Canvas/Panel"), arrays of those
 ///   or "Path/*" for all children of Path in order, materials by name, bindings as

@@ -697,5 +697,14 @@ TEST_F(SceneFileTest, DuplicateNamesAreAllowedAndEmptyTextIsAnEmptyScene) {
     EXPECT_TRUE(empty.scene->objects().empty());
 }
 
+TEST_F(SceneFileTest, CommentKeysAreIgnoredEverywhere) {
+    SceneLoadResult r = load(R"({"//": "why the order is so", "objects": [
+        {"name": "A", "//name": "not a second name", "components": [
+            {"type": "LoaderScript", "//hp": "not a field", "hp": 3}]}]})");
+    ASSERT_TRUE(r.ok()) << joined(r);
+    EXPECT_EQ(r.scene->find("A")->getComponent<LoaderScript>()->hp, 3);
+    EXPECT_FALSE(load(R"({"objects": [{"name": "A", "/hp": 1}]})").ok());
+}
+
 }  // namespace
 }  // namespace fw
