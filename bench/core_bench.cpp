@@ -15,9 +15,8 @@ using namespace fw;
 
 constexpr double kFrame = 1.0 / 60.0;
 
-
 class Busy : public Script {
-public:
+  public:
     float acc = 0;
     void update() override {
         // A little work: what a per-frame volume or timer step costs.
@@ -28,7 +27,7 @@ public:
 };
 
 class Idle : public Script {
-public:
+  public:
     void update() override {}
     static void describe(Describer<Idle>&) {}
 };
@@ -68,15 +67,15 @@ void frameLoop(benchmark::State& state) {
     engine.frame(kFrame);
     for (auto _ : state) engine.frame(kFrame);
     state.counters["live_scripts"] = scripts;
-    state.counters["ns_per_dispatch"] = benchmark::Counter(
-        double(state.iterations()) * scripts,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_dispatch"] =
+        benchmark::Counter(double(state.iterations()) * scripts,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(frameLoop<Busy>)->Name("frame/500_busy_scripts_of_5000_objects");
 BENCHMARK(frameLoop<Idle>)->Name("frame/500_empty_scripts_of_5000_objects");
 
 class Waiter : public Script {
-public:
+  public:
     double wait = 1;
     long resumes = 0;
     Routine loop() {
@@ -105,12 +104,16 @@ void routines(benchmark::State& state, bool allDue) {
     long resumes = 0;
     for (auto* w : waiters) resumes += w->resumes;
     state.counters["resumes_per_frame"] = double(resumes) / double(state.iterations() + 1);
-    state.counters["ns_per_routine"] = benchmark::Counter(
-        double(state.iterations()) * 2000,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_routine"] =
+        benchmark::Counter(double(state.iterations()) * 2000,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-void routinesWaiting(benchmark::State& s) { routines(s, false); }
-void routinesAllDue(benchmark::State& s) { routines(s, true); }
+void routinesWaiting(benchmark::State& s) {
+    routines(s, false);
+}
+void routinesAllDue(benchmark::State& s) {
+    routines(s, true);
+}
 BENCHMARK(routinesWaiting)->Name("routines/2000_waiting_0.1_to_2s");
 BENCHMARK(routinesAllDue)->Name("routines/2000_due_every_frame");
 
@@ -136,9 +139,9 @@ void handWrittenCallbacks(benchmark::State& state) {
         for (auto& c : callbacks) c(now);
     }
     benchmark::DoNotOptimize(timers.data());
-    state.counters["ns_per_routine"] = benchmark::Counter(
-        double(state.iterations()) * 2000,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_routine"] =
+        benchmark::Counter(double(state.iterations()) * 2000,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(handWrittenCallbacks)->Name("routines/2000_hand_written_callbacks");
 
@@ -150,7 +153,8 @@ std::string bigSceneText() {
              (g < 5 ? "true" : "false") + R"(, "children": [)";
         for (int i = 0; i < 99; ++i) {
             if (i) s += ",";
-            s += R"({"name": "o)" + std::to_string(i) + R"(", "position": [1, 2, 3], "tag": "land"})";
+            s += R"({"name": "o)" + std::to_string(i) +
+                 R"(", "position": [1, 2, 3], "tag": "land"})";
         }
         s += "]}";
     }
@@ -167,7 +171,9 @@ void loadScene(benchmark::State& state) {
     }
     state.counters["objects"] = 5000;
 }
-BENCHMARK(loadScene)->Name("scene_file/load_and_validate_5000_objects")->Unit(benchmark::kMillisecond);
+BENCHMARK(loadScene)
+    ->Name("scene_file/load_and_validate_5000_objects")
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -6,6 +6,8 @@
 #include "app/game_classes.h"
 #include "app/options.h"
 #include "app/step_script.h"
+#include "front/MenuController.h"
+#include "gameplay/chosen_vehicle.h"
 #include "platform/core/engine.h"
 #include "platform/core/registration.h"
 
@@ -46,6 +48,14 @@ bool prepare(Engine& engine, const Options& o) {
     return true;
 }
 
+// The splash, or with --level the gameplay scene as if that level had been picked in the menu.
+bool openFirstScene(Engine& engine, const Options& o) {
+    if (!o.level) return engine.loadSceneNow(0);
+    MenuController::levelNo = *o.level;
+    setVehicleWithoutShowroom(o.vehicle);
+    return engine.loadSceneNow(2);
+}
+
 int runHeadless(Engine& engine, const Options& o) {
     constexpr double kFrame = 1.0 / 60.0;
     auto keepGoing = [&] {
@@ -69,8 +79,9 @@ int runHeadless(Engine& engine, const Options& o) {
         return 0;
     }
     if (!o.frames && !o.seconds)
-        std::fprintf(stderr, "fieldwork: running headless until the game quits "
-                             "(--seconds or --frames stop it sooner)\n");
+        std::fprintf(stderr,
+                     "fieldwork: running headless until the game quits "
+                     "(--seconds or --frames stop it sooner)\n");
     while (keepGoing()) frame();
     return 0;
 }
@@ -93,7 +104,7 @@ int run(const std::vector<std::string>& args) {
     {
         Engine engine(eo);
         if (!prepare(engine, *options)) return 1;
-        if (!engine.loadSceneNow(0)) {
+        if (!openFirstScene(engine, *options)) {
             std::fprintf(stderr, "fieldwork: the first scene did not load:\n%s\n",
                          engine.lastLoadError().c_str());
             return 1;

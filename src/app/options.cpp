@@ -28,6 +28,8 @@ std::string usage() {
            "  --assets DIR        read scenes/ and config/ from DIR\n"
            "  --seconds S         stop after S seconds of game time\n"
            "  --frames N          stop after N frames\n"
+           "  --level N           open level N (1 to 10) straight away, without the menu\n"
+           "  --vehicle K         play it with tractor K (0 to 3; default 0)\n"
            "  --script FILE       run the steps in FILE against the live game:\n"
            "                        wait SECONDS | click OBJECT-PATH | slide OBJECT-PATH VALUE |\n"
            "                        key NAME | set-int KEY VALUE | set-float KEY VALUE |\n"
@@ -37,6 +39,7 @@ std::string usage() {
 
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
     Options o;
+    bool sawVehicle = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](const char* what) -> const std::string* {
@@ -76,6 +79,23 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
                 return std::nullopt;
             }
             o.frames = n;
+        } else if (a == "--level" || a == "--vehicle") {
+            const bool level = a == "--level";
+            const std::string* v = value(level ? "a level from 1 to 10" : "a tractor from 0 to 3");
+            long n;
+            if (!v) return std::nullopt;
+            const long lo = level ? 1 : 0, hi = level ? 10 : 3;
+            if (!parseCount(*v, n) || n < lo || n > hi) {
+                error = a + " needs a whole number from " + std::to_string(lo) + " to " +
+                        std::to_string(hi) + ", not \"" + *v + "\"";
+                return std::nullopt;
+            }
+            if (level) {
+                o.level = int(n);
+            } else {
+                o.vehicle = int(n);
+                sawVehicle = true;
+            }
         } else if (a == "--script") {
             const std::string* v = value("a file");
             if (!v) return std::nullopt;
@@ -84,6 +104,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             error = "unknown argument \"" + a + "\"";
             return std::nullopt;
         }
+    }
+    if (sawVehicle && !o.level) {
+        error = "--vehicle goes with --level";
+        return std::nullopt;
     }
     return o;
 }

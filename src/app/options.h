@@ -11,11 +11,13 @@ namespace fw::app {
 struct Options {
     bool headless = false;
     bool help = false;
-    std::filesystem::path dataDir;  // empty: the player's data folder
+    std::filesystem::path dataDir;   // empty: the player's data folder
     std::filesystem::path assetDir;  // empty: the folder the game was built from
     std::optional<double> seconds;
     std::optional<long> frames;
     std::filesystem::path stepScript;
+    std::optional<int> level;  // open this level straight away, 1 to 10
+    int vehicle = 0;           // with this tractor, 0 to 3
 };
 
 /// Parses argv; on a wrong argument returns nullopt and sets `error` to a one-line message.

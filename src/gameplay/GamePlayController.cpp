@@ -3,7 +3,7 @@
 #include <string>
 
 #include "front/MenuController.h"
-#include "front/TracktorSelection.h"
+#include "gameplay/chosen_vehicle.h"
 #include "platform/core/class_info.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/store/store.h"
@@ -68,11 +68,16 @@ void GamePlayController::describe(Describer<GamePlayController>& d) {
 
 GameObject* GamePlayController::tractorOf(int vehicle) const {
     switch (vehicle) {
-        case 0: return tracktorL1;
-        case 1: return tracktorL2;
-        case 2: return tracktorL3;
-        case 3: return tracktorL4;
-        default: return nullptr;
+        case 0:
+            return tracktorL1;
+        case 1:
+            return tracktorL2;
+        case 2:
+            return tracktorL3;
+        case 3:
+            return tracktorL4;
+        default:
+            return nullptr;
     }
 }
 
@@ -108,8 +113,7 @@ void GamePlayController::start() {
     if (Lnumber) Lnumber->text = std::to_string(MenuController::levelNo);
     if (MenuController::levelNo == 1) {
         // Level 1 begins on the motorbike; the chosen tractor comes after the showroom visit.
-        const TracktorSelection* shop = TracktorSelection::instance.get();
-        if (GameObject* tractor = shop ? tractorOf(shop->currentCar) : nullptr) {
+        if (GameObject* tractor = tractorOf(chosenVehicle())) {
             tractor->setActive(false);
             setActive(bikeLevel1, true, "bikeLevel1");
         }
@@ -228,4 +232,3 @@ void GamePlayController::changeHorn() {
     }
     if (horn) horn->play();
 }
-

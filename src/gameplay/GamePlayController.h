@@ -10,7 +10,7 @@
 /// The gameplay scene's controller: level start, volumes, the level's outcome (reward,
 /// progress, panels), pause, restart, next level, home, control scheme, music and horn.
 class GamePlayController : public fw::Script {
-public:
+  public:
     static inline fw::Registration<GamePlayController> Instance;
 
     fw::GameObject* CompletePanel = nullptr;
@@ -60,7 +60,7 @@ public:
 
     static void describe(fw::Describer<GamePlayController>& d);
 
-private:
+  private:
     void applyVolumes();
     void playClick();
     void freezeTractor(bool frozen);
@@ -68,4 +68,3 @@ private:
     // reverse.
     bool decided() const { return finishes || fail; }
 };
-

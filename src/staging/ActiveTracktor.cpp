@@ -1,6 +1,6 @@
 #include "staging/ActiveTracktor.h"
 
-#include "front/TracktorSelection.h"
+#include "gameplay/chosen_vehicle.h"
 #include "platform/core/class_info.h"
 
 using namespace fw;
@@ -11,12 +11,10 @@ void ActiveTracktor::describe(Describer<ActiveTracktor>& d) {
 
 void ActiveTracktor::start() {
     Instance.set(*this);
-    const TracktorSelection* shop = TracktorSelection::instance.require(*this, "TracktorSelection");
-    const int n = shop ? shop->currentCar : -1;
+    const int n = chosenVehicle();
     if (n < 0 || n > 3) return;  // another vehicle index matches no tractor
     if (GameObject* tractor = at(Players, size_t(n), "Players")) {
         tractor->setActive(true);
         Activetracktor = tractor;
     }
 }
-

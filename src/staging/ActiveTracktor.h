@@ -7,7 +7,7 @@
 
 /// Activates the tractor chosen in the showroom and records it as the active tractor.
 class ActiveTracktor : public fw::Script {
-public:
+  public:
     static inline fw::Registration<ActiveTracktor> Instance;
 
     std::vector<fw::GameObject*> Players;
@@ -16,4 +16,3 @@ public:
     void start() override;
     static void describe(fw::Describer<ActiveTracktor>& d);
 };
-

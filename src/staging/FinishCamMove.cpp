@@ -11,7 +11,9 @@ void FinishCamMove::describe(Describer<FinishCamMove>& d) {
         .field("speed", &FinishCamMove::speed);
 }
 
-void FinishCamMove::awake() { instance.set(*this); }
+void FinishCamMove::awake() {
+    instance.set(*this);
+}
 
 void FinishCamMove::update() {
     if (!CheckForRotate) return;
@@ -21,4 +23,3 @@ void FinishCamMove::update() {
     }
     RotateCamera->rotateAround(Player->position(), Vec3(0, 1, 0), speed * time().deltaTime);
 }
-

@@ -5,7 +5,7 @@
 
 /// While CheckForRotate is set, orbits a camera about the vertical axis through a target.
 class FinishCamMove : public fw::Script {
-public:
+  public:
     static inline fw::Registration<FinishCamMove> instance;
 
     fw::GameObject* RotateCamera = nullptr;
@@ -17,4 +17,3 @@ public:
     void update() override;
     static void describe(fw::Describer<FinishCamMove>& d);
 };
-

@@ -17,7 +17,9 @@ void GamePlayTimeCounter::describe(Describer<GamePlayTimeCounter>& d) {
         .op("LevelsTimer", &GamePlayTimeCounter::LevelsTimer);
 }
 
-void GamePlayTimeCounter::awake() { Instance.set(*this); }
+void GamePlayTimeCounter::awake() {
+    Instance.set(*this);
+}
 
 void GamePlayTimeCounter::LevelsTimer() {
     if (levelTime) levelTime->text = "280";
@@ -64,4 +66,3 @@ Routine GamePlayTimeCounter::loadFail() {
     if (GamePlayController* gc = GamePlayController::Instance.require(*this, "GamePlayController"))
         gc->LevelFail();
 }
-

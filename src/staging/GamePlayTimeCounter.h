@@ -9,7 +9,7 @@
 /// The level countdown: 280 s of game time from the first frame, shown as minutes and seconds;
 /// 2.1 s after it runs out the level is failed.
 class GamePlayTimeCounter : public fw::Script {
-public:
+  public:
     static inline fw::Registration<GamePlayTimeCounter> Instance;
 
     fw::Text* levelTime = nullptr;
@@ -28,11 +28,10 @@ public:
     /// The display text of a remaining time: "04:40", "01:05", "00:09", "-01:-01".
     static std::string format(float remaining);
 
-private:
+  private:
     fw::Routine loadFail();
 
     std::string str;
     bool isTimer = false;
     bool fail = false;
 };
-

@@ -40,4 +40,3 @@ void LevelsController::selectLevel() {
     tractor->setPosition(start->position());
     tractor->setRotation(start->rotation());
 }
-

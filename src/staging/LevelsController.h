@@ -8,7 +8,7 @@
 /// Shows only the current level's objects and, from level 2 on, puts the active tractor at the
 /// level's start point. Runs after every start step of the first frame.
 class LevelsController : public fw::Script {
-public:
+  public:
     static inline fw::Registration<LevelsController> Instance;
 
     std::vector<fw::GameObject*> levels;
@@ -18,4 +18,3 @@ public:
     void selectLevel();
     static void describe(fw::Describer<LevelsController>& d);
 };
-

@@ -14,7 +14,9 @@ void TPCpanelsControls::describe(Describer<TPCpanelsControls>& d) {
         .op("RESTARTbutton", &TPCpanelsControls::RESTARTbutton);
 }
 
-void TPCpanelsControls::start() { Intance.set(*this); }
+void TPCpanelsControls::start() {
+    Intance.set(*this);
+}
 
 void TPCpanelsControls::pausebutton() {
     ads().HideTopBanner();
@@ -40,4 +42,3 @@ void TPCpanelsControls::RESTARTbutton() {
     ads().ShowTopBanner();
     ads().HideBottomLeftBanner();
 }
-

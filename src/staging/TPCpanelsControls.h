@@ -6,7 +6,7 @@
 /// The on-foot screen's pause, home, resume and restart buttons. The game goes on behind the
 /// pause panel: no click, no frozen tractor, the time scale untouched.
 class TPCpanelsControls : public fw::Script {
-public:
+  public:
     static inline fw::Registration<TPCpanelsControls> Intance;
 
     fw::GameObject* pausePanel = nullptr;
@@ -19,4 +19,3 @@ public:
     void RESTARTbutton();
     static void describe(fw::Describer<TPCpanelsControls>& d);
 };
-

@@ -37,4 +37,3 @@ void bikeControls::RESTARTbutton() {
     ads().ShowTopBanner();
     ads().HideBottomLeftBanner();
 }
-

@@ -5,7 +5,7 @@
 /// The bike screen's pause, home, resume and restart buttons; like the on-foot ones, the game
 /// goes on behind the pause panel.
 class bikeControls : public fw::Script {
-public:
+  public:
     fw::GameObject* pause = nullptr;
 
     void pausebutton();
@@ -14,4 +14,3 @@ public:
     void RESTARTbutton();
     static void describe(fw::Describer<bikeControls>& d);
 };
-

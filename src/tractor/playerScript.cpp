@@ -4,7 +4,8 @@
 
 using namespace fw;
 
-void playerScript::start() { Instance.set(*this); }
+void playerScript::start() {
+    Instance.set(*this);
+}
 
 void playerScript::describe(Describer<playerScript>&) {}
-

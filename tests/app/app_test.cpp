@@ -36,7 +36,7 @@ GameRun runGame(const std::string& args) {
 }
 
 class TempDir {
-public:
+  public:
     TempDir() {
         path_ = fs::temp_directory_path() /
                 ("fieldwork-app-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
@@ -45,7 +45,7 @@ public:
     ~TempDir() { fs::remove_all(path_); }
     const fs::path& path() const { return path_; }
 
-private:
+  private:
     fs::path path_;
     static inline int counter_ = 0;
 };

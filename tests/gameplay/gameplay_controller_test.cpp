@@ -62,7 +62,7 @@ TEST_F(Gameplay, CountdownShowsMinutesAndSecondsOfGameTime) {
         float remaining;
         const char* shown;
     };
-    const Case cases[] = {{280.f, "04:40"}, {60.f, "01:00"}, {59.99f, "00:59"}, {65.5f, "01:05"},
+    const Case cases[] = {{280.f, "04:40"}, {60.f, "01:00"}, {59.99f, "00:59"},  {65.5f, "01:05"},
                           {9.99f, "00:09"}, {0.5f, "00:00"}, {-0.01f, "-01:-01"}};
     for (const auto& c : cases)
         EXPECT_EQ(GamePlayTimeCounter::format(c.remaining), c.shown) << c.remaining;
@@ -206,11 +206,10 @@ TEST_F(Gameplay, OnFootAndBikePausePanelsLeaveTheGameRunning) {
     EXPECT_FALSE(live("bikeCanvas/pause"));
     const auto& ads = engine.ads().calls();
     EXPECT_EQ(std::vector<std::string>(ads.begin() + long(before), ads.end()),
-              (std::vector<std::string>{"HideTopBanner", "ShowInterstitial",
-                                        "ShowBottomLeftRectangleBanner", "ShowTopBanner",
-                                        "HideBottomLeftBanner", "HideTopBanner", "ShowInterstitial",
-                                        "ShowBottomLeftRectangleBanner", "ShowTopBanner",
-                                        "HideBottomLeftBanner"}));
+              (std::vector<std::string>{
+                  "HideTopBanner", "ShowInterstitial", "ShowBottomLeftRectangleBanner",
+                  "ShowTopBanner", "HideBottomLeftBanner", "HideTopBanner", "ShowInterstitial",
+                  "ShowBottomLeftRectangleBanner", "ShowTopBanner", "HideBottomLeftBanner"}));
     EXPECT_FALSE(sound("click").isPlaying());  // these panels make no click
     press("bikeCanvas/pause/Box/Restart");
     step();

@@ -13,7 +13,7 @@ namespace fw::test {
 
 /// The game's real scenes: a level is reached the way a player reaches it, through the menu.
 class GameplayFixture : public SceneFixture {
-protected:
+  protected:
     GameplayFixture();
 
     /// Opens the main menu, chooses the vehicle and the level, and loads the gameplay scene;

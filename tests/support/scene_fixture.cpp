@@ -29,7 +29,9 @@ Scene& SceneFixture::newScene(const std::string& name, int buildIndex) {
     return *building_;
 }
 
-void SceneFixture::begin() { engine.installScene(std::move(building_)); }
+void SceneFixture::begin() {
+    engine.installScene(std::move(building_));
+}
 
 Scene& SceneFixture::loadText(const std::string& json, const std::string& name, int buildIndex) {
     SceneLoadResult r = loadSceneText(engine, json, "test.json", name, buildIndex);
@@ -46,7 +48,9 @@ int SceneFixture::framesFor(double seconds) const {
     return int(std::llround(seconds / kFrame));
 }
 
-void SceneFixture::runFor(double seconds) { step(framesFor(seconds)); }
+void SceneFixture::runFor(double seconds) {
+    step(framesFor(seconds));
+}
 
 GameObject& SceneFixture::object(const std::string& path) const {
     GameObject* o = engine.scene() ? engine.scene()->find(path) : nullptr;

@@ -17,7 +17,7 @@ namespace fw::test {
 ///   auto& scene = newScene();  auto& o = scene.createObject("A");  o.addComponent<X>();
 ///   begin();  runFor(1.0);
 class SceneFixture : public ::testing::Test {
-protected:
+  protected:
     static constexpr double kFrame = 1.0 / 60.0;
 
     SceneFixture();
@@ -46,7 +46,7 @@ protected:
     std::unique_ptr<Engine> enginePtr;
     Engine& engine;
 
-private:
+  private:
     std::shared_ptr<Scene> building_;
 };
 

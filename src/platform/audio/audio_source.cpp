@@ -29,7 +29,9 @@ void AudioSource::play() {
     ++playCount_;
 }
 
-void AudioSource::stop() { playing_ = false; }
+void AudioSource::stop() {
+    playing_ = false;
+}
 
 bool AudioSource::isPlaying() const {
     if (!playing_) return false;
@@ -42,7 +44,9 @@ void AudioSource::onEnable() {
     if (playOnAwake) play();
 }
 
-void AudioSource::onDisable() { playing_ = false; }
+void AudioSource::onDisable() {
+    playing_ = false;
+}
 
 void AudioSource::describe(Describer<AudioSource>& d) {
     d.field("clip", &AudioSource::clip)
@@ -51,6 +55,8 @@ void AudioSource::describe(Describer<AudioSource>& d) {
         .field("playOnAwake", &AudioSource::playOnAwake);
 }
 
-void registerAudioComponents() { ClassRegistry::global().add<AudioSource>("AudioSource"); }
+void registerAudioComponents() {
+    ClassRegistry::global().add<AudioSource>("AudioSource");
+}
 
 }  // namespace fw

@@ -12,7 +12,7 @@ class Describer;
 /// Lengths of the game's clips in seconds, by name; 0 for a clip nobody described.
 /// The sound back end fills it from the clips it makes; headless runs use the same lengths.
 class ClipLibrary {
-public:
+  public:
     static void setLength(const std::string& clip, double seconds);
     static double length(const std::string& clip);
 };
@@ -20,7 +20,7 @@ public:
 /// A sound source on an object. Playing is a state the sound back end mirrors on the device;
 /// without a device the same state is kept, so tests and the state dump see what would sound.
 class AudioSource : public Component {
-public:
+  public:
     std::string clip;
     bool loop = false;
     bool playOnAwake = false;
@@ -35,12 +35,12 @@ public:
     int playCount() const { return playCount_; }
     static void describe(Describer<AudioSource>& d);
 
-protected:
+  protected:
     void onEnable() override;
     void onDisable() override;
     void onLoaded() override { setVolume(volume_); }
 
-private:
+  private:
     float volume_ = 1;
     bool playing_ = false;
     double startedAt_ = 0;

@@ -75,7 +75,8 @@ void Animator::pose(const AnimationState& s, float t) {
         Quat q;
         if (sample(track.position, t, v, [](Vec3 a, Vec3 b, float u) { return glm::mix(a, b, u); }))
             track.target->setLocalPosition(v);
-        if (sample(track.rotation, t, q, [](Quat a, Quat b, float u) { return glm::slerp(a, b, u); }))
+        if (sample(track.rotation, t, q,
+                   [](Quat a, Quat b, float u) { return glm::slerp(a, b, u); }))
             track.target->setLocalRotation(q);
         if (sample(track.scale, t, v, [](Vec3 a, Vec3 b, float u) { return glm::mix(a, b, u); }))
             track.target->setLocalScale(v);
@@ -121,6 +122,8 @@ void AnimationSystem::update(double dt) {
     for (size_t i = 0; i < animators_.size(); ++i) animators_[i]->advance(float(dt));
 }
 
-void registerCoreComponents() { ClassRegistry::global().add<Animator>("Animator"); }
+void registerCoreComponents() {
+    ClassRegistry::global().add<Animator>("Animator");
+}
 
 }  // namespace fw

@@ -15,7 +15,7 @@ class Describer;
 /// Plays named states: short keyed clips of transform tracks with events. Enabling it plays the
 /// default state from its start; disabling it stops playback where it is.
 class Animator : public Component {
-public:
+  public:
     std::vector<AnimationState> states;
     std::string defaultState;
 
@@ -28,11 +28,11 @@ public:
     void advance(float dt);
     static void describe(Describer<Animator>& d);
 
-protected:
+  protected:
     void onLoaded() override;
     void onEnable() override;
 
-private:
+  private:
     const AnimationState* findState(const std::string& name) const;
     void pose(const AnimationState& s, float t);
     void fireEvents(const AnimationState& s, float from, float to, bool includeFrom);
@@ -45,12 +45,12 @@ private:
 
 /// Advances every live animator once per frame, after the scripts' steps.
 class AnimationSystem : public SceneSystem {
-public:
+  public:
     explicit AnimationSystem(Scene&) {}
     void add(Animator& a) { animators_.push_back(&a); }
     void update(double dt) override;
 
-private:
+  private:
     std::vector<Animator*> animators_;
 };
 

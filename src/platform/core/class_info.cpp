@@ -4,23 +4,40 @@ namespace fw {
 
 const char* fieldKindName(FieldKind kind) {
     switch (kind) {
-        case FieldKind::Int: return "integer";
-        case FieldKind::Float: return "number";
-        case FieldKind::Bool: return "boolean";
-        case FieldKind::String: return "text";
-        case FieldKind::Vec2: return "2-vector";
-        case FieldKind::Vec3: return "3-vector";
-        case FieldKind::Color: return "colour";
-        case FieldKind::Object: return "object reference";
-        case FieldKind::Component: return "component reference";
-        case FieldKind::Material: return "material name";
-        case FieldKind::IntArray: return "array of integers";
-        case FieldKind::FloatArray: return "array of numbers";
-        case FieldKind::StringArray: return "array of texts";
-        case FieldKind::ObjectArray: return "array of object references";
-        case FieldKind::ComponentArray: return "array of component references";
-        case FieldKind::Binding: return "operation binding";
-        case FieldKind::States: return "animator states";
+        case FieldKind::Int:
+            return "integer";
+        case FieldKind::Float:
+            return "number";
+        case FieldKind::Bool:
+            return "boolean";
+        case FieldKind::String:
+            return "text";
+        case FieldKind::Vec2:
+            return "2-vector";
+        case FieldKind::Vec3:
+            return "3-vector";
+        case FieldKind::Color:
+            return "colour";
+        case FieldKind::Object:
+            return "object reference";
+        case FieldKind::Component:
+            return "component reference";
+        case FieldKind::Material:
+            return "material name";
+        case FieldKind::IntArray:
+            return "array of integers";
+        case FieldKind::FloatArray:
+            return "array of numbers";
+        case FieldKind::StringArray:
+            return "array of texts";
+        case FieldKind::ObjectArray:
+            return "array of object references";
+        case FieldKind::ComponentArray:
+            return "array of component references";
+        case FieldKind::Binding:
+            return "operation binding";
+        case FieldKind::States:
+            return "animator states";
     }
     return "value";
 }

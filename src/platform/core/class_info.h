@@ -205,7 +205,7 @@ struct Pointee<std::vector<U*>> {
 ///   }
 template <class T>
 class Describer {
-public:
+  public:
     explicit Describer(ClassInfo& info) : info_(info) {}
 
     template <class M>
@@ -243,9 +243,8 @@ public:
     Describer& op(const char* name, void (T::*fn)(const std::string&)) {
         return addOp(name, ArgKind::String, [fn](Component& c, const OpArg& a) {
             static const std::string empty;
-            (static_cast<T&>(c).*fn)(std::holds_alternative<std::string>(a)
-                                         ? std::get<std::string>(a)
-                                         : empty);
+            (static_cast<T&>(c).*
+             fn)(std::holds_alternative<std::string>(a) ? std::get<std::string>(a) : empty);
         });
     }
 
@@ -260,7 +259,7 @@ public:
         return *this;
     }
 
-private:
+  private:
     Describer& addOp(const char* name, ArgKind kind,
                      std::function<void(Component&, const OpArg&)> call) {
         info_.ops.push_back({name, kind, std::move(call)});
@@ -288,7 +287,7 @@ private:
 
 /// Every class that scene data may name, by name. One per process: a class is described once.
 class ClassRegistry {
-public:
+  public:
     static ClassRegistry& global();
 
     /// Registers T under its scene name; registering it again returns the first description.
@@ -316,7 +315,7 @@ public:
     const ClassInfo* find(std::string_view name) const;
     const std::vector<std::unique_ptr<ClassInfo>>& all() const { return classes_; }
 
-private:
+  private:
     const ClassInfo& put(std::unique_ptr<ClassInfo> info);
     std::vector<std::unique_ptr<ClassInfo>> classes_;
 };

@@ -6,9 +6,15 @@
 
 namespace fw {
 
-Scene& Component::scene() const { return owner_->scene(); }
-Engine& Component::engine() const { return owner_->scene().engine(); }
-const std::string& Component::className() const { return info_->name; }
+Scene& Component::scene() const {
+    return owner_->scene();
+}
+Engine& Component::engine() const {
+    return owner_->scene().engine();
+}
+const std::string& Component::className() const {
+    return info_->name;
+}
 
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;

@@ -11,7 +11,7 @@ struct ClassInfo;
 
 /// Something attached to an object: data with behaviour. Owned by its object.
 class Component {
-public:
+  public:
     virtual ~Component() = default;
 
     GameObject& object() const { return *owner_; }
@@ -28,7 +28,7 @@ public:
     /// One runtime warning naming this component's object and what was missing.
     void warnMissing(const std::string& what) const;
 
-protected:
+  protected:
     /// The component became live or stopped being live.
     virtual void onEnable() {}
     virtual void onDisable() {}
@@ -37,7 +37,7 @@ protected:
     /// A script moved this object (or an ancestor) directly.
     virtual void onTransformChanged() {}
 
-private:
+  private:
     friend class GameObject;
     friend class Scene;
     void updateLive(bool objectLive);

@@ -34,8 +34,8 @@ BuildList BuildList::load(const std::filesystem::path& file, std::string& error)
             error = file.string() + ": every scene needs a \"name\" and a \"file\" text";
             return {};
         }
-        list.scenes.push_back({e["name"].get<std::string>(),
-                               file.parent_path() / e["file"].get<std::string>()});
+        list.scenes.push_back(
+            {e["name"].get<std::string>(), file.parent_path() / e["file"].get<std::string>()});
     }
     return list;
 }
@@ -53,7 +53,8 @@ Engine::~Engine() {
 
 bool Engine::loadIndex(int index) {
     if (index < 0 || size_t(index) >= buildList_.scenes.size()) {
-        lastLoadError_ = "no scene with build index " + std::to_string(index) + " in the build list";
+        lastLoadError_ =
+            "no scene with build index " + std::to_string(index) + " in the build list";
         warnings_.warn("scene load: " + lastLoadError_);
         return false;
     }
@@ -68,7 +69,9 @@ bool Engine::loadIndex(int index) {
     return true;
 }
 
-bool Engine::loadSceneNow(int buildIndex) { return loadIndex(buildIndex); }
+bool Engine::loadSceneNow(int buildIndex) {
+    return loadIndex(buildIndex);
+}
 
 bool Engine::loadSceneNow(std::string_view name) {
     const int index = buildList_.indexOf(name);

@@ -30,7 +30,8 @@ struct BuildList {
 
     /// -1 when no scene has that name.
     int indexOf(std::string_view name) const;
-    /// Reads a build list file: {"scenes": [{"name": ..., "file": ...}, ...]}, files relative to it.
+    /// Reads a build list file: {"scenes": [{"name": ..., "file": ...}, ...]}, files relative to
+    /// it.
     static BuildList load(const std::filesystem::path& file, std::string& error);
 };
 
@@ -42,7 +43,7 @@ struct EngineOptions {
 
 /// The runtime as a whole: the clock, the services, the scene being played and the frame loop.
 class Engine {
-public:
+  public:
     explicit Engine(const EngineOptions& options = {});
     ~Engine();
     Engine(const Engine&) = delete;
@@ -80,7 +81,7 @@ public:
     void frame(double realDt, const std::function<void()>& draw = {});
     void setTimeScale(float scale) { time_.timeScale = scale < 0 ? 0 : scale; }
 
-private:
+  private:
     bool loadIndex(int index);
     void applyPendingLoad();
 

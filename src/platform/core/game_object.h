@@ -16,7 +16,7 @@ class Scene;
 /// It is active in the hierarchy when it and all its ancestors are active; only then do its
 /// scripts run, its colliders take part in physics and its renderers draw.
 class GameObject {
-public:
+  public:
     GameObject(Scene& scene, std::string name, GameObject* parent);
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
@@ -95,7 +95,7 @@ public:
     template <class T>
     T& addComponent();
 
-private:
+  private:
     friend class Scene;
     void transformChanged();
 

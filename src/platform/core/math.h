@@ -13,7 +13,8 @@ using Vec4 = glm::vec4;
 using Quat = glm::quat;
 using Mat4 = glm::mat4;
 
-/// Rotation from Euler angles in degrees, applied Z, then X, then Y (yaw last), as scene files give them.
+/// Rotation from Euler angles in degrees, applied Z, then X, then Y (yaw last), as scene files give
+/// them.
 Quat quatFromEulerDegrees(const Vec3& degrees);
 Vec3 eulerDegreesFromQuat(const Quat& q);
 

@@ -8,7 +8,7 @@ namespace fw {
 
 /// Every registration, so a test or the end of the app can let go of the scenes they hold.
 class RegistrationBase {
-public:
+  public:
     RegistrationBase();
     virtual ~RegistrationBase();
     RegistrationBase(const RegistrationBase&) = delete;
@@ -16,7 +16,7 @@ public:
     virtual void reset() = 0;
     static void resetAll();
 
-private:
+  private:
     RegistrationBase* next_ = nullptr;
     RegistrationBase* prev_ = nullptr;
 };
@@ -26,7 +26,7 @@ private:
 /// the next registration of the class lets the old scene go. Empty only before the first write.
 template <class T>
 class Registration final : public RegistrationBase {
-public:
+  public:
     void set(T& script) {
         ptr_ = &script;
         scene_ = script.scene().shared_from_this();
@@ -45,7 +45,7 @@ public:
         scene_.reset();
     }
 
-private:
+  private:
     T* ptr_ = nullptr;
     std::shared_ptr<Scene> scene_;
 };

@@ -11,13 +11,18 @@ void Routine::Awaiter::await_suspend(Handle) const noexcept {
     promise.scheduler->suspendOn(promise.slot, clock, seconds);
 }
 
-RoutineScheduler::~RoutineScheduler() { stopEverything(); }
+RoutineScheduler::~RoutineScheduler() {
+    stopEverything();
+}
 
 double RoutineScheduler::now(Routine::Clock clock) const {
     switch (clock) {
-        case Routine::Clock::Game: return clocks_.gameTime;
-        case Routine::Clock::Real: return clocks_.realTime;
-        case Routine::Clock::Frame: return double(clocks_.frame);
+        case Routine::Clock::Game:
+            return clocks_.gameTime;
+        case Routine::Clock::Real:
+            return clocks_.realTime;
+        case Routine::Clock::Frame:
+            return double(clocks_.frame);
     }
     return 0;
 }

@@ -20,9 +20,15 @@ struct WaitRealSeconds {
 };
 struct NextFrame {};
 
-inline WaitSeconds waitSeconds(double s) { return {s}; }
-inline WaitRealSeconds waitRealSeconds(double s) { return {s}; }
-inline NextFrame nextFrame() { return {}; }
+inline WaitSeconds waitSeconds(double s) {
+    return {s};
+}
+inline WaitRealSeconds waitRealSeconds(double s) {
+    return {s};
+}
+inline NextFrame nextFrame() {
+    return {};
+}
 
 /// Names a started routine. A stale id (its routine ended) is simply invalid.
 struct RoutineId {
@@ -36,7 +42,7 @@ struct RoutineId {
 ///   Routine Splash::toMenu() { co_await waitSeconds(1); loadScene(1); }
 ///   void Splash::start() { startRoutine(toMenu()); }
 class Routine {
-public:
+  public:
     struct promise_type;
     using Handle = std::coroutine_handle<promise_type>;
 
@@ -73,7 +79,7 @@ public:
         if (h_) h_.destroy();
     }
 
-private:
+  private:
     friend class RoutineScheduler;
     explicit Routine(Handle h) : h_(h) {}
     Handle release() {
@@ -95,7 +101,7 @@ struct RoutineClocks {
 /// routine resumes in the order of its wake-up time, then of its start. Routines started
 /// during a pass wait for the next one.
 class RoutineScheduler {
-public:
+  public:
     using ErrorHandler = void (*)(void* context, Script& owner, const std::string& what);
 
     explicit RoutineScheduler(const RoutineClocks& clocks) : clocks_(clocks) {}
@@ -119,7 +125,7 @@ public:
     void resumeDue();
     size_t liveCount() const { return live_; }
 
-private:
+  private:
     friend struct Routine::Awaiter;
     struct Slot {
         Routine::Handle handle;

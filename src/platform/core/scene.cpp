@@ -94,7 +94,9 @@ void Scene::guarded(Component& c, const char* step, F&& f) {
     }
 }
 
-void Scene::warn(const std::string& text) const { engine_->warnings().warn(text); }
+void Scene::warn(const std::string& text) const {
+    engine_->warnings().warn(text);
+}
 
 void Scene::begin() {
     if (begun_) return;

@@ -19,7 +19,7 @@ struct OpInfo;
 /// A part of the runtime that lives with one scene (physics world, animators, sound).
 /// The scene calls it at fixed points of the frame.
 class SceneSystem {
-public:
+  public:
     virtual ~SceneSystem() = default;
     /// One fixed physics step of `dt` seconds, with its callbacks dispatched after it.
     virtual void fixedStep(double /*dt*/) {}
@@ -35,7 +35,7 @@ public:
 /// Unloading stops it (no callbacks, no routines, no physics); it stays in memory while a
 /// registration still refers into it.
 class Scene : public std::enable_shared_from_this<Scene> {
-public:
+  public:
     Scene(Engine& engine, std::string name, int buildIndex);
     ~Scene();
     Scene(const Scene&) = delete;
@@ -99,7 +99,7 @@ public:
     void onEnabledChanged(Component& c);
     void componentAdded(GameObject& o, Component& c);
 
-private:
+  private:
     struct DelayedCall {
         Script* script;
         const OpInfo* op;

@@ -27,10 +27,9 @@ struct SceneLoadResult {
 /// The format (JSON):
 ///   {
 ///     "startOrder": ["GamePlayController", ...],        // classes whose start steps go first
-///     "include": ["prefabs.json"],                       // more materials and prefabs, same folder
-///     "materials": {"soil": {"color": [r,g,b,a], "texture": "furrows", "textureScale": [x,y]}},
-///     "prefabs": {"Tractor": <object>},
-///     "objects": [<object>, ...]
+///     "include": ["prefabs.json"],                       // more materials and prefabs, same
+///     folder "materials": {"soil": {"color": [r,g,b,a], "texture": "furrows", "textureScale":
+///     [x,y]}}, "prefabs": {"Tractor": <object>}, "objects": [<object>, ...]
 ///   }
 ///   <object> = {
 ///     "name": "Canvas", "tag": "Player", "active": true,

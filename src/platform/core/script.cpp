@@ -11,9 +11,15 @@ RoutineId Script::startRoutine(Routine routine) {
     return scene().routines().start(*this, std::move(routine));
 }
 
-bool Script::isRoutineRunning(RoutineId id) const { return scene().routines().isRunning(id); }
-void Script::stopRoutine(RoutineId id) { scene().routines().stop(id); }
-void Script::stopAllRoutines() { scene().routines().stopAll(*this); }
+bool Script::isRoutineRunning(RoutineId id) const {
+    return scene().routines().isRunning(id);
+}
+void Script::stopRoutine(RoutineId id) {
+    scene().routines().stop(id);
+}
+void Script::stopAllRoutines() {
+    scene().routines().stopAll(*this);
+}
 
 void Script::invoke(std::string_view op, float delaySeconds) {
     if (const OpInfo* info = classInfo().op(op))
@@ -22,14 +28,30 @@ void Script::invoke(std::string_view op, float delaySeconds) {
         warnMissing("operation \"" + std::string(op) + "\" for a delayed call");
 }
 
-const Time& Script::time() const { return engine().time(); }
-Store& Script::store() const { return engine().store(); }
-AdService& Script::ads() const { return engine().ads(); }
-DiagnosticLog& Script::log() const { return engine().log(); }
-AppService& Script::app() const { return engine().app(); }
-void Script::setTimeScale(float scale) const { engine().setTimeScale(scale); }
-void Script::loadScene(int buildIndex) const { engine().requestLoad(buildIndex); }
-void Script::loadScene(std::string_view name) const { engine().requestLoad(name); }
+const Time& Script::time() const {
+    return engine().time();
+}
+Store& Script::store() const {
+    return engine().store();
+}
+AdService& Script::ads() const {
+    return engine().ads();
+}
+DiagnosticLog& Script::log() const {
+    return engine().log();
+}
+AppService& Script::app() const {
+    return engine().app();
+}
+void Script::setTimeScale(float scale) const {
+    engine().setTimeScale(scale);
+}
+void Script::loadScene(int buildIndex) const {
+    engine().requestLoad(buildIndex);
+}
+void Script::loadScene(std::string_view name) const {
+    engine().requestLoad(name);
+}
 
 void Script::setActive(GameObject* o, bool active, const char* what) const {
     if (o)

@@ -22,7 +22,7 @@ struct Collision;
 /// active, start before its first per-frame step, then update and lateUpdate every frame, and
 /// the physics callbacks after each physics step.
 class Script : public Component {
-public:
+  public:
     virtual void awake() {}
     virtual void start() {}
     virtual void update() {}
@@ -54,7 +54,7 @@ public:
     void loadScene(int buildIndex) const;
     void loadScene(std::string_view name) const;
 
-protected:
+  protected:
     // Helpers that turn absence into a no-op with one warning naming this object.
     /// Activates or deactivates o; a missing object is warned about.
     void setActive(GameObject* o, bool active, const char* what = "object") const;
@@ -73,7 +73,7 @@ protected:
         return nullptr;
     }
 
-private:
+  private:
     friend class Scene;
     bool awoken_ = false;
     bool started_ = false;

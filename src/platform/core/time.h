@@ -11,7 +11,7 @@ namespace fw {
 struct Time {
     static constexpr double kFixedStep = 0.02;
 
-    RoutineClocks clocks;  // game time, real time and frame count, shared with the routines
+    RoutineClocks clocks;         // game time, real time and frame count, shared with the routines
     float deltaTime = 0;          // game seconds of this frame
     float unscaledDeltaTime = 0;  // real seconds of this frame
     float timeScale = 1;

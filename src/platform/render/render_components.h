@@ -15,7 +15,7 @@ class Describer;
 /// Something drawn. Its material is shared with the scene until a script changes it: then the
 /// renderer takes its own copy, so other objects with the same material do not change.
 class Renderer : public Component {
-public:
+  public:
     Material* sharedMaterial = nullptr;
     Vec4 color{1.f};  // tint over the material colour
     bool castShadows = true;
@@ -28,20 +28,20 @@ public:
     void setMaterial(Material* m);
     static void describe(Describer<Renderer>& d);
 
-private:
+  private:
     std::unique_ptr<Material> own_;
 };
 
 /// A primitive mesh: box, cylinder, sphere, plane, cone, capsule.
 class MeshRenderer : public Renderer {
-public:
+  public:
     std::string mesh = "box";
     static void describe(Describer<MeshRenderer>& d);
 };
 
 /// A flat picture facing up or the camera (grass tufts, decals).
 class SpriteRenderer : public Renderer {
-public:
+  public:
     std::string sprite;
     bool billboard = false;
     static void describe(Describer<SpriteRenderer>& d);
@@ -49,7 +49,7 @@ public:
 
 /// A burst of billboards; play() starts one run of `duration` seconds of game time.
 class ParticleSystem : public Component {
-public:
+  public:
     Vec4 color{1.f};
     float duration = 1;
     float rate = 30;  // particles per second
@@ -65,12 +65,12 @@ public:
     int playCount() const { return playCount_; }
     static void describe(Describer<ParticleSystem>& d);
 
-protected:
+  protected:
     void onEnable() override {
         if (playOnAwake) play();
     }
 
-private:
+  private:
     bool playing_ = false;
     double startedAt_ = 0;
     int playCount_ = 0;
@@ -78,7 +78,7 @@ private:
 
 /// A ribbon left behind the object while emitting.
 class TrailRenderer : public Component {
-public:
+  public:
     bool emitting = false;
     float time = 2;  // seconds a point of the ribbon lasts
     float width = 0.4f;
@@ -88,7 +88,7 @@ public:
 
 /// A camera; the live camera with the highest priority is the one drawn from.
 class Camera : public Component {
-public:
+  public:
     int priority = 0;
     float fieldOfView = 60;  // vertical, degrees
     float nearPlane = 0.1f;
@@ -99,7 +99,7 @@ public:
 
 /// The sun: a directional light along the object's forward axis.
 class Light : public Component {
-public:
+  public:
     Vec4 color{1.f};
     float intensity = 1;
     float ambient = 0.35f;

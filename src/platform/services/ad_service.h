@@ -8,7 +8,7 @@ namespace fw {
 /// The advertising service. There is no ad network: the calls are recorded and the banner
 /// state is kept for the window to draw placeholders. Ads never pause the game.
 class AdService {
-public:
+  public:
     void ShowTopBanner();
     void ShowBottomLeftRectangleBanner();
     void HideTopBanner();
@@ -26,7 +26,7 @@ public:
         if (pendingInterstitials_ > 0) --pendingInterstitials_;
     }
 
-private:
+  private:
     std::vector<std::string> calls_;
     bool top_ = false;
     bool bottomLeft_ = false;

@@ -8,7 +8,7 @@ namespace fw {
 
 /// What the game asks of the app around it: outside addresses, quitting, the frame-rate target.
 class AppService {
-public:
+  public:
     /// Opens an address; returns false when it could not. Never goes through a shell.
     using Opener = std::function<bool(const std::string& url)>;
 
@@ -24,7 +24,7 @@ public:
     void setTargetFrameRate(int fps) { targetFrameRate_ = fps; }
     int targetFrameRate() const { return targetFrameRate_; }
 
-private:
+  private:
     Opener opener_;
     std::vector<std::string> opened_;
     bool quitRequested_ = false;

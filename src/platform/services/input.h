@@ -7,9 +7,10 @@
 namespace fw {
 
 /// Named axes and buttons, fed by keyboard, gamepad, on-screen controls, a test script or the
-/// autopilot; read by the movers. Headless runs have no device: only scripts and the autopilot feed it.
+/// autopilot; read by the movers. Headless runs have no device: only scripts and the autopilot feed
+/// it.
 class Input {
-public:
+  public:
     void setAxis(std::string_view name, float value);
     float axis(std::string_view name) const;
     void setButton(std::string_view name, bool down);
@@ -22,7 +23,7 @@ public:
     void endFrame();
     void clear();
 
-private:
+  private:
     struct ButtonState {
         bool down = false;
         bool pressed = false;

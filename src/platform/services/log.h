@@ -8,12 +8,12 @@ namespace fw {
 
 /// The game's diagnostic log: only the lines the scripts write. Echoed to standard output.
 class DiagnosticLog {
-public:
+  public:
     void write(std::string_view line);
     const std::vector<std::string>& lines() const { return lines_; }
     void setEcho(bool echo) { echo_ = echo; }
 
-private:
+  private:
     std::vector<std::string> lines_;
     bool echo_ = true;
 };

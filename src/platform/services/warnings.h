@@ -10,7 +10,7 @@ namespace fw {
 /// a damaged store). Kept apart from the diagnostic log. Each distinct text is printed to
 /// standard error once; every occurrence is counted.
 class Warnings {
-public:
+  public:
     struct Entry {
         std::string text;
         int count = 0;
@@ -22,7 +22,7 @@ public:
     void setEcho(bool echo) { echo_ = echo; }
     void clear() { entries_.clear(); }
 
-private:
+  private:
     std::vector<Entry> entries_;
     bool echo_ = true;
 };

@@ -15,7 +15,9 @@ void UiRect::describe(Describer<UiRect>& d) {
         .field("stretch", &UiRect::stretch);
 }
 
-void Canvas::describe(Describer<Canvas>& d) { d.field("sortOrder", &Canvas::sortOrder); }
+void Canvas::describe(Describer<Canvas>& d) {
+    d.field("sortOrder", &Canvas::sortOrder);
+}
 
 void Text::describe(Describer<Text>& d) {
     d.field("text", &Text::text)

@@ -15,7 +15,7 @@ class Describer;
 /// The anchor is a point of the parent's rectangle (0,0 bottom-left, 1,1 top-right); the pivot
 /// is the point of this rectangle placed at anchor + offset.
 class UiRect : public Component {
-public:
+  public:
     Vec2 anchor{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};
     Vec2 offset{0.f};
@@ -27,14 +27,14 @@ public:
 
 /// A canvas: the root of a screen of UI drawn over the 3D view; higher orders draw on top.
 class Canvas : public Component {
-public:
+  public:
     int sortOrder = 0;
     static void describe(Describer<Canvas>& d);
 };
 
 /// A UI text.
 class Text : public Component {
-public:
+  public:
     std::string text;
     float fontSize = 24;
     Vec4 color{1.f};
@@ -44,25 +44,25 @@ public:
 
 /// A UI image; its fill amount shows progress and always stays within 0 to 1.
 class Image : public Component {
-public:
+  public:
     Vec4 color{1.f};
-    std::string sprite;            // a procedural sprite name; empty for a plain rectangle
-    std::string fill = "none";     // none, horizontal, vertical, radial
+    std::string sprite;         // a procedural sprite name; empty for a plain rectangle
+    std::string fill = "none";  // none, horizontal, vertical, radial
     float fillAmount() const { return fillAmount_; }
     /// A value above 1 is stored as 1 and below 0 as 0, so adding 0.05 twenty times gives 1.
     void setFillAmount(float amount);
     static void describe(Describer<Image>& d);
 
-protected:
+  protected:
     void onLoaded() override { setFillAmount(fillAmount_); }
 
-private:
+  private:
     float fillAmount_ = 1;
 };
 
 /// A pressable button: a click calls its bound operation when it is usable and live.
 class Button : public Component {
-public:
+  public:
     bool interactable = true;
     Binding onClick;
     /// True when a press would do something: usable, enabled and on a live object.
@@ -74,7 +74,7 @@ public:
 
 /// A slider the player drags; the value stays within its range.
 class Slider : public Component {
-public:
+  public:
     float minValue = 0;
     float maxValue = 1;
     bool interactable = true;
@@ -82,10 +82,10 @@ public:
     void setValue(float v);
     static void describe(Describer<Slider>& d);
 
-protected:
+  protected:
     void onLoaded() override { setValue(value_); }
 
-private:
+  private:
     float value_ = 0;
 };
 

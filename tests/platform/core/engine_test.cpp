@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 
 /// A controller that registers itself when created, like the menu's.
 class Keeper : public Script {
-public:
+  public:
     static inline Registration<Keeper> Instance;
     int value = 0;
     bool requestOnUpdate = false;
@@ -33,7 +33,7 @@ public:
 };
 
 class Engines : public SceneFixture {
-protected:
+  protected:
     Engines() {
         registerProbes();
         ClassRegistry::global().add<Keeper>("Keeper");

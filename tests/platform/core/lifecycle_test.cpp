@@ -10,7 +10,7 @@ namespace {
 using Journal = std::vector<std::string>;
 
 class Lifecycle : public SceneFixture {
-protected:
+  protected:
     Lifecycle() {
         registerProbes();
         journal().clear();
@@ -39,8 +39,8 @@ TEST_F(Lifecycle, CreationStepsOfTheWholeSceneRunBeforeAnyStart) {
     begin();
     EXPECT_EQ(journal(), (Journal{"one:awake", "two:awake"}));
     step();
-    EXPECT_EQ(journal(), (Journal{"one:awake", "two:awake", "one:start", "two:start", "one:update@1",
-                                  "two:update@1"}));
+    EXPECT_EQ(journal(), (Journal{"one:awake", "two:awake", "one:start", "two:start",
+                                  "one:update@1", "two:update@1"}));
 }
 
 TEST_F(Lifecycle, StartStepsFollowTheClassOrderThenSceneOrder) {
@@ -67,8 +67,8 @@ TEST_F(Lifecycle, ScriptActivatedDuringStartStartsAfterThoseAlreadyDue) {
     begin();
     step();
     // Its creation step runs at activation, inside a's start; its start waits for b's.
-    EXPECT_EQ(steps(),
-              (Journal{"a:awake", "b:awake", "a:start", "hidden:awake", "b:start", "hidden:start"}));
+    EXPECT_EQ(steps(), (Journal{"a:awake", "b:awake", "a:start", "hidden:awake", "b:start",
+                                "hidden:start"}));
 }
 
 TEST_F(Lifecycle, InactiveObjectsGetTheirCreationStepOnFirstActivation) {
@@ -84,10 +84,10 @@ TEST_F(Lifecycle, InactiveObjectsGetTheirCreationStepOnFirstActivation) {
     step(5);
     // Activated in frame 3's per-frame steps: started at the top of frame 4, updated from then on
     // (per-frame steps run in scene order, and the child comes first).
-    EXPECT_EQ(journal(), (Journal{"switch:awake", "switch:start", "switch:update@1",
-                                  "switch:update@2", "switch:update@3", "child:awake",
-                                  "child:start", "child:update@4", "switch:update@4",
-                                  "child:update@5", "switch:update@5"}));
+    EXPECT_EQ(journal(),
+              (Journal{"switch:awake", "switch:start", "switch:update@1", "switch:update@2",
+                       "switch:update@3", "child:awake", "child:start", "child:update@4",
+                       "switch:update@4", "child:update@5", "switch:update@5"}));
 }
 
 TEST_F(Lifecycle, DeactivatedObjectsStopTheirPerFrameStepsAndResumeWhenActivated) {

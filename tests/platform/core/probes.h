@@ -18,7 +18,7 @@ inline std::vector<std::string>& journal() {
 /// A script that writes its steps to the journal and can run a hook in any of them.
 template <int N>
 class Probe : public Script {
-public:
+  public:
     static inline const char* kName = N == 0 ? "ProbeA" : N == 1 ? "ProbeB" : "ProbeC";
     std::string label = "?";
     std::function<void(Probe&)> onAwake, onStart, onUpdate;
@@ -38,7 +38,9 @@ public:
     void ping() { note("ping@" + std::to_string(time().frameCount())); }
     void note(const std::string& what) { journal().push_back(label + ":" + what); }
 
-    static void describe(Describer<Probe>& d) { d.field("label", &Probe::label).op("ping", &Probe::ping); }
+    static void describe(Describer<Probe>& d) {
+        d.field("label", &Probe::label).op("ping", &Probe::ping);
+    }
 };
 
 using ProbeA = Probe<0>;

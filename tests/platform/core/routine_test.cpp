@@ -18,7 +18,7 @@ struct FrameGuard {
 };
 
 class Routines : public SceneFixture {
-protected:
+  protected:
     Routines() {
         registerProbes();
         journal().clear();
@@ -187,9 +187,9 @@ TEST_F(Routines, DueRoutinesResumeByWakeTimeThenStartOrder) {
     go();
     step();
     engine.frame(1.0);  // one long frame: all three are due together
-    EXPECT_EQ(notes(), (Journal{"p:late begins@1", "p:early begins@1", "p:late-second begins@1",
-                                "p:early resumes@2", "p:late resumes@2",
-                                "p:late-second resumes@2"}));
+    EXPECT_EQ(notes(),
+              (Journal{"p:late begins@1", "p:early begins@1", "p:late-second begins@1",
+                       "p:early resumes@2", "p:late resumes@2", "p:late-second resumes@2"}));
 }
 
 Routine starter(ProbeA& p) {
