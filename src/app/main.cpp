@@ -6,7 +6,9 @@
 #include "app/game_classes.h"
 #include "app/options.h"
 #include "app/step_script.h"
+#include "app/state_dump.h"
 #include "front/MenuController.h"
+#include "front/register_front.h"
 #include "gameplay/chosen_vehicle.h"
 #include "platform/core/engine.h"
 #include "platform/core/registration.h"
@@ -46,6 +48,16 @@ bool prepare(Engine& engine, const Options& o) {
     if (!engine.config().load(assets / "config" / "settings.json", error))
         engine.warnings().warn("settings: " + error);
     return true;
+}
+
+// The values that outlive the menu scene, as the gameplay scene reads them (null: none chosen).
+nlohmann::json frontSection() {
+    const FrontValues v = frontValues();
+    auto optional = [](const auto& o) { return o ? nlohmann::json(*o) : nlohmann::json(nullptr); };
+    return {{"levelNo", v.levelNo},
+            {"currentCar", optional(v.currentCar)},
+            {"musicVolume", optional(v.musicVolume)},
+            {"sfxVolume", optional(v.sfxVolume)}};
 }
 
 // The splash, or with --level the gameplay scene as if that level had been picked in the menu.
@@ -98,6 +110,7 @@ int run(const std::vector<std::string>& args) {
         return 0;
     }
     registerGameClasses();
+    addDumpSection("memory", frontSection);
     EngineOptions eo;
     eo.dataDir = options->dataDir.empty() ? defaultDataDir() : options->dataDir;
     int code = 0;

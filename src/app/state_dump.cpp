@@ -17,7 +17,9 @@ std::map<std::string, std::function<nlohmann::json()>>& sections() {
     return s;
 }
 
-nlohmann::json vec(const Vec3& v) { return {v.x, v.y, v.z}; }
+nlohmann::json vec(const Vec3& v) {
+    return {v.x, v.y, v.z};
+}
 
 nlohmann::json argJson(const OpArg& a) {
     return std::visit(
@@ -60,9 +62,8 @@ void dumpScene(Scene& scene, nlohmann::json& out) {
                 buttons[path] = {{"onClick", bindingJson(b->onClick)}, {"usable", b->usable()}};
             if (auto* s = dynamic_cast<Slider*>(c.get())) sliders[path] = s->value();
             if (auto* a = dynamic_cast<AudioSource*>(c.get()))
-                sounds[path] = {{"clip", a->clip},
-                                {"playing", a->isPlaying()},
-                                {"volume", a->volume()}};
+                sounds[path] = {
+                    {"clip", a->clip}, {"playing", a->isPlaying()}, {"volume", a->volume()}};
         }
     }
 }

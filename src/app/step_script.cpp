@@ -168,9 +168,15 @@ bool runSteps(const StepScript& script, Engine& engine, const std::function<void
                         warnNotUsable(engine, s);
                 }
                 break;
-            case Kind::Key: engine.input().tap(s.text); break;
-            case Kind::SetInt: engine.store().setInt(s.text, int32_t(s.number)); break;
-            case Kind::SetFloat: engine.store().setFloat(s.text, float(s.number)); break;
+            case Kind::Key:
+                engine.input().tap(s.text);
+                break;
+            case Kind::SetInt:
+                engine.store().setInt(s.text, int32_t(s.number));
+                break;
+            case Kind::SetFloat:
+                engine.store().setFloat(s.text, float(s.number));
+                break;
             case Kind::Dump: {
                 std::ofstream out(s.text, std::ios::binary | std::ios::trunc);
                 out << dumpState(engine).dump(2) << "\n";
@@ -180,7 +186,8 @@ bool runSteps(const StepScript& script, Engine& engine, const std::function<void
                 }
                 break;
             }
-            case Kind::Quit: return true;
+            case Kind::Quit:
+                return true;
         }
     }
     return true;

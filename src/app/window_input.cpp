@@ -18,24 +18,36 @@ float stick(Sint16 v) {
 
 }  // namespace
 
-void WindowInput::key(SDL_Scancode code, bool down) { keys_[int(code)] = down; }
+void WindowInput::key(SDL_Scancode code, bool down) {
+    keys_[int(code)] = down;
+}
 
 bool WindowInput::held(SDL_Scancode c) const {
     auto it = keys_.find(int(c));
     return it != keys_.end() && it->second;
 }
 
-float WindowInput::keyAxis(SDL_Scancode p1, SDL_Scancode p2, SDL_Scancode m1, SDL_Scancode m2) const {
+float WindowInput::keyAxis(SDL_Scancode p1, SDL_Scancode p2, SDL_Scancode m1,
+                           SDL_Scancode m2) const {
     return float((held(p1) || held(p2) ? 1 : 0) - (held(m1) || held(m2) ? 1 : 0));
 }
 
 void WindowInput::controllerAxis(SDL_GameControllerAxis axis, Sint16 value) {
     switch (axis) {
-        case SDL_CONTROLLER_AXIS_LEFTX: stickX_ = stick(value); break;
-        case SDL_CONTROLLER_AXIS_LEFTY: stickY_ = -stick(value); break;
-        case SDL_CONTROLLER_AXIS_TRIGGERLEFT: leftTrigger_ = std::max(0.f, stick(value)); break;
-        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: rightTrigger_ = std::max(0.f, stick(value)); break;
-        default: break;
+        case SDL_CONTROLLER_AXIS_LEFTX:
+            stickX_ = stick(value);
+            break;
+        case SDL_CONTROLLER_AXIS_LEFTY:
+            stickY_ = -stick(value);
+            break;
+        case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+            leftTrigger_ = std::max(0.f, stick(value));
+            break;
+        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+            rightTrigger_ = std::max(0.f, stick(value));
+            break;
+        default:
+            break;
     }
 }
 
@@ -76,10 +88,12 @@ void WindowInput::writeButton(Input& input, const char* name, bool down) {
 
 void WindowInput::apply(Input& input) {
     using S = SDL_Scancode;
-    const float vertical = keyAxis(S::SDL_SCANCODE_W, S::SDL_SCANCODE_UP, S::SDL_SCANCODE_S, S::SDL_SCANCODE_DOWN);
+    const float vertical =
+        keyAxis(S::SDL_SCANCODE_W, S::SDL_SCANCODE_UP, S::SDL_SCANCODE_S, S::SDL_SCANCODE_DOWN);
     const float horizontal =
         keyAxis(S::SDL_SCANCODE_D, S::SDL_SCANCODE_RIGHT, S::SDL_SCANCODE_A, S::SDL_SCANCODE_LEFT);
-    write(input, axes::kThrottle, vertical + rightTrigger_ - leftTrigger_ + stickY_ + touchThrottle_);
+    write(input, axes::kThrottle,
+          vertical + rightTrigger_ - leftTrigger_ + stickY_ + touchThrottle_);
     write(input, axes::kSteer, horizontal + stickX_ + touchSteer_);
     write(input, axes::kBrake,
           std::max({held(S::SDL_SCANCODE_SPACE) ? 1.f : 0.f, padBrake_ ? 1.f : 0.f, touchBrake_}));

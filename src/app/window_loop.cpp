@@ -1,10 +1,10 @@
 #include "app/window_loop.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
-#include <imgui.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
+#include <epoxy/gl.h>
+#include <imgui.h>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
@@ -61,7 +61,8 @@ std::vector<std::filesystem::path> fontCandidates() {
 
 bool contains(const std::string& text, const char* word) {
     std::string lower = text;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
     return lower.find(word) != std::string::npos;
 }
 
@@ -110,7 +111,8 @@ struct GameWindow::Impl {
         int ww = 1, wh = 1, dw = 1, dh = 1;
         SDL_GetWindowSize(window, &ww, &wh);
         size(dw, dh);
-        return {float(x) * float(dw) / float(std::max(ww, 1)), float(y) * float(dh) / float(std::max(wh, 1))};
+        return {float(x) * float(dw) / float(std::max(ww, 1)),
+                float(y) * float(dh) / float(std::max(wh, 1))};
     }
 
     void pointerDown(long id, Vec2 p) {
@@ -148,13 +150,26 @@ struct GameWindow::Impl {
                 else if (!painter.pressFocused())
                     painter.moveFocus({0, 1});
                 break;
-            case SDL_CONTROLLER_BUTTON_B: clickButtonFor(scene, "back"); break;
-            case SDL_CONTROLLER_BUTTON_START: clickButtonFor(scene, "pause"); break;
-            case SDL_CONTROLLER_BUTTON_DPAD_UP: painter.moveFocus({0, -1}); break;
-            case SDL_CONTROLLER_BUTTON_DPAD_DOWN: painter.moveFocus({0, 1}); break;
-            case SDL_CONTROLLER_BUTTON_DPAD_LEFT: painter.moveFocus({-1, 0}); break;
-            case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: painter.moveFocus({1, 0}); break;
-            default: break;
+            case SDL_CONTROLLER_BUTTON_B:
+                clickButtonFor(scene, "back");
+                break;
+            case SDL_CONTROLLER_BUTTON_START:
+                clickButtonFor(scene, "pause");
+                break;
+            case SDL_CONTROLLER_BUTTON_DPAD_UP:
+                painter.moveFocus({0, -1});
+                break;
+            case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+                painter.moveFocus({0, 1});
+                break;
+            case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+                painter.moveFocus({-1, 0});
+                break;
+            case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+                painter.moveFocus({1, 0});
+                break;
+            default:
+                break;
         }
     }
 
@@ -164,7 +179,9 @@ struct GameWindow::Impl {
         while (SDL_PollEvent(&e)) {
             if (imguiSdl) ImGui_ImplSDL2_ProcessEvent(&e);
             switch (e.type) {
-                case SDL_QUIT: closed = true; break;
+                case SDL_QUIT:
+                    closed = true;
+                    break;
                 case SDL_WINDOWEVENT:
                     if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                         input.releaseAll();
@@ -200,7 +217,8 @@ struct GameWindow::Impl {
                         pointerUp(-1, toPixels(e.button.x, e.button.y));
                     break;
                 case SDL_MOUSEMOTION:
-                    if (e.motion.which != SDL_TOUCH_MOUSEID) pointerMove(-1, toPixels(e.motion.x, e.motion.y));
+                    if (e.motion.which != SDL_TOUCH_MOUSEID)
+                        pointerMove(-1, toPixels(e.motion.x, e.motion.y));
                     break;
                 case SDL_FINGERDOWN:
                 case SDL_FINGERMOTION:
@@ -215,11 +233,13 @@ struct GameWindow::Impl {
                     break;
                 }
                 case SDL_CONTROLLERDEVICEADDED:
-                    if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which)) pads.push_back(c);
+                    if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which))
+                        pads.push_back(c);
                     break;
                 case SDL_CONTROLLERDEVICEREMOVED:
                     for (auto it = pads.begin(); it != pads.end(); ++it)
-                        if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) == e.cdevice.which) {
+                        if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) ==
+                            e.cdevice.which) {
                             SDL_GameControllerClose(*it);
                             pads.erase(it);
                             input.releaseAll();
@@ -229,9 +249,14 @@ struct GameWindow::Impl {
                 case SDL_CONTROLLERAXISMOTION:
                     input.controllerAxis(SDL_GameControllerAxis(e.caxis.axis), e.caxis.value);
                     break;
-                case SDL_CONTROLLERBUTTONDOWN: controllerButton(e.cbutton, true); break;
-                case SDL_CONTROLLERBUTTONUP: controllerButton(e.cbutton, false); break;
-                default: break;
+                case SDL_CONTROLLERBUTTONDOWN:
+                    controllerButton(e.cbutton, true);
+                    break;
+                case SDL_CONTROLLERBUTTONUP:
+                    controllerButton(e.cbutton, false);
+                    break;
+                default:
+                    break;
             }
         }
         touch.update(engine.scene());
@@ -254,7 +279,8 @@ struct GameWindow::Impl {
         touch.update(scene);
         touch.draw(l, ImGui::GetForegroundDrawList());
         ads.update(engine.ads(), engine.time().realTime());
-        ads.draw(engine.ads(), l, ImGui::GetForegroundDrawList(), labelFont ? labelFont : ImGui::GetFont());
+        ads.draw(engine.ads(), l, ImGui::GetForegroundDrawList(),
+                 labelFont ? labelFont : ImGui::GetFont());
         ImGui::Render();
         const auto t2 = Clock::now();
         renderer.submit();
@@ -330,12 +356,14 @@ bool GameWindow::open(const WindowOptions& o, std::string& error) {
     for (const auto& file : fontCandidates()) {
         if (!std::filesystem::exists(file)) continue;
         for (float px : {24.f, 48.f, 96.f})
-            if (ImFont* f = io.Fonts->AddFontFromFileTTF(file.string().c_str(), px)) fonts.emplace_back(f, px);
+            if (ImFont* f = io.Fonts->AddFontFromFileTTF(file.string().c_str(), px))
+                fonts.emplace_back(f, px);
         break;
     }
     if (fonts.empty()) {
         io.Fonts->AddFontDefault();
-        I.engine.warnings().warn("window: no DejaVu font found; the UI uses ImGui's small built-in font");
+        I.engine.warnings().warn(
+            "window: no DejaVu font found; the UI uses ImGui's small built-in font");
     } else {
         I.labelFont = fonts.front().first;
     }
@@ -354,7 +382,8 @@ bool GameWindow::open(const WindowOptions& o, std::string& error) {
     registerClipLengths();
     std::string audioError;
     if (!I.audio.open(audioError))
-        I.engine.warnings().warn("sound: no audio device (" + audioError + "); the game runs silent");
+        I.engine.warnings().warn("sound: no audio device (" + audioError +
+                                 "); the game runs silent");
     I.engine.app().setOpener([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
     return true;
 }
@@ -402,13 +431,27 @@ bool GameWindow::capture(const std::filesystem::path& file, std::string& error) 
     return true;
 }
 
-const std::string& GameWindow::captureError() const { return impl_->captureError; }
-bool GameWindow::closed() const { return impl_->closed; }
-const GameWindow::FrameTimes& GameWindow::lastTimes() const { return impl_->times; }
-UiLayout GameWindow::layout() const { return impl_->layout(); }
-UiPainter& GameWindow::painter() { return impl_->painter; }
-SDL_Window* GameWindow::window() const { return impl_->window; }
-bool GameWindow::hasSound() const { return impl_->audio.isOpen(); }
+const std::string& GameWindow::captureError() const {
+    return impl_->captureError;
+}
+bool GameWindow::closed() const {
+    return impl_->closed;
+}
+const GameWindow::FrameTimes& GameWindow::lastTimes() const {
+    return impl_->times;
+}
+UiLayout GameWindow::layout() const {
+    return impl_->layout();
+}
+UiPainter& GameWindow::painter() {
+    return impl_->painter;
+}
+SDL_Window* GameWindow::window() const {
+    return impl_->window;
+}
+bool GameWindow::hasSound() const {
+    return impl_->audio.isOpen();
+}
 
 int runWindow(Engine& engine, const WindowOptions& o) {
     GameWindow window(engine);
@@ -420,7 +463,8 @@ int runWindow(Engine& engine, const WindowOptions& o) {
     const bool fixed = o.fixedStep || !o.screenshot.empty() || !o.stepScript.empty();
     constexpr double kFixedFrame = 1.0 / 60.0;
     int refresh = 60;
-    if (SDL_DisplayMode mode; SDL_GetWindowDisplayMode(window.window(), &mode) == 0 && mode.refresh_rate > 0)
+    if (SDL_DisplayMode mode;
+        SDL_GetWindowDisplayMode(window.window(), &mode) == 0 && mode.refresh_rate > 0)
         refresh = mode.refresh_rate;
     bool shotTaken = false;
     int code = 0;
@@ -440,7 +484,8 @@ int runWindow(Engine& engine, const WindowOptions& o) {
         if (o.beforeFrame) o.beforeFrame(engine);
         std::filesystem::path capture;
         if (!o.screenshot.empty() && !shotTaken &&
-            engine.time().gameTime() + dt * double(engine.time().timeScale) + 1e-9 >= o.screenshotAt)
+            engine.time().gameTime() + dt * double(engine.time().timeScale) + 1e-9 >=
+                o.screenshotAt)
             capture = o.screenshot;
         if (!window.frame(dt, capture)) return;
         if (!capture.empty()) {

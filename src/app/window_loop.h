@@ -44,7 +44,7 @@ int runWindow(Engine& engine, const WindowOptions& options);
 
 /// The window with everything it draws and hears; runWindow drives it, the benchmark too.
 class GameWindow {
-public:
+  public:
     /// Seconds of the last frame, split where our CPU work ends and the driver's begins.
     struct FrameTimes {
         double update = 0;   // the engine's frame without drawing
@@ -75,7 +75,7 @@ public:
     SDL_Window* window() const;
     bool hasSound() const;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -17,7 +17,9 @@ namespace {
 constexpr float kPi = 3.14159265f;
 constexpr float kFullLock = kPi * 0.6f;  // wheel turn that gives full steering
 
-ImTextureID textureId(unsigned gl) { return reinterpret_cast<ImTextureID>(static_cast<intptr_t>(gl)); }
+ImTextureID textureId(unsigned gl) {
+    return reinterpret_cast<ImTextureID>(static_cast<intptr_t>(gl));
+}
 
 float wrapAngle(float a) {
     while (a > kPi) a -= 2 * kPi;
@@ -78,8 +80,12 @@ float TouchDrivingControls::steer() const {
     return std::clamp(s, -1.f, 1.f);
 }
 
-float TouchDrivingControls::throttle() const { return held(Part::Throttle) ? 1.f : 0.f; }
-float TouchDrivingControls::brake() const { return held(Part::Brake) ? 1.f : 0.f; }
+float TouchDrivingControls::throttle() const {
+    return held(Part::Throttle) ? 1.f : 0.f;
+}
+float TouchDrivingControls::brake() const {
+    return held(Part::Brake) ? 1.f : 0.f;
+}
 
 bool TouchDrivingControls::pointerDown(long id, Vec2 p, const UiLayout& l) {
     if (!visible_) return false;
@@ -108,24 +114,31 @@ void TouchDrivingControls::pointerMove(long id, Vec2 p, const UiLayout& l) {
     if (glm::length(d) < 8 * l.scale()) return;  // too close to the hub to tell a direction
     const float a = std::atan2(d.y, d.x);
     // Screen y points down, so a clockwise drag gives a growing angle: a right turn.
-    it->second.wheelAngle =
-        std::clamp(it->second.wheelAngle + wrapAngle(a - it->second.startAngle), -kFullLock, kFullLock);
+    it->second.wheelAngle = std::clamp(it->second.wheelAngle + wrapAngle(a - it->second.startAngle),
+                                       -kFullLock, kFullLock);
     it->second.startAngle = a;
 }
 
-void TouchDrivingControls::pointerUp(long id) { holds_.erase(id); }
-void TouchDrivingControls::releaseAll() { holds_.clear(); }
+void TouchDrivingControls::pointerUp(long id) {
+    holds_.erase(id);
+}
+void TouchDrivingControls::releaseAll() {
+    holds_.clear();
+}
 
 void TouchDrivingControls::draw(const UiLayout& l, ImDrawList* list) const {
     if (!visible_) return;
     const float s = l.scale();
     auto alpha = [](bool on) { return on ? 235 : 150; };
     auto arrowButton = [&](const Circle& c, bool right, bool on) {
-        list->AddCircleFilled({c.centre.x, c.centre.y}, c.radius, IM_COL32(20, 20, 20, alpha(on) / 2 + 40));
-        list->AddCircle({c.centre.x, c.centre.y}, c.radius, IM_COL32(255, 255, 255, alpha(on)), 0, 4 * s);
+        list->AddCircleFilled({c.centre.x, c.centre.y}, c.radius,
+                              IM_COL32(20, 20, 20, alpha(on) / 2 + 40));
+        list->AddCircle({c.centre.x, c.centre.y}, c.radius, IM_COL32(255, 255, 255, alpha(on)), 0,
+                        4 * s);
         const float k = c.radius * 0.45f, dir = right ? 1.f : -1.f;
-        list->AddTriangleFilled({c.centre.x + dir * k, c.centre.y}, {c.centre.x - dir * k * 0.6f, c.centre.y - k},
-                                {c.centre.x - dir * k * 0.6f, c.centre.y + k}, IM_COL32(255, 255, 255, alpha(on)));
+        list->AddTriangleFilled(
+            {c.centre.x + dir * k, c.centre.y}, {c.centre.x - dir * k * 0.6f, c.centre.y - k},
+            {c.centre.x - dir * k * 0.6f, c.centre.y + k}, IM_COL32(255, 255, 255, alpha(on)));
     };
     auto pedal = [&](const ScreenRect& r, ImU32 tint, const char* label, bool on) {
         const unsigned tex = textures_ ? textures_("pedal") : 0u;
@@ -135,7 +148,8 @@ void TouchDrivingControls::draw(const UiLayout& l, ImDrawList* list) const {
         else
             list->AddRectFilled({r.x0, r.y0}, {r.x1, r.y1}, tint, 12 * s);
         const ImVec2 size = ImGui::GetFont()->CalcTextSizeA(22 * s, FLT_MAX, 0, label);
-        list->AddText(ImGui::GetFont(), 22 * s, {(r.x0 + r.x1 - size.x) / 2, r.y1 - size.y - 10 * s},
+        list->AddText(ImGui::GetFont(), 22 * s,
+                      {(r.x0 + r.x1 - size.x) / 2, r.y1 - size.y - 10 * s},
                       IM_COL32(20, 20, 20, 255), label);
     };
     if (scheme_ == DrivingControls::kSteeringWheel) {
@@ -153,10 +167,12 @@ void TouchDrivingControls::draw(const UiLayout& l, ImDrawList* list) const {
             return ImVec2(w.centre.x + (x * c - y * sn) * r, w.centre.y + (x * sn + y * c) * r);
         };
         if (tex)
-            list->AddImageQuad(textureId(tex), corner(-1, -1), corner(1, -1), corner(1, 1), corner(-1, 1),
-                               {0, 1}, {1, 1}, {1, 0}, {0, 0}, IM_COL32(255, 255, 255, alpha(on)));
+            list->AddImageQuad(textureId(tex), corner(-1, -1), corner(1, -1), corner(1, 1),
+                               corner(-1, 1), {0, 1}, {1, 1}, {1, 0}, {0, 0},
+                               IM_COL32(255, 255, 255, alpha(on)));
         else
-            list->AddCircle({w.centre.x, w.centre.y}, r, IM_COL32(255, 255, 255, alpha(on)), 0, 14 * s);
+            list->AddCircle({w.centre.x, w.centre.y}, r, IM_COL32(255, 255, 255, alpha(on)), 0,
+                            14 * s);
     } else {
         arrowButton(leftButton(l), false, held(Part::Left));
         arrowButton(rightButton(l), true, held(Part::Right));

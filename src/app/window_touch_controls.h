@@ -19,7 +19,7 @@ namespace fw::app {
 /// scheme chosen with SetMobileControlScheme: 0 left and right buttons with brake and throttle
 /// pedals, 2 a steering wheel with the pedals. Work by touch (several fingers at once) and mouse.
 class TouchDrivingControls {
-public:
+  public:
     using TextureLookup = std::function<unsigned(std::string_view)>;
     void setTextures(TextureLookup lookup) { textures_ = std::move(lookup); }
 
@@ -48,7 +48,7 @@ public:
     static ScreenRect throttlePedal(const UiLayout& l);
     static ScreenRect brakePedal(const UiLayout& l);
 
-private:
+  private:
     enum class Part { None, Left, Right, Wheel, Throttle, Brake };
     struct Hold {
         Part part = Part::None;

@@ -1,1 +1,123 @@
+#include <gtest/gtest.h>
 
+#include <SDL.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+#include <vector>
+
+#include "platform/audio/audio_device.h"
+#include "platform/audio/audio_source.h"
+#include "platform/audio/clip_synth.h"
+#include "support/scene_fixture.h"
+
+namespace fw {
+namespace {
+
+namespace fs = std::filesystem;
+
+// SDL's disk driver writes the mixed output to a file in real time: what a listener would hear.
+class DiskAudioTest : public test::SceneFixture {
+protected:
+    DiskAudioTest() {
+        dir_ = fs::temp_directory_path() / ("fieldwork-audio-" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+    }
+    ~DiskAudioTest() override { fs::remove_all(dir_); }
+
+    // Plays one source for `seconds` of wall-clock time; returns the 16-bit samples written.
+    std::vector<int16_t> capture(const std::string& name, const std::string& clip, float volume,
+                                 bool loop, double seconds, double stopAfter = -1) {
+        const fs::path file = dir_ / (name + ".raw");
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+        auto& o = newScene().createObject("Speaker");
+        auto& src = o.addComponent<AudioSource>();
+        src.clip = clip;
+        src.loop = loop;
+        src.setVolume(volume);
+        begin();
+        AudioDevice device;
+        std::string error;
+        EXPECT_TRUE(device.open(error)) << error;
+        if (!device.isOpen()) return {};
+        src.play();
+        const auto start = std::chrono::steady_clock::now();
+        bool stopped = false;
+        for (;;) {
+            const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            if (t >= seconds) break;
+            if (stopAfter >= 0 && t >= stopAfter && !stopped) {
+                src.stop();
+                stopped = true;
+            }
+            step();
+            device.sync(&scene());
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        device.close();
+        unsetenv("SDL_AUDIODRIVER");
+        unsetenv("SDL_DISKAUDIOFILE");
+        std::ifstream in(file, std::ios::binary);
+        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<int16_t> out(bytes.size() / 2);
+        std::memcpy(out.data(), bytes.data(), out.size() * 2);
+        return out;
+    }
+
+    static double rms(const std::vector<int16_t>& s, size_t from, size_t to) {
+        double sum = 0;
+        for (size_t i = from; i < to && i < s.size(); ++i) sum += double(s[i]) * double(s[i]);
+        return to > from ? std::sqrt(sum / double(to - from)) : 0;
+    }
+    // The stretch where sound is playing: from the first non-zero sample on.
+    static size_t firstSound(const std::vector<int16_t>& s) {
+        for (size_t i = 0; i < s.size(); ++i)
+            if (s[i] != 0) return i;
+        return s.size();
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(DiskAudioTest, VolumeScalesTheMixedOutput) {
+    const auto full = capture("full", "engine", 1.0f, true, 0.6);
+    const auto fifth = capture("fifth", "engine", 0.2f, true, 0.6);
+    // 44100 Hz stereo: compare the same 0.25 s of the loop after each started.
+    const size_t a = firstSound(full), b = firstSound(fifth), n = 44100 / 2;
+    ASSERT_GT(full.size(), a + n);
+    ASSERT_GT(fifth.size(), b + n);
+    const double loud = rms(full, a, a + n), quiet = rms(fifth, b, b + n);
+    EXPECT_GT(loud, 1000.0);
+    EXPECT_NEAR(quiet / loud, 0.2, 0.02);
+}
+
+TEST_F(DiskAudioTest, StoppedSourceFallsSilent) {
+    const auto s = capture("stop", "engine", 1.0f, true, 0.7, 0.2);
+    const size_t start = firstSound(s);
+    ASSERT_LT(start, s.size());
+    // Half a second after the stop, with the device's buffers long played out.
+    const size_t tail = s.size() - 44100 / 5;
+    EXPECT_GT(rms(s, start, start + 4410), 1000.0);
+    EXPECT_EQ(rms(s, tail, s.size()), 0.0);
+}
+
+TEST(AudioDevice, NoDeviceIsAnErrorNotACrash) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    AudioDevice device;
+    std::string error;
+    EXPECT_FALSE(device.open(error));
+    EXPECT_FALSE(error.empty());
+    device.sync(nullptr);
+    EXPECT_EQ(device.voices(), 0);
+    unsetenv("SDL_AUDIODRIVER");
+}
+
+}  // namespace
+}  // namespace fw

@@ -1,1 +1,77 @@
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "platform/audio/audio_source.h"
+#include "platform/audio/clip_synth.h"
+
+namespace fw {
+namespace {
+
+struct Expected {
+    const char* name;
+    double seconds;
+};
+
+// The game's sounds and how long each is meant to last.
+const Expected kExpected[] = {
+    {"menu_music", 8.0}, {"music_a", 8.0}, {"music_b", 8.0}, {"click", 0.08},
+    {"horn_a", 0.6},     {"horn_b", 0.9},  {"engine", 1.0},  {"harvester", 1.0},
+    {"bike", 0.5},       {"train", 4.0},   {"water", 2.0},   {"typing", 0.04},
+    {"chime", 0.5},
+};
+
+double rms(const std::vector<float>& s, size_t from, size_t to) {
+    double sum = 0;
+    for (size_t i = from; i < to; ++i) sum += double(s[i]) * double(s[i]);
+    return to > from ? std::sqrt(sum / double(to - from)) : 0;
+}
+
+TEST(ClipSynth, EveryClipHasItsLengthAndIsAudible) {
+    for (const auto& e : kExpected) {
+        for (int rate : {22050, 44100, 48000}) {
+            const auto s = synthesizeClip(e.name, rate);
+            EXPECT_EQ(s.size(), size_t(std::lround(e.seconds * rate))) << e.name << " at " << rate;
+        }
+        const auto s = synthesizeClip(e.name, 44100);
+        float peak = 0;
+        for (float v : s) {
+            ASSERT_TRUE(std::isfinite(v)) << e.name;
+            peak = std::max(peak, std::abs(v));
+        }
+        EXPECT_GT(peak, 0.2f) << e.name;
+        EXPECT_LE(peak, 1.f) << e.name;
+        EXPECT_GT(rms(s, 0, s.size()), 0.02) << e.name;
+    }
+}
+
+TEST(ClipSynth, TunesSoundAllTheWayThrough) {
+    // A looping tune has no long silent stretch: every half second carries sound.
+    for (const char* name : {"menu_music", "music_a", "music_b", "engine", "water"}) {
+        const auto s = synthesizeClip(name, 44100);
+        for (size_t from = 0; from + 22050 <= s.size(); from += 22050)
+            EXPECT_GT(rms(s, from, from + 22050), 0.01) << name << " at " << double(from) / 44100 << " s";
+    }
+}
+
+TEST(ClipSynth, LoopsJoinWithoutAJump) {
+    for (const char* name : {"menu_music", "music_a", "music_b", "engine", "harvester", "bike", "water"}) {
+        const auto s = synthesizeClip(name, 44100);
+        ASSERT_GT(s.size(), 2u);
+        EXPECT_LT(std::abs(s.back() - s.front()), 0.15f) << name;
+    }
+}
+
+TEST(ClipSynth, SameNameSameSound) {
+    EXPECT_EQ(synthesizeClip("water", 22050), synthesizeClip("water", 22050));
+    EXPECT_TRUE(synthesizeClip("no_such_clip", 44100).empty());
+}
+
+TEST(ClipSynth, LengthsAreKnownWithoutADevice) {
+    registerClipLengths();
+    for (const auto& e : kExpected) EXPECT_DOUBLE_EQ(ClipLibrary::length(e.name), e.seconds) << e.name;
+}
+
+}  // namespace
+}  // namespace fw

@@ -22,6 +22,7 @@ TEST_F(MenuPanels, SplashLoadsTheMainMenuOneSecondAfterItStarts) {
     EXPECT_EQ(engine.loadRequests(), std::vector<std::string>{"1"});
     EXPECT_EQ(scene().name(), "MainMenu");
     EXPECT_EQ(activePanels(), Panels{"Canvas/MainmenuPanel"});
+    EXPECT_TRUE(engine.warnings().entries().empty()) << engine.warnings().entries()[0].text;
 }
 
 TEST_F(MenuPanels, MenuOpensOnTheMainPanelWithMusicTopBannerAndNoFrameRateCap) {
@@ -37,6 +38,8 @@ TEST_F(MenuPanels, MenuOpensOnTheMainPanelWithMusicTopBannerAndNoFrameRateCap) {
     EXPECT_EQ(engine.ads().calls(), std::vector<std::string>{"ShowTopBanner"});
     EXPECT_EQ(engine.app().targetFrameRate(), 0);
     EXPECT_EQ(MenuController::Intance.get(), &component<MenuController>("Menu"));
+    // Every field the scripts use is filled in: nothing to warn about.
+    EXPECT_TRUE(engine.warnings().entries().empty()) << engine.warnings().entries()[0].text;
 }
 
 TEST_F(MenuPanels, EveryButtonLeadsOneStepAndEveryBackButtonReturnsOne) {

@@ -64,16 +64,19 @@ GameRun runGame(const std::vector<std::string>& args, const fs::path& dir) {
     return r;
 }
 
+// An unreadable dump reads as an empty object, so the checks fail one by one instead of aborting.
 Json readJson(const fs::path& file) {
     std::ifstream in(file);
-    return Json::parse(in, nullptr, false);
+    Json j = Json::parse(in, nullptr, false);
+    return j.is_object() ? j : Json::object();
 }
 
 // The objects of a dump that are live, among the given paths.
 std::vector<std::string> liveOf(const Json& dump, const std::vector<std::string>& paths) {
     std::vector<std::string> out;
+    if (!dump.contains("objects")) return out;
     for (const auto& p : paths)
-        for (const auto& o : dump["objects"])
+        for (const auto& o : dump.at("objects"))
             if (o["path"] == p && o["live"] == true) out.push_back(p);
     return out;
 }
@@ -132,29 +135,29 @@ TEST(NewPlayer, WalksFromTheSplashThroughEveryPanelBuysATractorAndPicksLevelOne)
                               dir.path());
     ASSERT_EQ(r.code, 0) << r.output;
 
-    const Json splash = readJson(dir.path() / "splash.json");
+    Json splash = readJson(dir.path() / "splash.json");
     EXPECT_EQ(splash["scene"]["index"], 0);
     EXPECT_EQ(splash["texts"]["Canvas/SplashPanel/Title"], "FIELDWORK");
 
-    const Json menu = readJson(dir.path() / "menu.json");
+    Json menu = readJson(dir.path() / "menu.json");
     EXPECT_EQ(menu["scene"]["name"], "MainMenu");
     EXPECT_EQ(liveOf(menu, kPanels), Paths{"Canvas/MainmenuPanel"});
     EXPECT_EQ(menu["sounds"]["Menu/MenuMusic"]["playing"], true);
     EXPECT_FLOAT_EQ(menu["sliders"]["Canvas/SettingPanel/MusicSlider"].get<float>(), 0.5f);
     EXPECT_EQ(menu["ads"], Json::array({"ShowTopBanner"}));
 
-    const Json settings = readJson(dir.path() / "settings.json");
+    Json settings = readJson(dir.path() / "settings.json");
     EXPECT_EQ(liveOf(settings, kPanels), Paths{"Canvas/SettingPanel"});
     EXPECT_FLOAT_EQ(settings["sounds"]["Menu/MenuMusic"]["volume"].get<float>(), 0.3f);
     EXPECT_FALSE(settings["store"].contains("voluemvalue"));
 
-    const Json exit = readJson(dir.path() / "exit.json");
+    Json exit = readJson(dir.path() / "exit.json");
     EXPECT_EQ(liveOf(exit, kPanels), Paths{"Canvas/ExitPanel"});
     EXPECT_FLOAT_EQ(exit["store"]["voluemvalue"].get<float>(), 0.3f);
     EXPECT_FLOAT_EQ(exit["store"]["Sfxvalue"].get<float>(), 0.5f);
     EXPECT_EQ(exit["log"], Json::array({"add off"}));
 
-    const Json showroom = readJson(dir.path() / "showroom.json");
+    Json showroom = readJson(dir.path() / "showroom.json");
     EXPECT_EQ(liveOf(showroom, kPanels), Paths{"Canvas/vehicleSelectionPanel"});
     EXPECT_EQ(
         showroom["openedUrls"],
@@ -165,13 +168,13 @@ TEST(NewPlayer, WalksFromTheSplashThroughEveryPanelBuysATractorAndPicksLevelOne)
     EXPECT_EQ(liveOf(showroom, {"Showroom/player1", "Showroom/player2", "Showroom/S1"}),
               (Paths{"Showroom/player1", "Showroom/S1"}));
 
-    const Json vehicle1 = readJson(dir.path() / "vehicle1.json");
+    Json vehicle1 = readJson(dir.path() / "vehicle1.json");
     EXPECT_EQ(vehicle1["texts"]["Canvas/vehicleSelectionPanel/PriceFrame/CarCoins"], "2000");
     EXPECT_EQ(liveOf(vehicle1, {"Canvas/vehicleSelectionPanel/SelectButton",
                                 "Canvas/vehicleSelectionPanel/BuyButton", "Showroom/player2"}),
               (Paths{"Canvas/vehicleSelectionPanel/BuyButton", "Showroom/player2"}));
 
-    const Json bought = readJson(dir.path() / "bought.json");
+    Json bought = readJson(dir.path() / "bought.json");
     EXPECT_EQ(bought["store"]["Coin"], 500);
     EXPECT_EQ(bought["store"]["Car1"], 1);
     EXPECT_EQ(bought["texts"]["Canvas/vehicleSelectionPanel/PriceFrame/CarCoins"], "");
@@ -182,12 +185,12 @@ TEST(NewPlayer, WalksFromTheSplashThroughEveryPanelBuysATractorAndPicksLevelOne)
                               "Canvas/vehicleSelectionPanel/PopUpEnough"}),
               (Paths{"Canvas/vehicleSelectionPanel/SelectButton",
                      "Canvas/vehicleSelectionPanel/PopUpSuccess"}));
-    const Json popupGone = readJson(dir.path() / "popupGone.json");
+    Json popupGone = readJson(dir.path() / "popupGone.json");
     EXPECT_TRUE(liveOf(popupGone, {"Canvas/vehicleSelectionPanel/PopUpSuccess"}).empty());
 
     EXPECT_EQ(liveOf(readJson(dir.path() / "mode.json"), kPanels), Paths{"Canvas/ModePanel"});
 
-    const Json levels = readJson(dir.path() / "levels.json");
+    Json levels = readJson(dir.path() / "levels.json");
     EXPECT_EQ(liveOf(levels, kPanels), Paths{"Canvas/LevelPanel"});
     EXPECT_EQ(levels["buttons"]["Canvas/LevelPanel/Levels/LevelButton1"]["usable"], true);
     EXPECT_EQ(levels["buttons"]["Canvas/LevelPanel/Levels/LevelButton1"]["onClick"]["argument"],
@@ -198,9 +201,9 @@ TEST(NewPlayer, WalksFromTheSplashThroughEveryPanelBuysATractorAndPicksLevelOne)
                   false)
             << level;
 
-    const Json loading = readJson(dir.path() / "loading.json");
+    Json loading = readJson(dir.path() / "loading.json");
     EXPECT_EQ(liveOf(loading, kPanels), Paths{"Canvas/LoadingPanel"});
-    const Json& ads = loading["ads"];
+    Json& ads = loading["ads"];
     ASSERT_GE(ads.size(), 3u);
     EXPECT_EQ(ads[ads.size() - 2], "HideTopBanner");
     EXPECT_EQ(ads[ads.size() - 1], "ShowInterstitial");
@@ -209,7 +212,7 @@ TEST(NewPlayer, WalksFromTheSplashThroughEveryPanelBuysATractorAndPicksLevelOne)
     EXPECT_NE(loading["warnings"].dump().find("LevelButton2 is not live or not usable"),
               std::string::npos);
 
-    const Json after = readJson(dir.path() / "after.json");
+    Json after = readJson(dir.path() / "after.json");
     EXPECT_EQ(after["sceneLoads"], Json::array({"1", "2"}));
 }
 

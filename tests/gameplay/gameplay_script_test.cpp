@@ -86,6 +86,8 @@ TEST_F(GameplayScript, FromTheMenuIntoLevel2PauseResumeRestartAndHome) {
 
     const json level = dump("level.json");
     EXPECT_EQ(level["scene"]["index"], 2);
+    EXPECT_EQ(level["memory"]["levelNo"], 2);
+    EXPECT_EQ(level["memory"]["currentCar"], 0);
     EXPECT_TRUE(live(level, "Levels/Level2"));
     for (int k : {1, 3, 10}) EXPECT_FALSE(live(level, "Levels/Level" + std::to_string(k)));
     EXPECT_EQ(level["texts"]["VehicleCanvas/Lnumber"], "2");

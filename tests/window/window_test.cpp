@@ -1,1 +1,360 @@
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#include <stb_image.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/game_classes.h"
+#include "platform/core/engine.h"
+#include "platform/core/registration.h"
+#include "platform/core/scene.h"
+#include "platform/ui/ui_components.h"
+#include "platform/ui/ui_layout.h"
+
+extern char** environ;
+
+namespace fw {
+namespace {
+
+namespace fs = std::filesystem;
+
+// ---------------------------------------------------------------------------------------------
+// Layout, without a window.
+
+class LayoutTest : public ::testing::Test {
+protected:
+    LayoutTest() : engine_(std::make_unique<Engine>(quiet())) {}
+    static EngineOptions quiet() {
+        EngineOptions o;
+        o.echoLog = o.echoWarnings = false;
+        return o;
+    }
+    GameObject& element(GameObject* parent, const char* name, Vec2 anchor, Vec2 pivot, Vec2 offset,
+                        Vec2 size) {
+        GameObject& o = scene_->createObject(name, parent);
+        auto& r = o.addComponent<UiRect>();
+        r.anchor = anchor;
+        r.pivot = pivot;
+        r.offset = offset;
+        r.size = size;
+        return o;
+    }
+    void SetUp() override {
+        registerUiComponents();
+        scene_ = std::make_shared<Scene>(*engine_, "ui", 0);
+        canvas_ = &scene_->createObject("Canvas");
+        canvas_->addComponent<Canvas>();
+    }
+    std::unique_ptr<Engine> engine_;
+    std::shared_ptr<Scene> scene_;
+    GameObject* canvas_ = nullptr;
+};
+
+TEST_F(LayoutTest, ReferenceScreenMapsOnePixelToOne) {
+    // Top-left anchored 170x64 box, 24 px in from the corner.
+    GameObject& back = element(canvas_, "Back", {0, 1}, {0, 1}, {24, -24}, {170, 64});
+    const ScreenRect r = UiLayout(1280, 720).rectOf(back);
+    EXPECT_FLOAT_EQ(r.x0, 24);
+    EXPECT_FLOAT_EQ(r.y0, 24);
+    EXPECT_FLOAT_EQ(r.x1, 194);
+    EXPECT_FLOAT_EQ(r.y1, 88);
+    // Centred 420x104 box 40 px above the middle.
+    GameObject& play = element(canvas_, "Play", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 40}, {420, 104});
+    const ScreenRect p = UiLayout(1280, 720).rectOf(play);
+    EXPECT_FLOAT_EQ(p.x0, 640 - 210);
+    EXPECT_FLOAT_EQ(p.y0, 360 - 40 - 52);
+    EXPECT_FLOAT_EQ(p.x1, 640 + 210);
+    EXPECT_FLOAT_EQ(p.y1, 360 - 40 + 52);
+}
+
+TEST_F(LayoutTest, DoubleSizeWindowDoublesEverything) {
+    GameObject& back = element(canvas_, "Back", {0, 1}, {0, 1}, {24, -24}, {170, 64});
+    const ScreenRect r = UiLayout(2560, 1440).rectOf(back);
+    EXPECT_FLOAT_EQ(r.x0, 48);
+    EXPECT_FLOAT_EQ(r.y0, 48);
+    EXPECT_FLOAT_EQ(r.x1, 388);
+    EXPECT_FLOAT_EQ(r.y1, 176);
+}
+
+TEST_F(LayoutTest, AnchorsKeepCornersOnAWideWindow) {
+    GameObject& topLeft = element(canvas_, "TL", {0, 1}, {0, 1}, {24, -24}, {100, 50});
+    GameObject& bottomRight = element(canvas_, "BR", {1, 0}, {1, 0}, {-24, 24}, {100, 50});
+    const UiLayout wide(2400, 720);
+    const float s = wide.scale();
+    EXPECT_GT(s, 1.f);
+    const ScreenRect tl = wide.rectOf(topLeft), br = wide.rectOf(bottomRight);
+    EXPECT_NEAR(tl.x0, 24 * s, 1e-3);
+    EXPECT_NEAR(tl.y0, 24 * s, 1e-3);
+    EXPECT_NEAR(br.x1, 2400 - 24 * s, 1e-3);
+    EXPECT_NEAR(br.y1, 720 - 24 * s, 1e-3);
+    EXPECT_NEAR(br.width(), 100 * s, 1e-3);
+}
+
+TEST_F(LayoutTest, ChildrenSitInsideTheirParentAndMoveWithTheirTransform) {
+    GameObject& frame = element(canvas_, "Frame", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {600, 300});
+    GameObject& corner = element(&frame, "Corner", {1, 1}, {1, 1}, {0, 0}, {50, 50});
+    GameObject& moved = element(&frame, "Moved", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 100});
+    moved.setLocalPosition({-180, 70, 0});
+    const UiLayout l(1280, 720);
+    const ScreenRect c = l.rectOf(corner);
+    EXPECT_FLOAT_EQ(c.x1, 640 + 300);
+    EXPECT_FLOAT_EQ(c.y0, 360 - 150);
+    const ScreenRect m = l.rectOf(moved);
+    EXPECT_FLOAT_EQ(m.centre().x, 640 - 180);
+    EXPECT_FLOAT_EQ(m.centre().y, 360 - 70);
+    // Stretch covers the parent.
+    GameObject& cover = scene_->createObject("Cover", &frame);
+    cover.addComponent<UiRect>().stretch = true;
+    const ScreenRect f = l.rectOf(frame), s = l.rectOf(cover);
+    EXPECT_FLOAT_EQ(s.x0, f.x0);
+    EXPECT_FLOAT_EQ(s.y1, f.y1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The real window under Xvfb.
+
+std::string findOnPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::stringstream dirs(path ? path : "");
+    std::string dir;
+    while (std::getline(dirs, dir, ':'))
+        if (!dir.empty() && ::access((fs::path(dir) / program).c_str(), X_OK) == 0)
+            return (fs::path(dir) / program).string();
+    return {};
+}
+
+class TempDir {
+public:
+    TempDir() {
+        path_ = fs::temp_directory_path() /
+                ("fieldwork-window-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
+        fs::create_directories(path_);
+    }
+    ~TempDir() { fs::remove_all(path_); }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+    static inline int counter_ = 0;
+};
+
+struct ProgramRun {
+    int code = -1;
+    std::string output;
+};
+
+// Runs a program without a shell; its output goes to a file we read back.
+ProgramRun spawn(const std::vector<std::string>& argv, const fs::path& log,
+          const std::vector<std::string>& extraEnv = {}) {
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    std::vector<std::string> envStore;
+    for (char** e = environ; *e; ++e) envStore.emplace_back(*e);
+    for (const auto& e : extraEnv) envStore.push_back(e);
+    std::vector<char*> env;
+    for (auto& e : envStore) env.push_back(e.data());
+    env.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t pid = 0;
+    ProgramRun r;
+    if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), env.data()) == 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    std::ifstream in(log);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    r.output = ss.str();
+    return r;
+}
+
+struct Picture {
+    int w = 0, h = 0;
+    std::vector<unsigned char> rgb;
+    bool ok() const { return w > 0; }
+    Vec3 at(float x, float y) const {
+        const int ix = std::clamp(int(x), 0, w - 1), iy = std::clamp(int(y), 0, h - 1);
+        const unsigned char* p = &rgb[(size_t(iy) * size_t(w) + size_t(ix)) * 3];
+        return {p[0] / 255.f, p[1] / 255.f, p[2] / 255.f};
+    }
+};
+
+Picture load(const fs::path& file) {
+    Picture p;
+    int n = 0;
+    unsigned char* data = stbi_load(file.c_str(), &p.w, &p.h, &n, 3);
+    if (!data) return {};
+    p.rgb.assign(data, data + size_t(p.w) * size_t(p.h) * 3);
+    stbi_image_free(data);
+    return p;
+}
+
+float distance(Vec3 a, Vec3 b) { return glm::length(a - b); }
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        xvfb_ = findOnPath("xvfb-run");
+        if (xvfb_.empty()) GTEST_SKIP() << "xvfb-run is not installed (tools/bootstrap installs it)";
+        if (!fs::exists(fs::path(FW_GAME_ASSETS) / "scenes" / "main_menu.json"))
+            GTEST_SKIP() << "the main menu scene is not there";
+    }
+
+    // The game window under a 1280x720 virtual screen, with a fresh store.
+    ProgramRun window(std::vector<std::string> args) {
+        std::vector<std::string> argv = {xvfb_, "-a", "-s", "-screen 0 1280x720x24", FW_WINDOW_DRIVER,
+                                         "--assets", FW_GAME_ASSETS, "--data-dir",
+                                         (dir_.path() / "data").string()};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return spawn(argv, dir_.path() / "log.txt");
+    }
+
+    // The main menu scene loaded headless, to read where its buttons are and their colours.
+    struct Menu {
+        std::unique_ptr<Engine> engine;
+        GameObject* find(const std::string& path) const { return engine->scene()->find(path); }
+    };
+    Menu menu() {
+        app::registerGameClasses();
+        EngineOptions o;
+        o.echoLog = o.echoWarnings = false;
+        Menu m{std::make_unique<Engine>(o)};
+        std::string error;
+        m.engine->setBuildList(BuildList::load(fs::path(FW_GAME_ASSETS) / "scenes" / "build_list.json", error));
+        EXPECT_TRUE(error.empty()) << error;
+        EXPECT_TRUE(m.engine->loadSceneNow("MainMenu")) << m.engine->lastLoadError();
+        return m;
+    }
+    void TearDown() override { RegistrationBase::resetAll(); }
+
+    std::string xvfb_;
+    TempDir dir_;
+};
+
+TEST_F(WindowTest, SplashAtHalfASecondIsDrawn) {
+    const fs::path png = dir_.path() / "splash.png";
+    const ProgramRun r = window({"--screenshot", png.string(), "--at", "0.5"});
+    ASSERT_EQ(r.code, 0) << r.output;
+    const Picture p = load(png);
+    ASSERT_TRUE(p.ok());
+    EXPECT_EQ(p.w, 1280);
+    EXPECT_EQ(p.h, 720);
+    // Not one flat colour: the panel, the field strip and the title letters all show.
+    std::set<int> colours;
+    for (int y = 0; y < p.h; y += 7)
+        for (int x = 0; x < p.w; x += 7) {
+            const Vec3 c = p.at(float(x), float(y));
+            colours.insert(int(c.x * 15) * 256 + int(c.y * 15) * 16 + int(c.z * 15));
+        }
+    EXPECT_GT(colours.size(), 4u);
+    const Vec3 panel(0.3f, 0.52f, 0.24f), field(0.55f, 0.38f, 0.2f);
+    EXPECT_LT(distance(p.at(100, 100), panel), 0.03f);
+    EXPECT_LT(distance(p.at(100, 700), field), 0.03f);  // the 180 px strip along the bottom
+}
+
+TEST_F(WindowTest, MenuAtTwoSecondsShowsItsButtonsWhereTheSceneHasThem) {
+    const fs::path png = dir_.path() / "menu.png";
+    const ProgramRun r = window({"--screenshot", png.string(), "--at", "2", "--no-ads"});
+    ASSERT_EQ(r.code, 0) << r.output;
+    const Picture p = load(png);
+    ASSERT_TRUE(p.ok());
+    const Menu m = menu();
+    const UiLayout layout(p.w, p.h);
+    const Vec3 panel = Vec3(m.find("Canvas/MainmenuPanel")->getComponent<Image>()->color);
+    for (const char* path : {"Canvas/MainmenuPanel/PlayButton", "Canvas/MainmenuPanel/SettingButton",
+                             "Canvas/MainmenuPanel/ExitButton", "Canvas/MainmenuPanel/PrivacyButton"}) {
+        GameObject* o = m.find(path);
+        ASSERT_NE(o, nullptr) << path;
+        const Vec3 face = Vec3(o->getComponent<Image>()->color);
+        const ScreenRect b = layout.rectOf(*o);
+        // Inside, left of the label: the button's colour; just outside: the panel's.
+        EXPECT_LT(distance(p.at(b.x0 + 30, b.centre().y), face), 0.04f) << path;
+        EXPECT_LT(distance(p.at(b.x1 - 30, b.centre().y), face), 0.04f) << path;
+        EXPECT_LT(distance(p.at(b.centre().x, b.y0 - 6), panel), 0.04f) << path;
+        EXPECT_LT(distance(p.at(b.x1 + 6, b.centre().y), panel), 0.04f) << path;
+    }
+}
+
+TEST_F(WindowTest, GreyedLevelButtonLooksDifferentFromAUsableOne) {
+    const fs::path png = dir_.path() / "levels.png", script = dir_.path() / "levels.txt";
+    std::ofstream(script) << "wait 1.2\n"
+                             "click Canvas/MainmenuPanel/PlayButton\n"
+                             "click Canvas/vehicleSelectionPanel/SelectButton\n"
+                             "click Canvas/ModePanel/Mode1Button\n"
+                             "wait 0.5\n";
+    const ProgramRun r = window({"--screenshot", png.string(), "--at", "1.5", "--script", script.string(), "--no-ads"});
+    ASSERT_EQ(r.code, 0) << r.output;
+    const Picture p = load(png);
+    ASSERT_TRUE(p.ok());
+    const Menu m = menu();
+    const UiLayout layout(p.w, p.h);
+    GameObject* one = m.find("Canvas/LevelPanel/Levels/LevelButton1");
+    GameObject* two = m.find("Canvas/LevelPanel/Levels/LevelButton2");
+    ASSERT_TRUE(one && two);
+    const Vec3 face = Vec3(two->getComponent<Image>()->color);
+    const ScreenRect r1 = layout.rectOf(*one), r2 = layout.rectOf(*two);
+    const Vec3 usable = p.at(r1.x0 + 16, r1.centre().y), greyed = p.at(r2.x0 + 16, r2.centre().y);
+    EXPECT_LT(distance(usable, face), 0.04f);
+    EXPECT_GT(distance(greyed, usable), 0.2f);
+    // Grey: its channels are close to one another, unlike the orange face.
+    EXPECT_LT(std::max({greyed.x, greyed.y, greyed.z}) - std::min({greyed.x, greyed.y, greyed.z}), 0.12f);
+}
+
+TEST_F(WindowTest, PressAtThePlayButtonOpensVehicleSelection) {
+    const fs::path dump = dir_.path() / "state.json";
+    const ProgramRun r = window({"--tap", "Play", "1.5", "--seconds", "2", "--dump", dump.string()});
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_NE(r.output.find("tap Play at"), std::string::npos) << r.output;
+    std::ifstream in(dump);
+    const auto state = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_FALSE(state.is_discarded());
+    std::map<std::string, bool> live;
+    for (const auto& o : state["objects"]) live[o["path"]] = o["live"];
+    EXPECT_TRUE(live["Canvas/vehicleSelectionPanel"]);
+    EXPECT_FALSE(live["Canvas/MainmenuPanel"]);
+    // No window here has a sound card: it says so once and plays on.
+    int soundWarnings = 0;
+    for (const auto& w : state["warnings"])
+        if (w["text"].get<std::string>().find("sound:") == 0) soundWarnings += w["count"].get<int>();
+    EXPECT_LE(soundWarnings, 1);
+}
+
+TEST(Headless, OpensNoWindowAndNoSoundDevice) {
+    TempDir dir;
+    const fs::path audioFile = dir.path() / "mix.raw";
+    // A display that does not exist and a sound driver that would leave a file behind if opened.
+    const ProgramRun r = spawn({FW_GAME_BINARY, "--headless", "--frames", "30", "--data-dir",
+                         (dir.path() / "data").string()},
+                        dir.path() / "log.txt",
+                        {"DISPLAY=:4711", "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=disk",
+                         "SDL_DISKAUDIOFILE=" + audioFile.string()});
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_FALSE(fs::exists(audioFile));
+    // The window path would have said it could not open on that display.
+    EXPECT_EQ(r.output.find("no audio device"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("game window"), std::string::npos) << r.output;
+}
+
+}  // namespace
+}  // namespace fw

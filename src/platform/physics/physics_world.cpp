@@ -390,9 +390,7 @@ void PhysicsWorld::fixedStep(double dt) {
     sync();  // a mover may have switched something on
     moveRiders();
     for (Rigidbody* b : bodies_) b->preStepVelocity_ = b->velocity();
-    stepping_ = true;
     world_->stepSimulation(btScalar(dt), 0, btScalar(dt));
-    stepping_ = false;
     ++stats_.steps;
     writeBack();
     for (size_t i = 0; i < listeners_.size(); ++i)
@@ -452,8 +450,8 @@ void PhysicsWorld::collectPairs() {
             const uint32_t ib = idOf(b, p.m_index1);
             if (!ia || !ib || ia == ib) continue;
             const Vec3 normal = bt::vec(p.m_normalWorldOnB);  // from b towards a
-            current_.push_back(
-                {pairKey(ia, ib), trigger, bt::vec(p.getPositionWorldOnB()), ia < ib ? normal : -normal});
+            current_.push_back({pairKey(ia, ib), trigger, bt::vec(p.getPositionWorldOnB()),
+                                ia < ib ? normal : -normal, 0});
             if (!compound) break;
         }
     }
@@ -478,9 +476,19 @@ void PhysicsWorld::diffPairs() {
         events_.push_back(e);
     };
     size_t i = 0, j = 0;
-    while (i < previous_.size() || j < current_.size()) {
-        if (j == current_.size() || (i < previous_.size() && previous_[i].key < current_[j].key)) {
-            if (previous_[i].trigger) add(EventKind::Exit, previous_[i]);
+    const size_t found = current_.size();
+    bool carried = false;
+    while (i < previous_.size() || j < found) {
+        if (j == found || (i < previous_.size() && previous_[i].key < current_[j].key)) {
+            const Pair& p = previous_[i];
+            if (p.trigger) {
+                add(EventKind::Exit, p);
+            } else if (p.missing + 1 < kContactGrace && colliderById(uint32_t(p.key >> 32)) &&
+                       colliderById(uint32_t(p.key & 0xffffffffu))) {
+                current_.push_back(p);
+                ++current_.back().missing;
+                carried = true;
+            }
             ++i;
         } else if (i == previous_.size() || current_[j].key < previous_[i].key) {
             add(current_[j].trigger ? EventKind::Enter : EventKind::Contact, current_[j]);
@@ -496,6 +504,9 @@ void PhysicsWorld::diffPairs() {
             ++j;
         }
     }
+    if (carried)
+        std::sort(current_.begin(), current_.end(),
+                  [](const Pair& x, const Pair& y) { return x.key < y.key; });
     std::stable_sort(events_.begin(), events_.end(),
                      [](const Event& x, const Event& y) { return x.kind < y.kind; });
     previous_.swap(current_);

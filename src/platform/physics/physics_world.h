@@ -103,7 +103,11 @@ private:
         bool trigger;
         Vec3 point;
         Vec3 normal;  // from the higher-id collider towards the lower-id one
+        int missing;  // steps a solid pair has been without contact points
     };
+    /// Resting boxes lose and regain their contact points from step to step; a solid pair that
+    /// lapses for fewer steps than this is still the same contact.
+    static constexpr int kContactGrace = 5;
     enum class EventKind { Exit, Enter, Stay, Contact };
     struct Event {
         EventKind kind;
@@ -156,7 +160,6 @@ private:
     std::vector<Event> events_;
     PhysicsStats stats_;
     bool unloaded_ = false;
-    bool stepping_ = false;
 };
 
 }  // namespace fw

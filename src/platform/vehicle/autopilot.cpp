@@ -103,11 +103,29 @@ void Autopilot::beforePhysicsStep(double) {
         if (walker) walker->setAutopilotMove(Vec3(0.f), 0);
         return;
     }
-    const Vec3 to = flat(waypoints[next_]->position()) - pos;
-    const float dist = glm::length(to);
+    const Vec3 target = flat(waypoints[next_]->position());
+    const float dist = glm::length(target - pos);
     const bool last = next_ + 1 == waypoints.size();
     float wanted = speed;
     if (last) wanted = std::min(wanted, 0.8f + 0.5f * std::max(0.f, dist - arriveRadius));
+    const float radius = car ? car->turningRadius() : bike ? bike->turningRadius(wanted) : 0.f;
+
+    // Follow the line from the last waypoint: aim at a point a little ahead on it, so rows
+    // are driven straight whatever the heading was at the corner.
+    Vec3 aim = target;
+    bool atEnd = true;
+    const Vec3 seg = target - segmentStart_;
+    const float len = glm::length(seg);
+    if (len > 1e-3f) {
+        const Vec3 dir = seg / len;
+        const float lookahead = std::max(walker ? 1.5f : 4.f, 1.2f * radius);
+        const float along = std::clamp(glm::dot(pos - segmentStart_, dir), 0.f, len) + lookahead;
+        if (along < len) {
+            aim = segmentStart_ + dir * along;
+            atEnd = false;
+        }
+    }
+    const Vec3 to = aim - pos;
 
     if (walker) {
         walker->setAutopilotMove(to, std::clamp(wanted / std::max(walker->speed, 0.1f), 0.f, 1.f));
@@ -116,9 +134,9 @@ void Autopilot::beforePhysicsStep(double) {
     const Vec3 fwd = follow::yawDir(follow::yawOf(h.forward()));
     const Vec3 right(fwd.z, 0.f, -fwd.x);
     const float x = glm::dot(to, right), z = glm::dot(to, fwd);
-    const float radius = car ? car->turningRadius() : bike->turningRadius(wanted);
     const float side = x >= 0 ? 1.f : -1.f;
-    const bool inside = glm::length(Vec2(x - side * radius, z)) < radius * 0.98f;
+    // A fixed point inside the turning circle cannot be reached by turning towards it.
+    const bool inside = atEnd && glm::length(Vec2(x - side * radius, z)) < radius * 0.98f;
     float steer;
     if (inside) {
         steer = 0;  // get it out of the turning circle first

@@ -18,8 +18,10 @@ class Describer;
 /// After the last one it reports (finished(), onFinished) and holds the brake. It slows down
 /// towards the last waypoint, so it can be put inside a solid station to drive up to it.
 ///
-/// Steering is pure pursuit; a waypoint inside the turning circle is first left behind on a
-/// straight line and then turned to, so any waypoint is reached eventually.
+/// It follows the straight line from one waypoint to the next (from its start to the first),
+/// steering by pure pursuit of a point a little ahead on that line, so rows of a field are
+/// driven straight. A waypoint inside the turning circle is first left behind on a straight
+/// line and then turned to, so any waypoint is reached eventually.
 class Autopilot : public Component, public PhysicsStepListener {
 public:
     std::vector<GameObject*> waypoints;

@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include "vehicle_fixture.h"
+
+namespace fw::test {
+namespace {
+
+class AutopilotDriving : public VehicleFixture {};
+
+TEST_F(AutopilotDriving, TractorAcrossARowOfTwentyPatchesEntersEachOnce) {
+    ground();
+    constexpr int kPatches = 20;
+    std::vector<ContactProbe*> patches;
+    for (int i = 0; i < kPatches; ++i)
+        patches.push_back(&probe(staticBox("Patch" + std::to_string(i),
+                                           Vec3(0.f, 1.f, 8.f + 6.f * float(i)),
+                                           Vec3(4.f, 2.f, 4.f), true)));
+    GameObject& t = tractor("Tractor", Vec3(0.f));
+    auto& tractorProbe = probe(t);
+    auto& pilot = t.addComponent<Autopilot>();
+    pilot.waypoints = {&point("Waypoint0", Vec3(0.f, 0.f, 60.f)),
+                       &point("Waypoint1", Vec3(0.f, 0.f, 140.f))};
+    pilot.speed = 4;
+    bool reported = false;
+    pilot.onFinished = [&] { reported = true; };
+    begin();
+
+    float slowest = 100, fastest = 0;
+    ASSERT_TRUE(runUntil(
+        [&] {
+            const float z = t.position().z;
+            if (z > 20 && z < 120) {
+                const float v = t.getComponent<VehicleController>()->forwardSpeed();
+                slowest = std::min(slowest, v);
+                fastest = std::max(fastest, v);
+            }
+            return pilot.finished();
+        },
+        90));
+    EXPECT_TRUE(reported);
+    EXPECT_GT(slowest, 3.f);  // a steady speed on the straight
+    EXPECT_LT(fastest, 4.6f);
+
+    for (int i = 0; i < kPatches; ++i) {
+        const ContactProbe& p = *patches[size_t(i)];
+        ASSERT_EQ(p.tracks.size(), 1u) << i;
+        const auto& track = p.tracks.begin()->second;
+        EXPECT_EQ(track.enters, 1) << i;
+        EXPECT_EQ(track.exits, 1) << i;
+        EXPECT_EQ(uint64_t(track.stays), track.exitStep - track.enterStep - 1) << i;
+        // Overlapping for patch length plus chassis length (7.6 m) at about 4 m/s.
+        EXPECT_NEAR(double(track.exitStep - track.enterStep) * 0.02, 7.6 / 4, 0.4) << i;
+    }
+    EXPECT_EQ(tractorProbe.enters(), kPatches);
+    EXPECT_EQ(tractorProbe.exits(), kPatches);
+}
+
+TEST_F(AutopilotDriving, TractorMowsAGridThenDrivesUpToTheStation) {
+    ground();
+    std::vector<ContactProbe*> patches;
+    for (int row = 0; row < 3; ++row)
+        for (int j = 0; j < 5; ++j)
+            patches.push_back(&probe(staticBox(
+                "Patch" + std::to_string(row) + "_" + std::to_string(j),
+                Vec3(10.f * float(row), 1.f, 8.f + 7.f * float(j)), Vec3(4.f, 2.f, 4.f), true)));
+    GameObject& station = staticBox("Station", Vec3(20.f, 1.5f, 56.f), Vec3(4.f, 3.f, 2.f), false);
+    auto& stationProbe = probe(station);
+    GameObject& t = tractor("Tractor", Vec3(0.f));
+    auto& tractorProbe = probe(t);
+    auto& pilot = t.addComponent<Autopilot>();
+    // Lawn-mower rows 10 m apart (the turning circle is 2 * 2.6 / tan 35° = 7.4 m across).
+    pilot.waypoints = {&point("W0", Vec3(0.f, 0.f, 44.f)), &point("W1", Vec3(10.f, 0.f, 44.f)),
+                       &point("W2", Vec3(10.f, 0.f, 0.f)), &point("W3", Vec3(20.f, 0.f, 0.f)),
+                       &point("W4", Vec3(20.f, 0.f, 44.f)), &station};
+    begin();
+
+    ASSERT_TRUE(runUntil([&] { return !stationProbe.collisions.empty(); }, 120));
+    float furthest = 0;
+    for (int i = 0; i < 180; ++i) {  // three more seconds pushing against it
+        frames(1);
+        furthest = std::max(furthest, t.position().z);
+    }
+    EXPECT_EQ(stationProbe.collisions.size(), 1u);
+    EXPECT_EQ(tractorProbe.count("contact:Station"), 1u);
+    EXPECT_EQ(stationProbe.collisions[0].gameObject, scene->find("Tractor/Body"));
+    // Station face at z = 55, chassis half length 1.8: the tractor stops in front of it.
+    EXPECT_LT(furthest, 55.f - 1.8f + 0.1f);
+    EXPECT_FALSE(pilot.finished());  // the last waypoint is inside the station
+
+    for (const ContactProbe* p : patches) {
+        ASSERT_EQ(p->tracks.size(), 1u) << p->object().name();
+        EXPECT_EQ(p->tracks.begin()->second.enters, 1) << p->object().name();
+        EXPECT_EQ(p->tracks.begin()->second.exits, 1) << p->object().name();
+    }
+}
+
+TEST_F(AutopilotDriving, AWaypointInsideTheTurningCircleIsReachedAnyway) {
+    ground();
+    GameObject& t = tractor("Tractor", Vec3(0.f));
+    auto& pilot = t.addComponent<Autopilot>();
+    pilot.waypoints = {&point("Beside", Vec3(3.f, 0.f, 1.f))};
+    pilot.arriveRadius = 1.5f;
+    begin();
+    EXPECT_TRUE(runUntil([&] { return pilot.finished(); }, 60));
+}
+
+TEST_F(AutopilotDriving, WalkerReachesATriggerAhead) {
+    ground();
+    GameObject& gate = staticBox("Gate", Vec3(0.f, 1.f, 15.f), Vec3(3.f, 2.f, 1.f), true);
+    auto& gateProbe = probe(gate);
+    GameObject& w = walker(Vec3(0.f, 1.f, 0.f), 180);  // facing away at first
+    auto& pilot = w.addComponent<Autopilot>();
+    pilot.waypoints = {&point("Beyond", Vec3(0.f, 0.f, 20.f))};
+    pilot.speed = 3;
+    begin();
+    ASSERT_TRUE(runUntil([&] { return pilot.finished(); }, 20));
+    EXPECT_EQ(gateProbe.enters(), 1);
+    EXPECT_EQ(gateProbe.exits(), 1);
+    EXPECT_EQ(&gateProbe.tracks.begin()->first->object(), &w);
+    EXPECT_GT(glm::dot(w.forward(), Vec3(0.f, 0.f, 1.f)), 0.9f);  // turned to face the way
+    EXPECT_NEAR(w.position().y, 1.f - 0.1f, 0.1f);                // standing on the ground
+    runFor(1);
+    EXPECT_LT(glm::length(w.getComponent<Rigidbody>()->velocity()), 0.2f);  // and stopped there
+}
+
+TEST_F(AutopilotDriving, BikeReachesATriggerAhead) {
+    ground();
+    GameObject& gate = staticBox("Gate", Vec3(5.f, 1.f, 20.f), Vec3(3.f, 2.f, 1.f), true);
+    auto& gateProbe = probe(gate);
+    GameObject& b = bike(Vec3(0.f, 0.05f, 0.f));
+    auto& pilot = b.addComponent<Autopilot>();
+    pilot.waypoints = {&point("Beyond", Vec3(5.f, 0.f, 26.f))};
+    pilot.speed = 5;
+    begin();
+    float worstTilt = 1;
+    ASSERT_TRUE(runUntil(
+        [&] {
+            worstTilt = std::min(worstTilt, glm::dot(b.rotation() * Vec3(0, 1, 0), Vec3(0, 1, 0)));
+            return pilot.finished();
+        },
+        30));
+    EXPECT_EQ(gateProbe.enters(), 1);
+    EXPECT_EQ(&gateProbe.tracks.begin()->first->object(), &b);
+    EXPECT_GT(worstTilt, 0.999f);  // upright all the way
+}
+
+TEST_F(AutopilotDriving, ANewRouteStartsOver) {
+    ground();
+    GameObject& t = tractor("Tractor", Vec3(0.f));
+    auto& pilot = t.addComponent<Autopilot>();
+    pilot.waypoints = {&point("A", Vec3(0.f, 0.f, 12.f))};
+    begin();
+    ASSERT_TRUE(runUntil([&] { return pilot.finished(); }, 20));
+    pilot.setWaypoints({&point("B", Vec3(0.f, 0.f, 30.f))});
+    EXPECT_FALSE(pilot.finished());
+    EXPECT_EQ(pilot.nextWaypoint(), 0u);
+    EXPECT_TRUE(runUntil([&] { return pilot.finished(); }, 20));
+    EXPECT_GT(t.position().z, 28.f);
+}
+
+}  // namespace
+}  // namespace fw::test
