@@ -6,6 +6,8 @@
 #include "app/game_classes.h"
 #include "app/options.h"
 #include "app/step_script.h"
+#include "app/window_loop.h"
+#include "platform/audio/clip_synth.h"
 #include "app/state_dump.h"
 #include "front/MenuController.h"
 #include "front/register_front.h"
@@ -122,9 +124,21 @@ int run(const std::vector<std::string>& args) {
                          engine.lastLoadError().c_str());
             return 1;
         }
-        if (!options->headless)
-            std::fprintf(stderr, "fieldwork: this build has no window yet; running headless\n");
-        code = runHeadless(engine, *options);
+        if (options->headless) {
+            // The window makes the clips; headless only needs their lengths.
+            registerClipLengths();
+            code = runHeadless(engine, *options);
+        } else {
+            WindowOptions wo;
+            wo.fullscreen = options->fullscreen;
+            wo.noAds = options->noAds;
+            wo.screenshot = options->screenshot;
+            wo.screenshotAt = options->screenshotAt;
+            wo.seconds = options->seconds;
+            wo.frames = options->frames;
+            wo.stepScript = options->stepScript;
+            code = runWindow(engine, wo);
+        }
         // Registrations hold scenes; they go before the engine they point into.
         RegistrationBase::resetAll();
     }

@@ -34,6 +34,11 @@ std::string usage() {
            "                        wait SECONDS | click OBJECT-PATH | slide OBJECT-PATH VALUE |\n"
            "                        key NAME | set-int KEY VALUE | set-float KEY VALUE |\n"
            "                        dump FILE | quit\n"
+           "  --fullscreen        open the window full screen (F11 toggles)\n"
+           "  --windowed          open it in a window (the default)\n"
+           "  --no-ads            hide the advertising placeholders\n"
+           "  --screenshot FILE   save a PNG of the window at --at SECONDS of game time, then exit\n"
+           "  --at SECONDS        when to take the screenshot (default 0)\n"
            "  --help              show this text\n";
 }
 
@@ -96,6 +101,25 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
                 o.vehicle = int(n);
                 sawVehicle = true;
             }
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (a == "--windowed") {
+            o.fullscreen = false;
+        } else if (a == "--no-ads") {
+            o.noAds = true;
+        } else if (a == "--screenshot") {
+            const std::string* v = value("a file");
+            if (!v) return std::nullopt;
+            o.screenshot = *v;
+        } else if (a == "--at") {
+            const std::string* v = value("a number of seconds");
+            double s;
+            if (!v) return std::nullopt;
+            if (!parseNumber(*v, s) || s < 0) {
+                error = "--at needs a number of seconds, not \"" + *v + "\"";
+                return std::nullopt;
+            }
+            o.screenshotAt = s;
         } else if (a == "--script") {
             const std::string* v = value("a file");
             if (!v) return std::nullopt;

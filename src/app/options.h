@@ -18,6 +18,10 @@ struct Options {
     std::filesystem::path stepScript;
     std::optional<int> level;  // open this level straight away, 1 to 10
     int vehicle = 0;           // with this tractor, 0 to 3
+    bool fullscreen = false;
+    bool noAds = false;               // ad placeholders hidden; the calls are still recorded
+    std::filesystem::path screenshot;  // a PNG of the window once game time reaches screenshotAt
+    double screenshotAt = 0;
 };
 
 /// Parses argv; on a wrong argument returns nullopt and sets `error` to a one-line message.

@@ -78,6 +78,12 @@ bool clickButtonFor(Scene* scene, const char* word) {
     return false;
 }
 
+bool softwareGl() {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string_view n = name ? name : "";
+    return n.find("llvmpipe") != n.npos || n.find("softpipe") != n.npos;
+}
+
 }  // namespace
 
 struct GameWindow::Impl {
@@ -328,12 +334,18 @@ bool GameWindow::open(const WindowOptions& o, std::string& error) {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
     if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    for (int samples : {4, 0}) {
+    const int wanted = o.msaa < 0 ? 4 : (o.msaa > 1 ? o.msaa : 0);
+    for (int samples : {wanted, 0}) {
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples ? 1 : 0);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
         I.window = SDL_CreateWindow("Fieldwork", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                     std::max(64, o.width), std::max(64, o.height), flags);
         if (I.window) I.gl = SDL_GL_CreateContext(I.window);
+        // Multisampling on a software rasterizer costs more than half the frame rate.
+        if (I.gl && samples && o.msaa < 0 && softwareGl()) {
+            SDL_GL_DeleteContext(I.gl);
+            I.gl = nullptr;
+        }
         if (I.gl) break;
         if (I.window) SDL_DestroyWindow(I.window);
         I.window = nullptr;
@@ -345,6 +357,7 @@ bool GameWindow::open(const WindowOptions& o, std::string& error) {
     SDL_GL_MakeCurrent(I.window, I.gl);
     if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
     if (!I.renderer.init(error)) return false;
+    I.renderer.setShadowMapSize(o.shadowMapSize);
 
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
@@ -439,6 +452,9 @@ bool GameWindow::closed() const {
 }
 const GameWindow::FrameTimes& GameWindow::lastTimes() const {
     return impl_->times;
+}
+const GlRenderer::Stats& GameWindow::renderStats() const {
+    return impl_->renderer.stats();
 }
 UiLayout GameWindow::layout() const {
     return impl_->layout();

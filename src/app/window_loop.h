@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/render/gl_renderer.h"
 #include "platform/ui/ui_layout.h"
 
 struct SDL_Window;
@@ -33,6 +34,10 @@ struct WindowOptions {
     bool fixedStep = false;
     /// No frame-rate cap at all.
     bool uncapped = false;
+    /// Samples per pixel (0 or 1: none; -1: 4 on a GPU, none on a software rasterizer) and
+    /// the shadow map's edge in texels (0: no shadows).
+    int msaa = -1;
+    int shadowMapSize = 2048;
     /// Runs before each frame reads its events (tests push SDL events here).
     std::function<void(Engine&)> beforeFrame;
 };
@@ -70,6 +75,8 @@ class GameWindow {
     bool closed() const;
 
     const FrameTimes& lastTimes() const;
+    /// Draw calls and what was drawn in the last frame.
+    const GlRenderer::Stats& renderStats() const;
     UiLayout layout() const;
     UiPainter& painter();
     SDL_Window* window() const;

@@ -46,12 +46,13 @@ TouchDrivingControls::Circle TouchDrivingControls::wheel(const UiLayout& l) {
 
 ScreenRect TouchDrivingControls::throttlePedal(const UiLayout& l) {
     const float s = l.scale(), w = float(l.windowWidth()), h = float(l.windowHeight());
-    return {w - 170 * s, h - 250 * s, w - 40 * s, h - 40 * s};
+    // Kept below 170 px so the scene's own buttons above the corner stay free.
+    return {w - 160 * s, h - 170 * s, w - 40 * s, h - 20 * s};
 }
 
 ScreenRect TouchDrivingControls::brakePedal(const UiLayout& l) {
     const float s = l.scale(), w = float(l.windowWidth()), h = float(l.windowHeight());
-    return {w - 330 * s, h - 190 * s, w - 200 * s, h - 40 * s};
+    return {w - 300 * s, h - 130 * s, w - 180 * s, h - 20 * s};
 }
 
 void TouchDrivingControls::update(Scene* scene) {

@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 
 // SDL's disk driver writes the mixed output to a file in real time: what a listener would hear.
 class DiskAudioTest : public test::SceneFixture {
-protected:
+  protected:
     DiskAudioTest() {
         dir_ = fs::temp_directory_path() / ("fieldwork-audio-" + std::to_string(::getpid()));
         fs::create_directories(dir_);
@@ -51,7 +51,8 @@ protected:
         const auto start = std::chrono::steady_clock::now();
         bool stopped = false;
         for (;;) {
-            const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            const double t =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             if (t >= seconds) break;
             if (stopAfter >= 0 && t >= stopAfter && !stopped) {
                 src.stop();
@@ -65,7 +66,8 @@ protected:
         unsetenv("SDL_AUDIODRIVER");
         unsetenv("SDL_DISKAUDIOFILE");
         std::ifstream in(file, std::ios::binary);
-        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<char> bytes((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
         std::vector<int16_t> out(bytes.size() / 2);
         std::memcpy(out.data(), bytes.data(), out.size() * 2);
         return out;

@@ -16,10 +16,9 @@ struct Expected {
 
 // The game's sounds and how long each is meant to last.
 const Expected kExpected[] = {
-    {"menu_music", 8.0}, {"music_a", 8.0}, {"music_b", 8.0}, {"click", 0.08},
-    {"horn_a", 0.6},     {"horn_b", 0.9},  {"engine", 1.0},  {"harvester", 1.0},
-    {"bike", 0.5},       {"train", 4.0},   {"water", 2.0},   {"typing", 0.04},
-    {"chime", 0.5},
+    {"menu_music", 8.0}, {"music_a", 8.0}, {"music_b", 8.0},   {"click", 0.08}, {"horn_a", 0.6},
+    {"horn_b", 0.9},     {"engine", 1.0},  {"harvester", 1.0}, {"bike", 0.5},   {"train", 4.0},
+    {"water", 2.0},      {"typing", 0.04}, {"chime", 0.5},
 };
 
 double rms(const std::vector<float>& s, size_t from, size_t to) {
@@ -51,12 +50,14 @@ TEST(ClipSynth, TunesSoundAllTheWayThrough) {
     for (const char* name : {"menu_music", "music_a", "music_b", "engine", "water"}) {
         const auto s = synthesizeClip(name, 44100);
         for (size_t from = 0; from + 22050 <= s.size(); from += 22050)
-            EXPECT_GT(rms(s, from, from + 22050), 0.01) << name << " at " << double(from) / 44100 << " s";
+            EXPECT_GT(rms(s, from, from + 22050), 0.01)
+                << name << " at " << double(from) / 44100 << " s";
     }
 }
 
 TEST(ClipSynth, LoopsJoinWithoutAJump) {
-    for (const char* name : {"menu_music", "music_a", "music_b", "engine", "harvester", "bike", "water"}) {
+    for (const char* name :
+         {"menu_music", "music_a", "music_b", "engine", "harvester", "bike", "water"}) {
         const auto s = synthesizeClip(name, 44100);
         ASSERT_GT(s.size(), 2u);
         EXPECT_LT(std::abs(s.back() - s.front()), 0.15f) << name;
@@ -70,7 +71,8 @@ TEST(ClipSynth, SameNameSameSound) {
 
 TEST(ClipSynth, LengthsAreKnownWithoutADevice) {
     registerClipLengths();
-    for (const auto& e : kExpected) EXPECT_DOUBLE_EQ(ClipLibrary::length(e.name), e.seconds) << e.name;
+    for (const auto& e : kExpected)
+        EXPECT_DOUBLE_EQ(ClipLibrary::length(e.name), e.seconds) << e.name;
 }
 
 }  // namespace

@@ -61,15 +61,24 @@ int main(int argc, char** argv) {
     int firstScene = 0;
     for (size_t i = 0; i < a.size(); ++i) {
         auto next = [&] { return i + 1 < a.size() ? a[++i] : std::string(); };
-        if (a[i] == "--assets") assets = next();
-        else if (a[i] == "--data-dir") dataDir = next();
-        else if (a[i] == "--screenshot") wo.screenshot = next();
-        else if (a[i] == "--at") wo.screenshotAt = std::atof(next().c_str());
-        else if (a[i] == "--script") wo.stepScript = next();
-        else if (a[i] == "--seconds") wo.seconds = std::atof(next().c_str());
-        else if (a[i] == "--dump") dump = next();
-        else if (a[i] == "--no-ads") wo.noAds = true;
-        else if (a[i] == "--scene") firstScene = std::atoi(next().c_str());
+        if (a[i] == "--assets")
+            assets = next();
+        else if (a[i] == "--data-dir")
+            dataDir = next();
+        else if (a[i] == "--screenshot")
+            wo.screenshot = next();
+        else if (a[i] == "--at")
+            wo.screenshotAt = std::atof(next().c_str());
+        else if (a[i] == "--script")
+            wo.stepScript = next();
+        else if (a[i] == "--seconds")
+            wo.seconds = std::atof(next().c_str());
+        else if (a[i] == "--dump")
+            dump = next();
+        else if (a[i] == "--no-ads")
+            wo.noAds = true;
+        else if (a[i] == "--scene")
+            firstScene = std::atoi(next().c_str());
         else if (a[i] == "--size") {
             wo.width = std::atoi(next().c_str());
             wo.height = std::atoi(next().c_str());
@@ -91,7 +100,8 @@ int main(int argc, char** argv) {
         std::string error;
         engine.setBuildList(fw::BuildList::load(assets / "scenes" / "build_list.json", error));
         if (!error.empty() || !engine.loadSceneNow(firstScene)) {
-            std::fprintf(stderr, "window_driver: %s%s\n", error.c_str(), engine.lastLoadError().c_str());
+            std::fprintf(stderr, "window_driver: %s%s\n", error.c_str(),
+                         engine.lastLoadError().c_str());
             return 1;
         }
         if (!tap.op.empty()) {

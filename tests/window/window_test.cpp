@@ -37,7 +37,7 @@ namespace fs = std::filesystem;
 // Layout, without a window.
 
 class LayoutTest : public ::testing::Test {
-protected:
+  protected:
     LayoutTest() : engine_(std::make_unique<Engine>(quiet())) {}
     static EngineOptions quiet() {
         EngineOptions o;
@@ -139,16 +139,16 @@ std::string findOnPath(const std::string& program) {
 }
 
 class TempDir {
-public:
+  public:
     TempDir() {
-        path_ = fs::temp_directory_path() /
-                ("fieldwork-window-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
+        path_ = fs::temp_directory_path() / ("fieldwork-window-" + std::to_string(::getpid()) +
+                                             "-" + std::to_string(counter_++));
         fs::create_directories(path_);
     }
     ~TempDir() { fs::remove_all(path_); }
     const fs::path& path() const { return path_; }
 
-private:
+  private:
     fs::path path_;
     static inline int counter_ = 0;
 };
@@ -160,7 +160,7 @@ struct ProgramRun {
 
 // Runs a program without a shell; its output goes to a file we read back.
 ProgramRun spawn(const std::vector<std::string>& argv, const fs::path& log,
-          const std::vector<std::string>& extraEnv = {}) {
+                 const std::vector<std::string>& extraEnv = {}) {
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -210,21 +210,30 @@ Picture load(const fs::path& file) {
     return p;
 }
 
-float distance(Vec3 a, Vec3 b) { return glm::length(a - b); }
+float distance(Vec3 a, Vec3 b) {
+    return glm::length(a - b);
+}
 
 class WindowTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         xvfb_ = findOnPath("xvfb-run");
-        if (xvfb_.empty()) GTEST_SKIP() << "xvfb-run is not installed (tools/bootstrap installs it)";
+        if (xvfb_.empty())
+            GTEST_SKIP() << "xvfb-run is not installed (tools/bootstrap installs it)";
         if (!fs::exists(fs::path(FW_GAME_ASSETS) / "scenes" / "main_menu.json"))
             GTEST_SKIP() << "the main menu scene is not there";
     }
 
     // The game window under a 1280x720 virtual screen, with a fresh store.
     ProgramRun window(std::vector<std::string> args) {
-        std::vector<std::string> argv = {xvfb_, "-a", "-s", "-screen 0 1280x720x24", FW_WINDOW_DRIVER,
-                                         "--assets", FW_GAME_ASSETS, "--data-dir",
+        std::vector<std::string> argv = {xvfb_,
+                                         "-a",
+                                         "-s",
+                                         "-screen 0 1280x720x24",
+                                         FW_WINDOW_DRIVER,
+                                         "--assets",
+                                         FW_GAME_ASSETS,
+                                         "--data-dir",
                                          (dir_.path() / "data").string()};
         argv.insert(argv.end(), args.begin(), args.end());
         return spawn(argv, dir_.path() / "log.txt");
@@ -241,7 +250,8 @@ protected:
         o.echoLog = o.echoWarnings = false;
         Menu m{std::make_unique<Engine>(o)};
         std::string error;
-        m.engine->setBuildList(BuildList::load(fs::path(FW_GAME_ASSETS) / "scenes" / "build_list.json", error));
+        m.engine->setBuildList(
+            BuildList::load(fs::path(FW_GAME_ASSETS) / "scenes" / "build_list.json", error));
         EXPECT_TRUE(error.empty()) << error;
         EXPECT_TRUE(m.engine->loadSceneNow("MainMenu")) << m.engine->lastLoadError();
         return m;
@@ -282,8 +292,9 @@ TEST_F(WindowTest, MenuAtTwoSecondsShowsItsButtonsWhereTheSceneHasThem) {
     const Menu m = menu();
     const UiLayout layout(p.w, p.h);
     const Vec3 panel = Vec3(m.find("Canvas/MainmenuPanel")->getComponent<Image>()->color);
-    for (const char* path : {"Canvas/MainmenuPanel/PlayButton", "Canvas/MainmenuPanel/SettingButton",
-                             "Canvas/MainmenuPanel/ExitButton", "Canvas/MainmenuPanel/PrivacyButton"}) {
+    for (const char* path :
+         {"Canvas/MainmenuPanel/PlayButton", "Canvas/MainmenuPanel/SettingButton",
+          "Canvas/MainmenuPanel/ExitButton", "Canvas/MainmenuPanel/PrivacyButton"}) {
         GameObject* o = m.find(path);
         ASSERT_NE(o, nullptr) << path;
         const Vec3 face = Vec3(o->getComponent<Image>()->color);
@@ -303,7 +314,8 @@ TEST_F(WindowTest, GreyedLevelButtonLooksDifferentFromAUsableOne) {
                              "click Canvas/vehicleSelectionPanel/SelectButton\n"
                              "click Canvas/ModePanel/Mode1Button\n"
                              "wait 0.5\n";
-    const ProgramRun r = window({"--screenshot", png.string(), "--at", "1.5", "--script", script.string(), "--no-ads"});
+    const ProgramRun r = window(
+        {"--screenshot", png.string(), "--at", "1.5", "--script", script.string(), "--no-ads"});
     ASSERT_EQ(r.code, 0) << r.output;
     const Picture p = load(png);
     ASSERT_TRUE(p.ok());
@@ -318,12 +330,14 @@ TEST_F(WindowTest, GreyedLevelButtonLooksDifferentFromAUsableOne) {
     EXPECT_LT(distance(usable, face), 0.04f);
     EXPECT_GT(distance(greyed, usable), 0.2f);
     // Grey: its channels are close to one another, unlike the orange face.
-    EXPECT_LT(std::max({greyed.x, greyed.y, greyed.z}) - std::min({greyed.x, greyed.y, greyed.z}), 0.12f);
+    EXPECT_LT(std::max({greyed.x, greyed.y, greyed.z}) - std::min({greyed.x, greyed.y, greyed.z}),
+              0.12f);
 }
 
 TEST_F(WindowTest, PressAtThePlayButtonOpensVehicleSelection) {
     const fs::path dump = dir_.path() / "state.json";
-    const ProgramRun r = window({"--tap", "Play", "1.5", "--seconds", "2", "--dump", dump.string()});
+    const ProgramRun r =
+        window({"--tap", "Play", "1.5", "--seconds", "2", "--dump", dump.string()});
     ASSERT_EQ(r.code, 0) << r.output;
     EXPECT_NE(r.output.find("tap Play at"), std::string::npos) << r.output;
     std::ifstream in(dump);
@@ -336,7 +350,8 @@ TEST_F(WindowTest, PressAtThePlayButtonOpensVehicleSelection) {
     // No window here has a sound card: it says so once and plays on.
     int soundWarnings = 0;
     for (const auto& w : state["warnings"])
-        if (w["text"].get<std::string>().find("sound:") == 0) soundWarnings += w["count"].get<int>();
+        if (w["text"].get<std::string>().find("sound:") == 0)
+            soundWarnings += w["count"].get<int>();
     EXPECT_LE(soundWarnings, 1);
 }
 
@@ -345,10 +360,10 @@ TEST(Headless, OpensNoWindowAndNoSoundDevice) {
     const fs::path audioFile = dir.path() / "mix.raw";
     // A display that does not exist and a sound driver that would leave a file behind if opened.
     const ProgramRun r = spawn({FW_GAME_BINARY, "--headless", "--frames", "30", "--data-dir",
-                         (dir.path() / "data").string()},
-                        dir.path() / "log.txt",
-                        {"DISPLAY=:4711", "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=disk",
-                         "SDL_DISKAUDIOFILE=" + audioFile.string()});
+                                (dir.path() / "data").string()},
+                               dir.path() / "log.txt",
+                               {"DISPLAY=:4711", "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=disk",
+                                "SDL_DISKAUDIOFILE=" + audioFile.string()});
     EXPECT_EQ(r.code, 0) << r.output;
     EXPECT_FALSE(fs::exists(audioFile));
     // The window path would have said it could not open on that display.

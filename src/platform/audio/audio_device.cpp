@@ -18,11 +18,15 @@ namespace {
 
 constexpr int kChannels = 48;
 
-int mixVolume(float v) { return std::clamp(int(std::lround(v * MIX_MAX_VOLUME)), 0, MIX_MAX_VOLUME); }
+int mixVolume(float v) {
+    return std::clamp(int(std::lround(v * MIX_MAX_VOLUME)), 0, MIX_MAX_VOLUME);
+}
 
 }  // namespace
 
-AudioDevice::~AudioDevice() { close(); }
+AudioDevice::~AudioDevice() {
+    close();
+}
 
 bool AudioDevice::open(std::string& error) {
     if (open_) return true;
@@ -47,8 +51,8 @@ bool AudioDevice::open(std::string& error) {
     channelOwner_.assign(kChannels, nullptr);
 
     // Clips are made at the device's rate, then converted to its sample format and layout.
-    for (const auto& spec : clipSpecs()) {
-        std::vector<float> mono = synthesizeClip(spec.name, freq);
+    for (const auto& clip : gameClips()) {
+        std::vector<float> mono = synthesizeClip(clip.name, freq);
         SDL_AudioCVT cvt;
         if (SDL_BuildAudioCVT(&cvt, AUDIO_F32SYS, 1, freq, format, Uint8(channels), freq) < 0) {
             error = SDL_GetError();
@@ -68,7 +72,7 @@ bool AudioDevice::open(std::string& error) {
         buf.resize(size_t(cvt.needed ? cvt.len_cvt : bytes));
         Mix_Chunk* chunk = Mix_QuickLoad_RAW(buf.data(), Uint32(buf.size()));
         if (!chunk) continue;
-        chunks_[spec.name] = chunk;
+        chunks_[clip.name] = chunk;
         buffers_.push_back(std::move(buf));
     }
     open_ = true;

@@ -16,7 +16,7 @@ class Scene;
 /// format, and once a frame mirrors every live AudioSource of the scene onto a channel:
 /// start, loop, stop and volume exactly as the component says.
 class AudioDevice {
-public:
+  public:
     AudioDevice() = default;
     ~AudioDevice();
     AudioDevice(const AudioDevice&) = delete;
@@ -35,7 +35,7 @@ public:
     /// Clip names that some source asked for and that do not exist (each reported once).
     const std::vector<std::string>& unknownClips() const { return unknown_; }
 
-private:
+  private:
     struct Voice {
         int channel = -1;
         int playCount = 0;

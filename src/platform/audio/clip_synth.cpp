@@ -13,17 +13,17 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-const std::vector<ClipSpec> kClips = {
-    {"menu_music", 8.0, true}, {"music_a", 8.0, true}, {"music_b", 8.0, true},
-    {"click", 0.08, false},    {"horn_a", 0.6, false}, {"horn_b", 0.9, false},
+const std::vector<GameClip> kClips = {
+    {"menu_music", 8.0, true}, {"music_a", 8.0, true},   {"music_b", 8.0, true},
+    {"click", 0.08, false},    {"horn_a", 0.6, false},   {"horn_b", 0.9, false},
     {"engine", 1.0, true},     {"harvester", 1.0, true}, {"bike", 0.5, true},
-    {"train", 4.0, false},     {"water", 2.0, true},   {"typing", 0.04, false},
+    {"train", 4.0, false},     {"water", 2.0, true},     {"typing", 0.04, false},
     {"chime", 0.5, false},
 };
 
 // Small deterministic noise source: clips must sound the same on every run.
 class Noise {
-public:
+  public:
     explicit Noise(uint32_t seed) : state_(seed ? seed : 1u) {}
     float next() {
         state_ ^= state_ << 13;
@@ -32,11 +32,13 @@ public:
         return float(state_) / 2147483648.f - 1.f;
     }
 
-private:
+  private:
     uint32_t state_;
 };
 
-double midiHz(int note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); }
+double midiHz(int note) {
+    return 440.0 * std::pow(2.0, (note - 69) / 12.0);
+}
 
 double triangle(double phase) {
     const double p = phase - std::floor(phase);
@@ -65,9 +67,9 @@ double noteEnvelope(double t, double length, double attack, double decay) {
 }
 
 struct Tune {
-    double step;                  // seconds per melody step
-    std::vector<int> melody;      // MIDI notes, 0 = rest
-    std::vector<int> bass;        // one per beat (two melody steps)
+    double step;              // seconds per melody step
+    std::vector<int> melody;  // MIDI notes, 0 = rest
+    std::vector<int> bass;    // one per beat (two melody steps)
     std::function<double(double)> lead;
     double leadDecay;
     bool drums;
@@ -137,43 +139,50 @@ void engineLike(std::vector<float>& out, int rate, double fire, int harmonics, d
 
 }  // namespace
 
-const std::vector<ClipSpec>& clipSpecs() { return kClips; }
+const std::vector<GameClip>& gameClips() {
+    return kClips;
+}
 
-const ClipSpec* findClip(std::string_view name) {
+const GameClip* findClip(std::string_view name) {
     for (const auto& c : kClips)
         if (name == c.name) return &c;
     return nullptr;
 }
 
 std::vector<float> synthesizeClip(std::string_view name, int sampleRate) {
-    const ClipSpec* spec = findClip(name);
-    if (!spec || sampleRate <= 0) return {};
+    const GameClip* clip = findClip(name);
+    if (!clip || sampleRate <= 0) return {};
     const int rate = sampleRate;
-    const size_t length = size_t(std::lround(spec->seconds * rate));
-    const size_t fade = spec->loops ? size_t(rate / 20) : 0;
+    const size_t length = size_t(std::lround(clip->seconds * rate));
+    const size_t fade = clip->loops ? size_t(rate / 20) : 0;
     std::vector<float> s(length + fade, 0.f);
     Noise noise(static_cast<uint32_t>(std::hash<std::string_view>{}(name)));
 
     if (name == "menu_music") {
         renderTune({0.25,
-                    {72, 0, 76, 79, 76, 0, 72, 74, 72, 0, 76, 81, 79, 0, 76, 0,
+                    {72, 0, 76, 79, 76, 0, 72, 74, 72, 0,  76, 81, 79, 0, 76, 0,
                      77, 0, 81, 84, 81, 0, 77, 79, 79, 77, 76, 74, 71, 0, 74, 0},
                     {48, 55, 48, 55, 45, 52, 45, 52, 41, 48, 41, 48, 43, 50, 43, 50},
-                    [](double p) { return triangle(p); }, 3.0, false},
+                    [](double p) { return triangle(p); },
+                    3.0,
+                    false},
                    s, rate);
     } else if (name == "music_a") {
         renderTune({0.25,
                     {67, 71, 74, 71, 79, 0, 74, 0, 69, 72, 76, 72, 81, 0, 76, 0,
                      71, 74, 79, 74, 83, 0, 79, 0, 74, 72, 71, 69, 67, 0, 62, 0},
                     {43, 50, 43, 50, 45, 52, 45, 52, 40, 47, 40, 47, 38, 45, 43, 50},
-                    [](double p) { return softSquare(p) * 0.7; }, 4.0, true},
+                    [](double p) { return softSquare(p) * 0.7; },
+                    4.0,
+                    true},
                    s, rate);
     } else if (name == "music_b") {
         renderTune({0.5,
                     {69, 72, 76, 72, 74, 77, 81, 77, 72, 76, 79, 76, 71, 74, 76, 0},
                     {45, 45, 41, 41, 48, 48, 40, 40},
                     [](double p) { return std::sin(2 * kPi * p) * 0.8 + triangle(2 * p) * 0.2; },
-                    1.2, false},
+                    1.2,
+                    false},
                    s, rate);
     } else if (name == "click") {
         for (size_t i = 0; i < s.size(); ++i) {
@@ -186,7 +195,7 @@ std::vector<float> synthesizeClip(std::string_view name, int sampleRate) {
         const double f1 = high ? 440 : 220, f2 = high ? 554.4 : 277.2;
         for (size_t i = 0; i < s.size(); ++i) {
             const double t = double(i) / rate;
-            const double env = std::min(1.0, t / 0.02) * std::min(1.0, (spec->seconds - t) / 0.06);
+            const double env = std::min(1.0, t / 0.02) * std::min(1.0, (clip->seconds - t) / 0.06);
             const double v = high ? softSquare(f1 * t) + softSquare(f2 * t)
                                   : softSaw(f1 * t, 10) + softSaw(f2 * t, 10);
             s[i] = float(0.5 * v * env);
@@ -197,7 +206,8 @@ std::vector<float> synthesizeClip(std::string_view name, int sampleRate) {
         engineLike(s, rate, 18, 10, 36, 0.3, 13);
         for (size_t i = 0; i < s.size(); ++i) {
             const double t = double(i) / rate;
-            s[i] += float(0.25 * std::sin(2 * kPi * 140 * t) * (0.7 + 0.3 * std::sin(2 * kPi * 4 * t)));
+            s[i] +=
+                float(0.25 * std::sin(2 * kPi * 140 * t) * (0.7 + 0.3 * std::sin(2 * kPi * 4 * t)));
         }
     } else if (name == "bike") {
         engineLike(s, rate, 50, 20, 100, 0.1, 17);
@@ -206,7 +216,7 @@ std::vector<float> synthesizeClip(std::string_view name, int sampleRate) {
         for (size_t i = 0; i < s.size(); ++i) {
             const double t = double(i) / rate;
             // Approaches, passes and fades; the chugs quicken a little.
-            const double pass = std::sin(kPi * t / spec->seconds);
+            const double pass = std::sin(kPi * t / clip->seconds);
             const double chugRate = 3.5 + 0.5 * t;
             const double ph = chugRate * t - std::floor(chugRate * t);
             low += 0.2f * (noise.next() - low);
@@ -224,7 +234,8 @@ std::vector<float> synthesizeClip(std::string_view name, int sampleRate) {
             const float n = noise.next();
             a += 0.25f * (n - a);
             b += 0.02f * (n - b);
-            const double gurgle = 0.6 + 0.4 * std::sin(2 * kPi * 3 * t) * std::sin(2 * kPi * 0.5 * t);
+            const double gurgle =
+                0.6 + 0.4 * std::sin(2 * kPi * 3 * t) * std::sin(2 * kPi * 0.5 * t);
             s[i] = float((a - b) * gurgle);
         }
     } else if (name == "typing") {
@@ -238,7 +249,7 @@ std::vector<float> synthesizeClip(std::string_view name, int sampleRate) {
             const double t = double(i) / rate;
             double v = std::sin(2 * kPi * 1046.5 * t) * std::exp(-t * 7);
             if (t > 0.08) v += std::sin(2 * kPi * 1568 * (t - 0.08)) * std::exp(-(t - 0.08) * 7);
-            const double tail = std::min(1.0, (spec->seconds - t) / 0.03);
+            const double tail = std::min(1.0, (clip->seconds - t) / 0.03);
             s[i] = float(v * std::min(1.0, t / 0.003) * tail);
         }
     }

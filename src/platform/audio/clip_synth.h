@@ -22,16 +22,16 @@ namespace fw {
 ///   "water"       2 s   running water, loops
 ///   "typing"      0.04 s  typewriter tick
 ///   "chime"       0.5 s   pickup chime
-struct ClipSpec {
+struct GameClip {
     const char* name;
     double seconds;
     bool loops;  // written to join end to start without a click
 };
 
 /// Every clip the game can play, in the order above.
-const std::vector<ClipSpec>& clipSpecs();
-/// The spec of a clip, or null for a name that is not one of ours.
-const ClipSpec* findClip(std::string_view name);
+const std::vector<GameClip>& gameClips();
+/// The clip of that name, or null for a name that is not one of ours.
+const GameClip* findClip(std::string_view name);
 
 /// Mono samples in -1..1 at `sampleRate`, exactly round(seconds * sampleRate) long;
 /// empty for an unknown name. Deterministic: the same name gives the same samples.

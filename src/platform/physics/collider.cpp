@@ -21,9 +21,13 @@ PhysicsWorld* Collider::ensureWorld() {
     return world_;
 }
 
-void Collider::onLoaded() { ensureWorld(); }
+void Collider::onLoaded() {
+    ensureWorld();
+}
 
-void Collider::onEnable() { ensureWorld()->colliderLive(*this); }
+void Collider::onEnable() {
+    ensureWorld()->colliderLive(*this);
+}
 
 void Collider::onDisable() {
     if (world_) world_->colliderGone(*this);
@@ -107,7 +111,9 @@ std::unique_ptr<btCollisionShape> CapsuleCollider::makeShape(const Vec3& scale) 
     return std::make_unique<btCapsuleShape>(r, cylinder);
 }
 
-void GroundCollider::describe(Describer<GroundCollider>& d) { describeCollider(d); }
+void GroundCollider::describe(Describer<GroundCollider>& d) {
+    describeCollider(d);
+}
 
 std::unique_ptr<btCollisionShape> GroundCollider::makeShape(const Vec3&) const {
     return std::make_unique<btStaticPlaneShape>(btVector3(0, 1, 0), 0);

@@ -26,7 +26,7 @@ struct Collision {
     Rigidbody* rigidbody = nullptr;    // its body, null for static colliders
     Vec3 point{0.f};                   // a contact point, world space
     Vec3 normal{0.f};                  // world space, pointing from the other collider to this one
-    Vec3 relativeVelocity{0.f};        // this side's velocity minus the other side's
+    Vec3 relativeVelocity{0.f};        // this side's velocity minus the other's, before the step
 };
 
 /// A shape that takes part in physics while it is live (enabled, object active in the hierarchy).
@@ -43,7 +43,7 @@ struct Collision {
 /// Scene fields are read when the collider enters the world; at run time change them through the
 /// setters, which rebuild the shape before the next step.
 class Collider : public Component {
-public:
+  public:
     bool isTrigger = false;
     Vec3 center{0.f};  // shape centre in the object's frame (scaled with the object)
 
@@ -62,7 +62,7 @@ public:
     template <class T>
     static void describeCollider(Describer<T>& d);
 
-protected:
+  protected:
     void onLoaded() override;
     void onEnable() override;
     void onDisable() override;
@@ -75,7 +75,7 @@ protected:
     /// Shape parameters changed: rebuilt before the next physics step.
     void shapeChanged();
 
-private:
+  private:
     friend class PhysicsWorld;
     friend class Rigidbody;
     enum class Mode { None, Static, Part, Rider };
@@ -97,43 +97,43 @@ private:
 
 /// A box of `size` (before the object's scale).
 class BoxCollider : public Collider {
-public:
+  public:
     Vec3 size{1.f};
     void setSize(const Vec3& s);
     static void describe(Describer<BoxCollider>& d);
 
-protected:
+  protected:
     std::unique_ptr<btCollisionShape> makeShape(const Vec3& scale) const override;
 };
 
 class SphereCollider : public Collider {
-public:
+  public:
     float radius = 0.5f;
     void setRadius(float r);
     static void describe(Describer<SphereCollider>& d);
 
-protected:
+  protected:
     std::unique_ptr<btCollisionShape> makeShape(const Vec3& scale) const override;
 };
 
 /// A capsule of total `height` (caps included) along `direction` (0 = X, 1 = Y, 2 = Z).
 class CapsuleCollider : public Collider {
-public:
+  public:
     float radius = 0.5f;
     float height = 2.f;
     int direction = 1;
     static void describe(Describer<CapsuleCollider>& d);
 
-protected:
+  protected:
     std::unique_ptr<btCollisionShape> makeShape(const Vec3& scale) const override;
 };
 
 /// The ground: an infinite plane through the object, facing the object's up axis.
 class GroundCollider : public Collider {
-public:
+  public:
     static void describe(Describer<GroundCollider>& d);
 
-protected:
+  protected:
     std::unique_ptr<btCollisionShape> makeShape(const Vec3& scale) const override;
     bool isPlane() const override { return true; }
 };

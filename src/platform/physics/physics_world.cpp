@@ -23,7 +23,9 @@ bool near(const Vec3& a, const Vec3& b) {
     return glm::all(glm::lessThanEqual(glm::abs(a - b), Vec3(1e-5f)));
 }
 
-bool near(const Quat& a, const Quat& b) { return std::abs(glm::dot(a, b)) > 1.f - 1e-6f; }
+bool near(const Quat& a, const Quat& b) {
+    return std::abs(glm::dot(a, b)) > 1.f - 1e-6f;
+}
 
 uint64_t pairKey(uint32_t a, uint32_t b) {
     return a < b ? (uint64_t(a) << 32) | b : (uint64_t(b) << 32) | a;
@@ -64,7 +66,7 @@ PhysicsWorld::~PhysicsWorld() {
 void PhysicsWorld::onUnload() {
     unloaded_ = true;
     listeners_.clear();
-    events_.clear();
+    for (auto& list : events_) list.clear();
 }
 
 void PhysicsWorld::addListener(PhysicsStepListener& l) {
@@ -78,24 +80,34 @@ void PhysicsWorld::removeListener(PhysicsStepListener& l) {
     if (it != listeners_.end()) *it = nullptr;  // compacted before the next step
 }
 
-Collider* PhysicsWorld::colliderById(uint32_t id) const {
-    auto it = colliders_.find(id);
-    return it == colliders_.end() ? nullptr : it->second;
-}
-
 // ---- The components' side ----
 
 void PhysicsWorld::colliderLive(Collider& c) {
     if (c.id_) return;
-    c.id_ = nextId_++;
-    colliders_.emplace(c.id_, &c);
+    uint32_t slot;
+    if (!freeSlots_.empty()) {
+        slot = freeSlots_.back();
+        freeSlots_.pop_back();
+    } else {
+        slot = uint32_t(slots_.size());
+        slots_.emplace_back();
+    }
+    // Generations run 1..2047 so that ids stay positive as Bullet user indices.
+    Slot& s = slots_[slot];
+    s.generation = s.generation % 2047 + 1;
+    s.collider = &c;
+    s.id = (s.generation << 20) | slot;
+    c.id_ = s.id;
     markDirty(c);
 }
 
 void PhysicsWorld::colliderGone(Collider& c) {
     if (!c.id_) return;
     detach(c);
-    colliders_.erase(c.id_);
+    const uint32_t slot = c.id_ & kSlotMask;
+    slots_[slot].collider = nullptr;
+    slots_[slot].id = 0;
+    freeSlots_.push_back(slot);
     c.id_ = 0;
     if (c.dirty_) {
         c.dirty_ = false;
@@ -206,7 +218,9 @@ void PhysicsWorld::addBodyToBullet(Rigidbody& b) {
     b.body_->forceActivationState(DISABLE_DEACTIVATION);
 }
 
-void PhysicsWorld::removeBodyFromBullet(Rigidbody& b) { world_->removeRigidBody(b.body_.get()); }
+void PhysicsWorld::removeBodyFromBullet(Rigidbody& b) {
+    world_->removeRigidBody(b.body_.get());
+}
 
 // ---- Sync ----
 
@@ -236,7 +250,7 @@ void PhysicsWorld::syncCollider(Collider& c) {
     Rigidbody* want = c.isPlane() ? nullptr : nearestBody(c.object());
     const Vec3 scale = lossyScale(c.object());
     const bool shapeStale = c.shapeDirty_ || !c.shape_ || !near(scale, c.shapeScale_);
-    const Collider::Mode mode = !want          ? Collider::Mode::Static
+    const Collider::Mode mode = !want         ? Collider::Mode::Static
                                 : c.isTrigger ? Collider::Mode::Rider
                                               : Collider::Mode::Part;
     if (shapeStale || want != c.body_ || mode != c.mode_) {
@@ -455,8 +469,8 @@ void PhysicsWorld::collectPairs() {
             if (!compound) break;
         }
     }
-    std::stable_sort(current_.begin(), current_.end(),
-                     [](const Pair& x, const Pair& y) { return x.key < y.key; });
+    std::sort(current_.begin(), current_.end(),
+              [](const Pair& x, const Pair& y) { return x.key < y.key; });
     current_.erase(std::unique(current_.begin(), current_.end(),
                                [](const Pair& x, const Pair& y) { return x.key == y.key; }),
                    current_.end());
@@ -464,16 +478,16 @@ void PhysicsWorld::collectPairs() {
 }
 
 void PhysicsWorld::diffPairs() {
-    events_.clear();
+    for (auto& list : events_) list.clear();
     auto velocityOf = [this](uint32_t id) {
         const Collider* c = colliderById(id);
         return c && c->body_ ? c->body_->preStepVelocity_ : Vec3(0.f);
     };
     auto add = [&](EventKind kind, const Pair& p) {
-        Event e{kind, uint32_t(p.key >> 32), uint32_t(p.key & 0xffffffffu), p.point, p.normal,
+        Event e{kind,     uint32_t(p.key >> 32), uint32_t(p.key & 0xffffffffu), p.point, p.normal,
                 Vec3(0.f)};
         if (kind == EventKind::Contact) e.relativeVelocity = velocityOf(e.a) - velocityOf(e.b);
-        events_.push_back(e);
+        events_[size_t(kind)].push_back(e);
     };
     size_t i = 0, j = 0;
     const size_t found = current_.size();
@@ -507,34 +521,23 @@ void PhysicsWorld::diffPairs() {
     if (carried)
         std::sort(current_.begin(), current_.end(),
                   [](const Pair& x, const Pair& y) { return x.key < y.key; });
-    std::stable_sort(events_.begin(), events_.end(),
-                     [](const Event& x, const Event& y) { return x.kind < y.kind; });
     previous_.swap(current_);
 }
 
 void PhysicsWorld::dispatch() {
-    for (size_t i = 0; i < events_.size(); ++i) {
-        if (unloaded_ || !scene_->running()) return;
-        const Event e = events_[i];
-        if (!colliderById(e.a) || !colliderById(e.b)) continue;  // one side left the world
-        switch (e.kind) {
-            case EventKind::Exit:
-                ++stats_.triggerExits;
-                break;
-            case EventKind::Enter:
-                ++stats_.triggerEnters;
-                break;
-            case EventKind::Stay:
-                ++stats_.triggerStays;
-                break;
-            case EventKind::Contact:
-                ++stats_.contacts;
-                break;
+    uint64_t* counts[] = {&stats_.triggerExits, &stats_.triggerEnters, &stats_.triggerStays,
+                          &stats_.contacts};
+    for (size_t kind = 0; kind < events_.size(); ++kind) {
+        for (size_t i = 0; i < events_[kind].size(); ++i) {
+            if (unloaded_ || !scene_->running()) return;
+            const Event e = events_[kind][i];
+            if (!colliderById(e.a) || !colliderById(e.b)) continue;  // one side left the world
+            ++*counts[kind];
+            deliver(e, e.a, e.b, false);
+            deliver(e, e.b, e.a, true);
         }
-        deliver(e, e.a, e.b, false);
-        deliver(e, e.b, e.a, true);
+        events_[kind].clear();
     }
-    events_.clear();
 }
 
 void PhysicsWorld::deliver(const Event& e, uint32_t receiverId, uint32_t otherId, bool flip) {
@@ -584,8 +587,7 @@ void PhysicsWorld::deliver(const Event& e, uint32_t receiverId, uint32_t otherId
                 scene_->warn(target->path() + ": " + script->className() + ": " + what +
                              " failed: " + ex.what());
             } catch (...) {
-                scene_->warn(target->path() + ": " + script->className() + ": " + what +
-                             " failed");
+                scene_->warn(target->path() + ": " + script->className() + ": " + what + " failed");
             }
         }
     }

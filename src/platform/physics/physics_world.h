@@ -1,8 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -25,7 +25,7 @@ class Script;
 /// Steers bodies: called before and after every physics step, lower `physicsOrder` first
 /// (autopilots before the movers they steer). Never called after the scene is unloaded.
 class PhysicsStepListener {
-public:
+  public:
     virtual ~PhysicsStepListener() = default;
     virtual void beforePhysicsStep(double dt) = 0;
     virtual void afterPhysicsStep(double /*dt*/) {}
@@ -58,7 +58,7 @@ struct PhysicsStats {
 /// the body's object, each once. Disabled scripts on active objects get them too, so a script can
 /// switch itself on in response.
 class PhysicsWorld : public SceneSystem {
-public:
+  public:
     static constexpr float kGravity = 9.81f;
 
     explicit PhysicsWorld(Scene& scene);
@@ -83,7 +83,10 @@ public:
     uint64_t stepCount() const { return stats_.steps; }
     bool unloaded() const { return unloaded_; }
     /// The collider with a pair id, null once it has left the world.
-    Collider* colliderById(uint32_t id) const;
+    Collider* colliderById(uint32_t id) const {
+        const uint32_t slot = id & kSlotMask;
+        return slot < slots_.size() && slots_[slot].id == id ? slots_[slot].collider : nullptr;
+    }
 
     /// Bullet damping that removes per 0.02 s step what drag removes by the game-engine rule
     /// v /= (1 + dt * drag): damping = 1 - (1 + dt * drag)^(-1 / dt).
@@ -93,8 +96,9 @@ public:
     static constexpr int kGroupBody = 1;
     static constexpr int kGroupStatic = 2;
     static constexpr int kGroupRider = 16;
+    static constexpr uint32_t kSlotMask = (1u << 20) - 1;
 
-private:
+  private:
     friend class Collider;
     friend class Rigidbody;
 
@@ -149,15 +153,21 @@ private:
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
 
-    std::unordered_map<uint32_t, Collider*> colliders_;
-    uint32_t nextId_ = 1;
+    // Pair ids: slot in the low 20 bits, generation above, so a stale id never matches.
+    struct Slot {
+        Collider* collider = nullptr;
+        uint32_t id = 0;  // 0 while free
+        uint32_t generation = 0;
+    };
+    std::vector<Slot> slots_;
+    std::vector<uint32_t> freeSlots_;
     std::vector<Collider*> dirty_;
     std::vector<Rigidbody*> bodies_;  // live bodies, in the order they went live
     std::vector<Rigidbody*> dirtyBodies_;
     std::vector<PhysicsStepListener*> listeners_;
     bool listenersSorted_ = true;
     std::vector<Pair> current_, previous_;
-    std::vector<Event> events_;
+    std::array<std::vector<Event>, 4> events_;  // by kind, dispatched in that order
     PhysicsStats stats_;
     bool unloaded_ = false;
 };

@@ -36,9 +36,13 @@ PhysicsWorld* Rigidbody::ensureWorld() {
     return world_;
 }
 
-void Rigidbody::onLoaded() { ensureWorld(); }
+void Rigidbody::onLoaded() {
+    ensureWorld();
+}
 
-void Rigidbody::onEnable() { ensureWorld()->bodyLive(*this); }
+void Rigidbody::onEnable() {
+    ensureWorld()->bodyLive(*this);
+}
 
 void Rigidbody::onDisable() {
     if (world_) world_->bodyGone(*this);
@@ -115,7 +119,9 @@ void Rigidbody::setAngularFactor(const Vec3& factor) {
     body_->setAngularFactor(bt::vec(factor));
 }
 
-Vec3 Rigidbody::velocity() const { return bt::vec(body_->getLinearVelocity()); }
+Vec3 Rigidbody::velocity() const {
+    return bt::vec(body_->getLinearVelocity());
+}
 
 void Rigidbody::setVelocity(const Vec3& v) {
     if (isKinematic_) return;
@@ -123,7 +129,9 @@ void Rigidbody::setVelocity(const Vec3& v) {
     body_->activate(true);
 }
 
-Vec3 Rigidbody::angularVelocity() const { return bt::vec(body_->getAngularVelocity()); }
+Vec3 Rigidbody::angularVelocity() const {
+    return bt::vec(body_->getAngularVelocity());
+}
 
 void Rigidbody::setAngularVelocity(const Vec3& w) {
     if (isKinematic_) return;

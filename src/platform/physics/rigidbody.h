@@ -28,10 +28,13 @@ class PhysicsWorld;
 /// it is handed to Bullet as the damping that gives that same loss per 0.02 s step (see
 /// PhysicsWorld::dampingForDrag).
 ///
+/// Switched off (or on an inactive object) it leaves the world; its colliders then count as
+/// static ones, or as parts of a body further up.
+///
 /// Bodies never sleep: the few of them in a level are always driven, and a sleeping body would
 /// stop reporting the trigger volumes it stands in.
 class Rigidbody : public Component {
-public:
+  public:
     Rigidbody();
     ~Rigidbody() override;
 
@@ -69,13 +72,13 @@ public:
 
     static void describe(Describer<Rigidbody>& d);
 
-protected:
+  protected:
     void onLoaded() override;
     void onEnable() override;
     void onDisable() override;
     void onTransformChanged() override;
 
-private:
+  private:
     friend class PhysicsWorld;
     friend class Collider;
 
@@ -95,7 +98,7 @@ private:
     std::unique_ptr<btRigidBody> body_;
     std::vector<Collider*> parts_;   // solid colliders, in the compound's child order
     std::vector<Collider*> riders_;  // triggers riding on the body
-    Vec3 preStepVelocity_{0.f};  // for the relative velocity of contacts that start in a step
+    Vec3 preStepVelocity_{0.f};      // for the relative velocity of contacts that start in a step
     bool inWorld_ = false;
     bool shapeDirty_ = false;
 };

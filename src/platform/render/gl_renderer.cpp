@@ -223,7 +223,9 @@ uint32_t mixBits(uint32_t x) {
     return x ^ (x >> 16);
 }
 
-float unit(uint32_t h) { return float(h & 0xffffffu) / float(0xffffff); }
+float unit(uint32_t h) {
+    return float(h & 0xffffffu) / float(0xffffff);
+}
 
 }  // namespace
 
@@ -280,12 +282,12 @@ bool GlRenderer::init(std::string& error) {
     I.fx = program(kFxVs, kFxFs, error);
     if (!I.fx) return false;
     auto L = [&](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
-    I.u = {L(I.lit, "uModel"),     L(I.lit, "uNormalMat"), L(I.lit, "uViewProj"),
-           L(I.lit, "uLightViewProj"), L(I.lit, "uUvST"), L(I.lit, "uColor"),
-           L(I.lit, "uTex"),       L(I.lit, "uShadow"),    L(I.lit, "uUseTex"),
-           L(I.lit, "uCutout"),    L(I.lit, "uUseShadow"), L(I.lit, "uLightDir"),
-           L(I.lit, "uLightColor"), L(I.lit, "uAmbient"),  L(I.lit, "uCamPos"),
-           L(I.lit, "uFogColor"),  L(I.lit, "uFog"),       L(I.lit, "uShadowTexel")};
+    I.u = {L(I.lit, "uModel"),         L(I.lit, "uNormalMat"), L(I.lit, "uViewProj"),
+           L(I.lit, "uLightViewProj"), L(I.lit, "uUvST"),      L(I.lit, "uColor"),
+           L(I.lit, "uTex"),           L(I.lit, "uShadow"),    L(I.lit, "uUseTex"),
+           L(I.lit, "uCutout"),        L(I.lit, "uUseShadow"), L(I.lit, "uLightDir"),
+           L(I.lit, "uLightColor"),    L(I.lit, "uAmbient"),   L(I.lit, "uCamPos"),
+           L(I.lit, "uFogColor"),      L(I.lit, "uFog"),       L(I.lit, "uShadowTexel")};
     I.su = {L(I.shadow, "uModel"), L(I.shadow, "uLightViewProj"), L(I.shadow, "uUvST"),
             L(I.shadow, "uTex"), L(I.shadow, "uCutout")};
     I.fu = {L(I.fx, "uViewProj"), L(I.fx, "uTex"), L(I.fx, "uUseTex")};
@@ -321,7 +323,12 @@ bool GlRenderer::init(std::string& error) {
     I.quadMesh = I.meshIndex["quad"];
     I.planeMesh = I.meshIndex["plane"];
 
-    const bool aniso = epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic");
+    // Software rasterizers filter anisotropically in software at a high price; skip it there.
+    const char* glRenderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const bool software =
+        glRenderer && (std::string_view(glRenderer).find("llvmpipe") != std::string_view::npos ||
+                       std::string_view(glRenderer).find("softpipe") != std::string_view::npos);
+    const bool aniso = !software && epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic");
     const std::vector<std::string> sprites = {"circle", "ring",  "rounded", "wheel",
                                               "arrow",  "pedal", "coin",    "particle"};
     for (const auto& name : textureNames()) {
@@ -459,10 +466,9 @@ void GlRenderer::prepare(Scene* scene, int width, int height, double now) {
     I.clear = camera->clearColor;
     I.farPlane = camera->farPlane;
     const Mat4 view = glm::lookAtLH(I.camPos, I.camPos + I.camFwd, I.camUp);
-    const Mat4 proj = glm::perspectiveLH_NO(glm::radians(std::clamp(camera->fieldOfView, 1.f, 170.f)),
-                                            float(width) / float(height),
-                                            std::max(camera->nearPlane, 0.01f),
-                                            std::max(camera->farPlane, camera->nearPlane + 1.f));
+    const Mat4 proj = glm::perspectiveLH_NO(
+        glm::radians(std::clamp(camera->fieldOfView, 1.f, 170.f)), float(width) / float(height),
+        std::max(camera->nearPlane, 0.01f), std::max(camera->farPlane, camera->nearPlane + 1.f));
     I.viewProj = proj * view;
 
     if (light) {
@@ -487,8 +493,8 @@ void GlRenderer::prepare(Scene* scene, int width, int height, double now) {
         const Vec3 c = Vec3(lightView * Vec4(centre, 1.f));
         const float texel = 2 * range / float(shadowSize_);
         const float cx = std::floor(c.x / texel) * texel, cy = std::floor(c.y / texel) * texel;
-        const Mat4 lightProj =
-            glm::orthoLH_NO(cx - range, cx + range, cy - range, cy + range, c.z - 150.f, c.z + 150.f);
+        const Mat4 lightProj = glm::orthoLH_NO(cx - range, cx + range, cy - range, cy + range,
+                                               c.z - 150.f, c.z + 150.f);
         I.lightViewProj = lightProj * lightView;
         I.shadowTexel = 1.f / float(shadowSize_);
     }
@@ -587,7 +593,8 @@ void GlRenderer::prepare(Scene* scene, int width, int height, double now) {
         Trail& tr = I.trailState[t];
         tr.seen = true;
         const Vec3 pos = t->object().position();
-        if (t->emitting && (tr.points.empty() || glm::distance(tr.points.back().first, pos) > 0.25f))
+        if (t->emitting &&
+            (tr.points.empty() || glm::distance(tr.points.back().first, pos) > 0.25f))
             tr.points.emplace_back(pos, now);
         while (!tr.points.empty() && now - tr.points.front().second > double(t->time))
             tr.points.pop_front();
@@ -603,12 +610,15 @@ void GlRenderer::prepare(Scene* scene, int width, int height, double now) {
             const Vec3 lift(0, 0.04f, 0);
             auto colAt = [&](double born) {
                 Vec4 c = t->color;
-                c.w *= float(std::clamp(1.0 - (now - born) / std::max(0.01, double(t->time)), 0.0, 1.0));
+                c.w *= float(
+                    std::clamp(1.0 - (now - born) / std::max(0.01, double(t->time)), 0.0, 1.0));
                 return c;
             };
             const Vec4 c0 = colAt(pts[i].second), c1 = colAt(pts[i + 1].second);
-            const FxVertex a{pts[i].first - side + lift, {0, 0}, c0}, b{pts[i].first + side + lift, {1, 0}, c0},
-                c{pts[i + 1].first + side + lift, {1, 1}, c1}, e{pts[i + 1].first - side + lift, {0, 1}, c1};
+            const FxVertex a{pts[i].first - side + lift, {0, 0}, c0},
+                b{pts[i].first + side + lift, {1, 0}, c0},
+                c{pts[i + 1].first + side + lift, {1, 1}, c1},
+                e{pts[i + 1].first - side + lift, {0, 1}, c1};
             I.trails.insert(I.trails.end(), {a, b, c, a, c, e});
         }
     }
@@ -642,7 +652,8 @@ void GlRenderer::submit() {
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
             if (!I.shadowFbo) glGenFramebuffers(1, &I.shadowFbo);
             glBindFramebuffer(GL_FRAMEBUFFER, I.shadowFbo);
-            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, I.shadowTex, 0);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, I.shadowTex,
+                                   0);
             glDrawBuffer(GL_NONE);
             glReadBuffer(GL_NONE);
             glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -21,7 +21,7 @@ class TrailRenderer;
 /// Work is split in two so the CPU cost of ours can be told from the driver's: prepare() walks
 /// the scene and builds every matrix and vertex (no GL calls); submit() issues the GL calls.
 class GlRenderer {
-public:
+  public:
     struct Stats {
         int drawCalls = 0;
         int meshes = 0;
@@ -54,7 +54,7 @@ public:
     /// Edge of the square shadow map in texels; 0 switches shadows off.
     void setShadowMapSize(int texels) { shadowSize_ = texels; }
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     Stats stats_;

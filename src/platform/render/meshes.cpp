@@ -21,12 +21,12 @@ void quad(MeshData& m, Vec3 origin, Vec3 u, Vec3 v, Vec3 n) {
 MeshData box() {
     MeshData m;
     const float h = 0.5f;
-    quad(m, {-h, -h, h}, {2 * h, 0, 0}, {0, 2 * h, 0}, {0, 0, 1});     // +Z
-    quad(m, {h, -h, -h}, {-2 * h, 0, 0}, {0, 2 * h, 0}, {0, 0, -1});   // -Z
-    quad(m, {h, -h, h}, {0, 0, -2 * h}, {0, 2 * h, 0}, {1, 0, 0});     // +X
-    quad(m, {-h, -h, -h}, {0, 0, 2 * h}, {0, 2 * h, 0}, {-1, 0, 0});   // -X
-    quad(m, {-h, h, h}, {2 * h, 0, 0}, {0, 0, -2 * h}, {0, 1, 0});     // +Y
-    quad(m, {-h, -h, -h}, {2 * h, 0, 0}, {0, 0, 2 * h}, {0, -1, 0});   // -Y
+    quad(m, {-h, -h, h}, {2 * h, 0, 0}, {0, 2 * h, 0}, {0, 0, 1});    // +Z
+    quad(m, {h, -h, -h}, {-2 * h, 0, 0}, {0, 2 * h, 0}, {0, 0, -1});  // -Z
+    quad(m, {h, -h, h}, {0, 0, -2 * h}, {0, 2 * h, 0}, {1, 0, 0});    // +X
+    quad(m, {-h, -h, -h}, {0, 0, 2 * h}, {0, 2 * h, 0}, {-1, 0, 0});  // -X
+    quad(m, {-h, h, h}, {2 * h, 0, 0}, {0, 0, -2 * h}, {0, 1, 0});    // +Y
+    quad(m, {-h, -h, -h}, {2 * h, 0, 0}, {0, 0, 2 * h}, {0, -1, 0});  // -Y
     return m;
 }
 
@@ -112,9 +112,9 @@ void sphereInto(MeshData& m, float radius, float yTop, float yBottom, int rings,
         for (int i = 0; i <= segments; ++i) {
             const float a = 2 * kPi * float(i) / float(segments);
             const Vec3 n(rr * std::cos(a), y, rr * std::sin(a));
-            m.vertices.push_back(
-                {n * radius + Vec3(0, shift, 0), n,
-                 {float(i) / float(segments), 1 - float(r) / float(rings)}});
+            m.vertices.push_back({n * radius + Vec3(0, shift, 0),
+                                  n,
+                                  {float(i) / float(segments), 1 - float(r) / float(rings)}});
         }
     }
     const auto row = uint32_t(segments + 1);

@@ -48,7 +48,9 @@ float fbm(float u, float v, int period, uint32_t seed, int octaves = 4) {
     return sum / norm;
 }
 
-float fract(float x) { return x - std::floor(x); }
+float fract(float x) {
+    return x - std::floor(x);
+}
 float smooth(float e0, float e1, float x) {
     const float t = std::clamp((x - e0) / (e1 - e0), 0.f, 1.f);
     return t * t * (3 - 2 * t);
@@ -57,13 +59,17 @@ Rgba mix(Rgba a, Rgba b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
             a.a + (b.a - a.a) * t};
 }
-Rgba shade(Rgba c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
-Rgba rgb(int r, int g, int b) { return {float(r) / 255.f, float(g) / 255.f, float(b) / 255.f, 1}; }
+Rgba shade(Rgba c, float k) {
+    return {c.r * k, c.g * k, c.b * k, c.a};
+}
+Rgba rgb(int r, int g, int b) {
+    return {float(r) / 255.f, float(g) / 255.f, float(b) / 255.f, 1};
+}
 
 Rgba soil(float u, float v) {
     const float n = fbm(u, v, 8, 1);
-    const float speck = noise(u, v, 128, 2) > 0.82f ? 0.85f : 1.f;
-    return shade(mix(rgb(92, 62, 38), rgb(128, 88, 52), n), speck);
+    const float fleck = noise(u, v, 128, 2) > 0.82f ? 0.85f : 1.f;
+    return shade(mix(rgb(92, 62, 38), rgb(128, 88, 52), n), fleck);
 }
 
 Rgba furrows(float u, float v) {
@@ -103,7 +109,8 @@ Rgba wheat(float u, float v) {
 Rgba wood(float u, float v) {
     const float plank = std::floor(u * 4);
     const float x = fract(u * 4);
-    const float grain = 0.5f + 0.5f * std::sin(2 * kPi * (x * 6 + 2.5f * fbm(u, v, 2, 12 + uint32_t(plank))));
+    const float grain =
+        0.5f + 0.5f * std::sin(2 * kPi * (x * 6 + 2.5f * fbm(u, v, 2, 12 + uint32_t(plank))));
     Rgba c = mix(rgb(120, 78, 40), rgb(166, 112, 62), grain);
     c = shade(c, 0.9f + 0.12f * lattice(int(plank), 0, 4, 13));
     const float gap = smooth(0.0f, 0.03f, x) * smooth(0.0f, 0.03f, 1 - x);
@@ -114,7 +121,8 @@ Rgba arrows(float u, float v) {
     const float x = u - 0.5f;
     const float y = fract(v * 2);
     const float centre = 0.72f - std::abs(x) * 0.9f;
-    const float inside = (1 - smooth(0.09f, 0.13f, std::abs(y - centre))) * (1 - smooth(0.36f, 0.4f, std::abs(x)));
+    const float inside =
+        (1 - smooth(0.09f, 0.13f, std::abs(y - centre))) * (1 - smooth(0.36f, 0.4f, std::abs(x)));
     return {1.f, 0.85f, 0.15f, inside};
 }
 
@@ -136,7 +144,8 @@ Rgba brick(float u, float v) {
     const float y = fract(v * 8);
     const float mortar = std::min(smooth(0.f, 0.05f, x) * smooth(0.f, 0.05f, 1 - x),
                                   smooth(0.f, 0.1f, y) * smooth(0.f, 0.1f, 1 - y));
-    const float tone = lattice(int(std::floor(u * 4 + (int(row) % 2 ? 0.5f : 0.f))), int(row), 32, 17);
+    const float tone =
+        lattice(int(std::floor(u * 4 + (int(row) % 2 ? 0.5f : 0.f))), int(row), 32, 17);
     Rgba b = mix(rgb(150, 60, 44), rgb(184, 86, 60), tone);
     return mix(rgb(200, 196, 186), shade(b, 0.9f + 0.15f * noise(u, v, 64, 18)), mortar);
 }
@@ -167,7 +176,8 @@ Rgba concrete(float u, float v) {
 }
 
 Rgba checker(float u, float v) {
-    return (int(std::floor(u * 8)) + int(std::floor(v * 8))) % 2 ? rgb(230, 230, 230) : rgb(90, 90, 90);
+    return (int(std::floor(u * 8)) + int(std::floor(v * 8))) % 2 ? rgb(230, 230, 230)
+                                                                 : rgb(90, 90, 90);
 }
 
 float disc(float u, float v, float r, float px) {
@@ -175,7 +185,9 @@ float disc(float u, float v, float r, float px) {
     return 1 - smooth(r - px, r + px, d);
 }
 
-Rgba circle(float u, float v) { return {1, 1, 1, disc(u, v, 0.48f, 0.008f)}; }
+Rgba circle(float u, float v) {
+    return {1, 1, 1, disc(u, v, 0.48f, 0.008f)};
+}
 
 Rgba ringSprite(float u, float v) {
     return {1, 1, 1, disc(u, v, 0.48f, 0.008f) * (1 - disc(u, v, 0.36f, 0.008f))};
@@ -214,7 +226,8 @@ Rgba arrowSprite(float u, float v) {
 Rgba pedal(float u, float v) {
     Rgba c = rounded(u, v);
     const float groove = 0.5f + 0.5f * std::cos(2 * kPi * v * 6);
-    const float k = std::abs(u - 0.5f) < 0.36f && std::abs(v - 0.5f) < 0.42f ? 0.7f + 0.3f * groove : 1.f;
+    const float k =
+        std::abs(u - 0.5f) < 0.36f && std::abs(v - 0.5f) < 0.42f ? 0.7f + 0.3f * groove : 1.f;
     return {k, k, k, c.a};
 }
 
@@ -239,13 +252,13 @@ struct Entry {
 };
 
 const Entry kTextures[] = {
-    {"furrows", furrows, false}, {"seeded", seeded, false},   {"soil", soil, false},
-    {"grass", grass, false},     {"wheat", wheat, false},     {"wood", wood, false},
-    {"arrows", arrows, true},    {"road", road, false},       {"gravel", gravel, false},
-    {"brick", brick, false},     {"roof", roof, false},       {"water", water, false},
+    {"furrows", furrows, false}, {"seeded", seeded, false},     {"soil", soil, false},
+    {"grass", grass, false},     {"wheat", wheat, false},       {"wood", wood, false},
+    {"arrows", arrows, true},    {"road", road, false},         {"gravel", gravel, false},
+    {"brick", brick, false},     {"roof", roof, false},         {"water", water, false},
     {"hay", hay, false},         {"concrete", concrete, false}, {"checker", checker, false},
-    {"circle", circle, true},    {"ring", ringSprite, true},  {"rounded", rounded, true},
-    {"wheel", wheel, true},      {"arrow", arrowSprite, true}, {"pedal", pedal, true},
+    {"circle", circle, true},    {"ring", ringSprite, true},    {"rounded", rounded, true},
+    {"wheel", wheel, true},      {"arrow", arrowSprite, true},  {"pedal", pedal, true},
     {"coin", coin, true},        {"particle", particle, true},
 };
 

@@ -38,7 +38,8 @@ ScreenRect AdOverlay::closeButtonRect(const UiLayout& l) {
     return {x - s - m, m, x - m, m + s};
 }
 
-void AdOverlay::draw(const AdService& ads, const UiLayout& l, ImDrawList* list, ImFont* font) const {
+void AdOverlay::draw(const AdService& ads, const UiLayout& l, ImDrawList* list,
+                     ImFont* font) const {
     if (hidden_) return;
     const float s = l.scale();
     auto label = [&](const ScreenRect& r, const char* text, float px) {
@@ -57,12 +58,14 @@ void AdOverlay::draw(const AdService& ads, const UiLayout& l, ImDrawList* list, 
         const ScreenRect all{0, 0, float(l.windowWidth()), float(l.windowHeight())};
         list->AddRectFilled({0, 0}, {all.x1, all.y1}, IM_COL32(16, 18, 28, 245));
         label(all, "Advertisement", 56 * s);
-        const float left = float(std::clamp(1.0 - (now_ - shownAt_) / kInterstitialSeconds, 0.0, 1.0));
+        const float left =
+            float(std::clamp(1.0 - (now_ - shownAt_) / kInterstitialSeconds, 0.0, 1.0));
         const float by = all.y1 - 40 * s;
         list->AddRectFilled({all.x1 * 0.25f, by}, {all.x1 * (0.25f + 0.5f * left), by + 10 * s},
                             IM_COL32(250, 200, 40, 255), 5 * s);
         const ScreenRect c = closeButtonRect(l);
-        list->AddCircleFilled({c.centre().x, c.centre().y}, c.width() / 2, IM_COL32(240, 240, 240, 255));
+        list->AddCircleFilled({c.centre().x, c.centre().y}, c.width() / 2,
+                              IM_COL32(240, 240, 240, 255));
         const float k = c.width() * 0.22f;
         const Vec2 m = c.centre();
         list->AddLine({m.x - k, m.y - k}, {m.x + k, m.y + k}, IM_COL32(20, 20, 20, 255), 5 * s);

@@ -15,7 +15,7 @@ class AdService;
 /// that covers the screen until the player closes it or 3 s of real time pass. The game keeps
 /// running under them. Hidden, it still takes the interstitial requests but draws nothing.
 class AdOverlay {
-public:
+  public:
     static constexpr double kInterstitialSeconds = 3.0;
 
     void setHidden(bool hidden) { hidden_ = hidden; }
@@ -35,7 +35,7 @@ public:
     static ScreenRect bottomLeftRect(const UiLayout& layout);
     static ScreenRect closeButtonRect(const UiLayout& layout);
 
-private:
+  private:
     bool hidden_ = false;
     bool interstitial_ = false;
     double shownAt_ = 0;

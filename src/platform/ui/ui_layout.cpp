@@ -43,7 +43,8 @@ UiLayout::Box UiLayout::boxOf(const GameObject& o) const {
              px + (1 - r->pivot.x) * r->size.x, py + (1 - r->pivot.y) * r->size.y};
     }
     if (ls.x != 1.f || ls.y != 1.f) {
-        const float pvx = b.x0 + r->pivot.x * (b.x1 - b.x0), pvy = b.y0 + r->pivot.y * (b.y1 - b.y0);
+        const float pvx = b.x0 + r->pivot.x * (b.x1 - b.x0),
+                    pvy = b.y0 + r->pivot.y * (b.y1 - b.y0);
         b = {pvx + (b.x0 - pvx) * ls.x, pvy + (b.y0 - pvy) * ls.y, pvx + (b.x1 - pvx) * ls.x,
              pvy + (b.y1 - pvy) * ls.y};
     }

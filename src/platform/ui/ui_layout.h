@@ -26,7 +26,7 @@ struct ScreenRect {
 /// its transform's local x and y add to the offset and its local scale scales it about its
 /// pivot (animated popups); an object without a UiRect covers its parent's rectangle.
 class UiLayout {
-public:
+  public:
     static constexpr float kReferenceWidth = 1280, kReferenceHeight = 720;
 
     UiLayout(int windowWidth, int windowHeight);
@@ -43,7 +43,7 @@ public:
     /// The live canvases of a scene in drawing order: sortOrder, then scene order.
     static std::vector<Canvas*> canvases(const Scene& scene);
 
-private:
+  private:
     // Reference-unit rectangle, y up from the bottom of the window.
     struct Box {
         float x0, y0, x1, y1;

@@ -27,7 +27,9 @@ Vec4 greyOut(Vec4 c) {
     return {g, g, g, c.w * 0.8f};
 }
 
-ImTextureID textureId(unsigned gl) { return reinterpret_cast<ImTextureID>(static_cast<intptr_t>(gl)); }
+ImTextureID textureId(unsigned gl) {
+    return reinterpret_cast<ImTextureID>(static_cast<intptr_t>(gl));
+}
 
 // The nearest live button or slider a press on o belongs to, up to its canvas.
 template <class T>
@@ -110,10 +112,11 @@ void UiPainter::drawObject(GameObject& o, const UiLayout& layout, ImDrawList* li
         const bool roundedBox = image->sprite == "rounded";
         const unsigned tex =
             !image->sprite.empty() && !roundedBox && textures_ ? textures_(image->sprite) : 0u;
-        const float corner = roundedBox ? std::min(std::min(r.width(), r.height()) * 0.3f, 22 * s) : rounding;
+        const float corner =
+            roundedBox ? std::min(std::min(r.width(), r.height()) * 0.3f, 22 * s) : rounding;
         if (image->fill == "radial") {
-            pie(list, {(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2}, std::min(r.width(), r.height()) / 2, f,
-                colour(c));
+            pie(list, {(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2}, std::min(r.width(), r.height()) / 2,
+                f, colour(c));
         } else if (f > 0) {
             ImVec2 b2 = b, a2 = a;
             ImVec2 uv0(0, 1), uv1(1, 0);  // our textures' rows run upwards
@@ -139,20 +142,24 @@ void UiPainter::drawObject(GameObject& o, const UiLayout& layout, ImDrawList* li
     if (slider && slider->isLive()) {
         const bool usable = slider->interactable;
         const float range = slider->maxValue - slider->minValue;
-        const float t = range != 0 ? std::clamp((slider->value() - slider->minValue) / range, 0.f, 1.f) : 0.f;
+        const float t =
+            range != 0 ? std::clamp((slider->value() - slider->minValue) / range, 0.f, 1.f) : 0.f;
         const float cy = (r.y0 + r.y1) / 2, th = std::max(6.f * s, r.height() * 0.3f);
         const float x = r.x0 + r.width() * t;
-        list->AddRectFilled({r.x0, cy - th / 2}, {r.x1, cy + th / 2}, IM_COL32(40, 40, 40, 220), th / 2);
+        list->AddRectFilled({r.x0, cy - th / 2}, {r.x1, cy + th / 2}, IM_COL32(40, 40, 40, 220),
+                            th / 2);
         list->AddRectFilled({r.x0, cy - th / 2}, {x, cy + th / 2},
-                            usable ? IM_COL32(90, 190, 70, 255) : IM_COL32(140, 140, 140, 255), th / 2);
+                            usable ? IM_COL32(90, 190, 70, 255) : IM_COL32(140, 140, 140, 255),
+                            th / 2);
         const float knob = std::max(r.height() * 0.5f, 10 * s);
-        list->AddCircleFilled({x, cy}, knob, usable ? IM_COL32(250, 250, 245, 255) : IM_COL32(170, 170, 170, 255));
+        list->AddCircleFilled({x, cy}, knob,
+                              usable ? IM_COL32(250, 250, 245, 255) : IM_COL32(170, 170, 170, 255));
         list->AddCircle({x, cy}, knob, IM_COL32(30, 30, 30, 200), 0, 2 * s);
     }
     if (text && text->isLive() && !text->text.empty()) drawText(o, r, list, s, greyed);
 
-    const bool catches = (image && image->isLive()) || (button && button->isLive()) ||
-                         (slider && slider->isLive());
+    const bool catches =
+        (image && image->isLive()) || (button && button->isLive()) || (slider && slider->isLive());
     if (catches) {
         Hit h{&o, r, nullptr, nullptr};
         h.slider = owner<Slider>(o);
@@ -232,7 +239,9 @@ const UiPainter::Hit* UiPainter::hitOf(const GameObject* o) const {
     return nullptr;
 }
 
-bool UiPainter::covers(Vec2 p) const { return hitAt(p) != nullptr; }
+bool UiPainter::covers(Vec2 p) const {
+    return hitAt(p) != nullptr;
+}
 
 bool UiPainter::lastRect(const GameObject& o, ScreenRect& out) const {
     auto it = rects_.find(&o);
@@ -282,7 +291,9 @@ void UiPainter::pointerUp(long id, Vec2 p) {
     if (Button* b = press.object->getComponent<Button>()) b->click();
 }
 
-void UiPainter::cancelPointers() { presses_.clear(); }
+void UiPainter::cancelPointers() {
+    presses_.clear();
+}
 
 void UiPainter::moveFocus(Vec2 dir) {
     std::vector<const Hit*> usable;

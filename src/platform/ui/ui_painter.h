@@ -24,7 +24,7 @@ class Slider;
 /// with their fill amount; a button that is not usable is drawn greyed and ignores presses.
 /// Any image, button or slider catches a press over it, so a panel covers what lies behind it.
 class UiPainter {
-public:
+  public:
     /// Maps a sprite name to a GL texture, 0 when there is none.
     using TextureLookup = std::function<unsigned(std::string_view)>;
 
@@ -55,7 +55,7 @@ public:
     /// Where the last draw put an object's rectangle; false when it was not drawn.
     bool lastRect(const GameObject& o, ScreenRect& out) const;
 
-private:
+  private:
     struct Hit {
         GameObject* object;
         ScreenRect rect;
@@ -68,7 +68,8 @@ private:
     };
 
     void drawObject(GameObject& o, const UiLayout& layout, ImDrawList* list, bool greyed);
-    void drawText(const GameObject& o, const ScreenRect& r, ImDrawList* list, float scale, bool greyed);
+    void drawText(const GameObject& o, const ScreenRect& r, ImDrawList* list, float scale,
+                  bool greyed);
     const Hit* hitAt(Vec2 p) const;
     const Hit* hitOf(const GameObject* o) const;
     void dragSlider(const Hit& h, Vec2 p);

@@ -14,7 +14,9 @@
 namespace fw {
 namespace {
 
-Vec3 flat(const Vec3& v) { return {v.x, 0.f, v.z}; }
+Vec3 flat(const Vec3& v) {
+    return {v.x, 0.f, v.z};
+}
 
 /// Throttle and brake that hold a speed.
 DriveCommand holdSpeed(float current, float wanted) {
@@ -26,7 +28,9 @@ DriveCommand holdSpeed(float current, float wanted) {
 
 }  // namespace
 
-Autopilot::Autopilot() { physicsOrder = -10; }
+Autopilot::Autopilot() {
+    physicsOrder = -10;
+}
 
 Autopilot::~Autopilot() {
     if (world_) world_->removeListener(*this);
@@ -39,8 +43,12 @@ void Autopilot::describe(Describer<Autopilot>& d) {
         .field("vehicle", &Autopilot::vehicle);
 }
 
-void Autopilot::onLoaded() { setUp(); }
-void Autopilot::onEnable() { setUp(); }
+void Autopilot::onLoaded() {
+    setUp();
+}
+void Autopilot::onEnable() {
+    setUp();
+}
 
 void Autopilot::setUp() {
     if (world_) return;

@@ -23,7 +23,7 @@ class Describer;
 /// driven straight. A waypoint inside the turning circle is first left behind on a straight
 /// line and then turned to, so any waypoint is reached eventually.
 class Autopilot : public Component, public PhysicsStepListener {
-public:
+  public:
     std::vector<GameObject*> waypoints;
     float speed = 4.f;  // m/s
     float arriveRadius = 2.f;
@@ -41,13 +41,13 @@ public:
 
     static void describe(Describer<Autopilot>& d);
 
-protected:
+  protected:
     void onLoaded() override;
     void onEnable() override;
     void beforePhysicsStep(double dt) override;
     void afterPhysicsStep(double dt) override;
 
-private:
+  private:
     void setUp();
     GameObject& host() { return vehicle ? *vehicle : object(); }
     void advance(const Vec3& pos);

@@ -12,7 +12,9 @@
 
 namespace fw {
 
-Bike::Bike() { physicsOrder = 10; }
+Bike::Bike() {
+    physicsOrder = 10;
+}
 
 Bike::~Bike() {
     if (world_) world_->removeListener(*this);
@@ -28,8 +30,12 @@ void Bike::describe(Describer<Bike>& d) {
         .field("steerSpeed", &Bike::steerSpeed);
 }
 
-void Bike::onLoaded() { setUp(); }
-void Bike::onEnable() { setUp(); }
+void Bike::onLoaded() {
+    setUp();
+}
+void Bike::onEnable() {
+    setUp();
+}
 
 void Bike::setUp() {
     if (setUp_) return;

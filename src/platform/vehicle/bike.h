@@ -18,14 +18,14 @@ class Rigidbody;
 /// turns at a rate that grows with speed. It stays upright (only yaw is free, friction 0).
 /// It reads input while it is live; made kinematic it freezes where it is.
 class Bike : public Component, public PhysicsStepListener {
-public:
-    float maxSpeed = 11.f;         // m/s
-    float reverseSpeed = 2.f;      // m/s
-    float acceleration = 4.f;      // m/s²
+  public:
+    float maxSpeed = 11.f;     // m/s
+    float reverseSpeed = 2.f;  // m/s
+    float acceleration = 4.f;  // m/s²
     float brakeDeceleration = 8.f;
     float rollingResistance = 1.f;
-    float turnRate = 70.f;         // degrees per second at full steer, once rolling
-    float steerSpeed = 3.f;        // full lock per second
+    float turnRate = 70.f;   // degrees per second at full steer, once rolling
+    float steerSpeed = 3.f;  // full lock per second
 
     Bike();
     ~Bike() override;
@@ -39,12 +39,12 @@ public:
 
     static void describe(Describer<Bike>& d);
 
-protected:
+  protected:
     void onLoaded() override;
     void onEnable() override;
     void beforePhysicsStep(double dt) override;
 
-private:
+  private:
     void setUp();
 
     PhysicsWorld* world_ = nullptr;

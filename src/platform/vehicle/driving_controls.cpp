@@ -9,14 +9,24 @@ namespace {
 int gScheme = DrivingControls::kButtons;  // one player, one screen: a process-wide setting
 }
 
-void DrivingControls::SetMobileControlScheme(int scheme) { gScheme = scheme; }
-int DrivingControls::mobileControlScheme() { return gScheme; }
-void SetMobileControlScheme(int scheme) { DrivingControls::SetMobileControlScheme(scheme); }
-int mobileControlScheme() { return DrivingControls::mobileControlScheme(); }
+void DrivingControls::SetMobileControlScheme(int scheme) {
+    gScheme = scheme;
+}
+int DrivingControls::mobileControlScheme() {
+    return gScheme;
+}
+void SetMobileControlScheme(int scheme) {
+    DrivingControls::SetMobileControlScheme(scheme);
+}
+int mobileControlScheme() {
+    return DrivingControls::mobileControlScheme();
+}
 
 void DrivingControls::describe(Describer<DrivingControls>&) {}
 
-void DrivingControls::onEnable() { scene().system<VehicleSystem>().setControlsLive(*this, true); }
+void DrivingControls::onEnable() {
+    scene().system<VehicleSystem>().setControlsLive(*this, true);
+}
 
 void DrivingControls::onDisable() {
     if (auto* s = scene().findSystem<VehicleSystem>()) s->setControlsLive(*this, false);

@@ -11,7 +11,7 @@ class Describer;
 /// (axes "throttle", "brake", "steer", button "horn"; see drive_command.h) drives the driven
 /// vehicle; without one the driven vehicle gets no player input and holds its brake.
 class DrivingControls : public Component {
-public:
+  public:
     enum Scheme { kButtons = 0, kSteeringWheel = 2 };
 
     /// 0: on-screen buttons (left, right, throttle, brake); 2: on-screen steering wheel and
@@ -21,7 +21,7 @@ public:
 
     static void describe(Describer<DrivingControls>& d);
 
-protected:
+  protected:
     void onEnable() override;
     void onDisable() override;
 };

@@ -16,7 +16,9 @@ inline float yawOf(const Vec3& dir, float fallback = 0) {
     return dir.x * dir.x + dir.z * dir.z < 1e-10f ? fallback : std::atan2(dir.x, dir.z);
 }
 
-inline Vec3 yawDir(float yaw) { return {std::sin(yaw), 0.f, std::cos(yaw)}; }
+inline Vec3 yawDir(float yaw) {
+    return {std::sin(yaw), 0.f, std::cos(yaw)};
+}
 
 /// The same angle in (-pi, pi].
 inline float wrap(float a) {

@@ -38,7 +38,9 @@ void VehicleCamera::describe(Describer<VehicleCamera>& d) {
         .field("firstPerson", &VehicleCamera::firstPerson_);
 }
 
-void VehicleCamera::onLoaded() { ensureCamera(object()); }
+void VehicleCamera::onLoaded() {
+    ensureCamera(object());
+}
 
 void VehicleCamera::onEnable() {
     ensureCamera(object());
@@ -75,7 +77,9 @@ void FollowCamera::describe(Describer<FollowCamera>& d) {
         .field("smoothing", &FollowCamera::smoothing);
 }
 
-void FollowCamera::onLoaded() { ensureCamera(object()); }
+void FollowCamera::onLoaded() {
+    ensureCamera(object());
+}
 
 void FollowCamera::onEnable() {
     ensureCamera(object());

@@ -16,7 +16,7 @@ class VehicleController;
 /// the vehicle's seat and looks where the vehicle looks. It moves its object in the late step;
 /// a Camera on the same object (added if missing) draws from there.
 class VehicleCamera : public Component {
-public:
+  public:
     float ChaseCameraDistance = 7.f;
     float ChaseCameraHeight = 3.f;
     float lookHeight = 1.2f;
@@ -31,12 +31,12 @@ public:
 
     static void describe(Describer<VehicleCamera>& d);
 
-protected:
+  protected:
     void onLoaded() override;
     void onEnable() override;
     void onDisable() override;
 
-private:
+  private:
     bool firstPerson_ = false;
     VehicleController* target_ = nullptr;
     float yaw_ = 0;
@@ -45,7 +45,7 @@ private:
 /// A chase camera for the walker and the bike: behind `target` along its heading, `distance`
 /// back and `height` up, heading smoothed. Adds a Camera to its object like VehicleCamera.
 class FollowCamera : public Component {
-public:
+  public:
     GameObject* target = nullptr;
     float distance = 4.f;
     float height = 2.f;
@@ -55,12 +55,12 @@ public:
     void follow(double dt);
     static void describe(Describer<FollowCamera>& d);
 
-protected:
+  protected:
     void onLoaded() override;
     void onEnable() override;
     void onDisable() override;
 
-private:
+  private:
     GameObject* last_ = nullptr;
     float yaw_ = 0;
 };

@@ -17,7 +17,7 @@ namespace {
 
 /// Wheel rays see solid colliders only: a tractor drives over field patches, not on them.
 class SolidRaycaster : public btVehicleRaycaster {
-public:
+  public:
     SolidRaycaster(btDynamicsWorld& world, const btCollisionObject* chassis)
         : world_(world), chassis_(chassis) {}
     void* castRay(const btVector3& from, const btVector3& to,
@@ -31,14 +31,16 @@ public:
         return const_cast<btCollisionObject*>(ray.m_collisionObject);
     }
 
-private:
+  private:
     btDynamicsWorld& world_;
     const btCollisionObject* chassis_;
 };
 
 }  // namespace
 
-VehicleController::VehicleController() { physicsOrder = 10; }
+VehicleController::VehicleController() {
+    physicsOrder = 10;
+}
 
 VehicleController::~VehicleController() {
     if (world_) {
@@ -68,7 +70,9 @@ void VehicleController::describe(Describer<VehicleController>& d) {
         .field("wheels", &VehicleController::wheels);
 }
 
-void VehicleController::onLoaded() { setUp(); }
+void VehicleController::onLoaded() {
+    setUp();
+}
 
 void VehicleController::onEnable() {
     setUp();
@@ -76,6 +80,8 @@ void VehicleController::onEnable() {
 }
 
 void VehicleController::onDisable() {
+    // Only switched off, it is still there to be followed; gone with its object, it is not.
+    if (object().activeInHierarchy() && scene().running()) return;
     if (auto* s = scene().findSystem<VehicleSystem>()) s->setVehicleLive(*this, false);
 }
 
@@ -101,7 +107,9 @@ void VehicleController::setUp() {
 
     const float rearRadius = rearWheelRadius > 0 ? rearWheelRadius : wheelRadius;
     const float hx = trackWidth * 0.5f, hz = wheelBase * 0.5f;
-    Vec3 centres[4] = {{-hx, wheelRadius, hz}, {hx, wheelRadius, hz}, {-hx, rearRadius, -hz},
+    Vec3 centres[4] = {{-hx, wheelRadius, hz},
+                       {hx, wheelRadius, hz},
+                       {-hx, rearRadius, -hz},
                        {hx, rearRadius, -hz}};
     const bool placed = wheels.size() >= 4 && std::all_of(wheels.begin(), wheels.begin() + 4,
                                                           [](GameObject* w) { return w; });

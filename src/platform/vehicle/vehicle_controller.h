@@ -27,7 +27,7 @@ class Rigidbody;
 /// player's axes while this is the driven vehicle and a DrivingControls is live, else none
 /// (brake held). Switched off (setEnabled(false)) it takes no command at all and brakes to a stop.
 class VehicleController : public Component, public PhysicsStepListener {
-public:
+  public:
     float acceleration = 3.f;        // m/s² at full throttle
     float brakeDeceleration = 7.f;   // m/s² at full brake
     float rollingResistance = 0.8f;  // m/s² when coasting: tractors do not roll on
@@ -37,8 +37,8 @@ public:
     float steerSpeed = 2.5f;         // full lock per second
     float wheelBase = 2.6f;
     float trackWidth = 1.8f;
-    float wheelRadius = 0.55f;      // front
-    float rearWheelRadius = 0.f;    // 0: as the front
+    float wheelRadius = 0.55f;    // front
+    float rearWheelRadius = 0.f;  // 0: as the front
     float suspensionRestLength = 0.3f;
     float suspensionStiffness = 30.f;  // per unit of mass, so any mass sits the same
     float frictionSlip = 4.f;
@@ -65,14 +65,14 @@ public:
 
     static void describe(Describer<VehicleController>& d);
 
-protected:
+  protected:
     void onLoaded() override;
     void onEnable() override;
     void onDisable() override;
     void beforePhysicsStep(double dt) override;
     void afterPhysicsStep(double dt) override;
 
-private:
+  private:
     void setUp();
     DriveCommand chooseCommand();
     void apply(const DriveCommand& c, double dt);

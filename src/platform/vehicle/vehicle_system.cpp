@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/core/game_object.h"
 #include "platform/vehicle/vehicle_camera.h"
+#include "platform/vehicle/vehicle_controller.h"
 
 namespace fw {
 namespace {
@@ -22,7 +24,15 @@ void VehicleSystem::lateUpdate(double dt) {
     for (size_t i = 0; i < follows_.size(); ++i) follows_[i]->follow(dt);
 }
 
-void VehicleSystem::onUnload() { unloaded_ = true; }
+void VehicleSystem::onUnload() {
+    unloaded_ = true;
+}
+
+VehicleController* VehicleSystem::driven() const {
+    for (auto it = vehicles_.rbegin(); it != vehicles_.rend(); ++it)
+        if ((*it)->object().activeInHierarchy()) return *it;
+    return nullptr;
+}
 
 FollowCamera* VehicleSystem::followCameraOf(const GameObject& target) const {
     for (FollowCamera* c : follows_)
@@ -30,9 +40,15 @@ FollowCamera* VehicleSystem::followCameraOf(const GameObject& target) const {
     return nullptr;
 }
 
-void VehicleSystem::setVehicleLive(VehicleController& v, bool live) { setMember(vehicles_, &v, live); }
-void VehicleSystem::setControlsLive(DrivingControls& c, bool live) { setMember(controls_, &c, live); }
-void VehicleSystem::setCameraLive(VehicleCamera& c, bool live) { setMember(cameras_, &c, live); }
+void VehicleSystem::setVehicleLive(VehicleController& v, bool live) {
+    setMember(vehicles_, &v, live);
+}
+void VehicleSystem::setControlsLive(DrivingControls& c, bool live) {
+    setMember(controls_, &c, live);
+}
+void VehicleSystem::setCameraLive(VehicleCamera& c, bool live) {
+    setMember(cameras_, &c, live);
+}
 void VehicleSystem::setFollowCameraLive(FollowCamera& c, bool live) {
     setMember(follows_, &c, live);
 }

@@ -14,14 +14,16 @@ class VehicleController;
 /// The vehicle layer's part of a scene: which vehicle is driven, whether the player's driving
 /// controls are up, and the cameras, which follow in the late step.
 class VehicleSystem : public SceneSystem {
-public:
+  public:
     explicit VehicleSystem(Scene& scene) : scene_(&scene) {}
 
     void lateUpdate(double dt) override;
     void onUnload() override;
 
-    /// The live vehicle that went live last, null when there is none.
-    VehicleController* driven() const { return vehicles_.empty() ? nullptr : vehicles_.back(); }
+    /// The vehicle that went live last among those on active objects, null when there is none.
+    /// A vehicle switched off stays the driven one (the camera keeps following it as it brakes);
+    /// it just takes no input.
+    VehicleController* driven() const;
     /// A DrivingControls is live: the player's input drives the driven vehicle.
     bool playerControls() const { return !controls_.empty(); }
     /// The live follow camera aimed at `target`, if any.
@@ -32,7 +34,7 @@ public:
     void setCameraLive(VehicleCamera& c, bool live);
     void setFollowCameraLive(FollowCamera& c, bool live);
 
-private:
+  private:
     Scene* scene_;
     std::vector<VehicleController*> vehicles_;
     std::vector<DrivingControls*> controls_;

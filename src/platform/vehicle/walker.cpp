@@ -14,7 +14,9 @@
 
 namespace fw {
 
-Walker::Walker() { physicsOrder = 10; }
+Walker::Walker() {
+    physicsOrder = 10;
+}
 
 Walker::~Walker() {
     if (world_) world_->removeListener(*this);
@@ -27,8 +29,12 @@ void Walker::describe(Describer<Walker>& d) {
         .field("camera", &Walker::camera);
 }
 
-void Walker::onLoaded() { setUp(); }
-void Walker::onEnable() { setUp(); }
+void Walker::onLoaded() {
+    setUp();
+}
+void Walker::onEnable() {
+    setUp();
+}
 
 void Walker::setUp() {
     if (setUp_) return;

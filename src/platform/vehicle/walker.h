@@ -18,10 +18,10 @@ class Rigidbody;
 /// friction is set to 0); gravity keeps it on the ground. It reads input while it is live;
 /// frozen (kinematic) it does nothing.
 class Walker : public Component, public PhysicsStepListener {
-public:
-    float speed = 3.f;           // m/s at full stick
-    float acceleration = 15.f;   // m/s², towards the wanted velocity
-    float turnSpeed = 540.f;     // degrees per second
+  public:
+    float speed = 3.f;             // m/s at full stick
+    float acceleration = 15.f;     // m/s², towards the wanted velocity
+    float turnSpeed = 540.f;       // degrees per second
     GameObject* camera = nullptr;  // default: a FollowCamera aimed at this walker, else the world
 
     Walker();
@@ -33,12 +33,12 @@ public:
 
     static void describe(Describer<Walker>& d);
 
-protected:
+  protected:
     void onLoaded() override;
     void onEnable() override;
     void beforePhysicsStep(double dt) override;
 
-private:
+  private:
     void setUp();
     Vec3 playerMove() const;
 

@@ -129,6 +129,21 @@ TEST_F(Bodies, DrivingIntoASolidBoxStartsOneContactAndDoesNotPassThrough) {
     EXPECT_LT(cart.position().x, 1.0f + 0.02f);
 }
 
+TEST_F(Bodies, DrivingIntoItAgainStartsASecondContact) {
+    GameObject& wall = staticBox("Wall", Vec3(2.f, 0.f, 0.f), Vec3(1.f, 4.f, 4.f), false);
+    auto& wallProbe = probe(wall);
+    GameObject& cart = bodyBox("Cart", Vec3(-5.f, 0.f, 0.f), Vec3(1.f));
+    auto& rb = *cart.getComponent<Rigidbody>();
+    begin();
+    rb.setVelocity(Vec3(5.f, 0.f, 0.f));
+    runFor(2);
+    ASSERT_EQ(wallProbe.collisions.size(), 1u);
+    cart.setPosition(Vec3(-5.f, 0.f, 0.f));
+    rb.setVelocity(Vec3(5.f, 0.f, 0.f));
+    runFor(2);
+    EXPECT_EQ(wallProbe.collisions.size(), 2u);
+}
+
 TEST_F(Bodies, AFallingBoxRestsOnTheGround) {
     auto& groundProbe = probe(ground());
     GameObject& crate = bodyBox("Crate", Vec3(0.f, 3.f, 0.f), Vec3(1.f), true);

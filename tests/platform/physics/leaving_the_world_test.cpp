@@ -8,7 +8,7 @@ namespace {
 // What happens to a pair when one side leaves the world while they overlap: the pair is dropped
 // silently (no exit either side); coming back while still overlapping enters again.
 class LeavingTheWorld : public PhysicsFixture {
-protected:
+  protected:
     void SetUp() override {
         zone = &staticBox("Zone", Vec3(0.f), Vec3(2.f), true);
         zoneProbe = &probe(*zone);

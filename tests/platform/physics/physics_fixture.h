@@ -22,7 +22,7 @@ namespace fw::test {
 /// collider, enter before stay before exit, stays only in the steps between them, no stay after
 /// exit, no second enter without an exit.
 class ContactProbe : public Script {
-public:
+  public:
     struct Track {
         int enters = 0, stays = 0, exits = 0;
         bool inside = false;
@@ -90,7 +90,7 @@ public:
 
     static void describe(Describer<ContactProbe>&) {}
 
-private:
+  private:
     uint64_t step() const { return scene().findSystem<PhysicsWorld>()->stepCount(); }
     std::string who(const Collider& c) const { return object().name() + " / " + c.object().name(); }
     int sum(int Track::*f) const {
@@ -102,7 +102,7 @@ private:
 
 /// A small world built in code and stepped frame by frame at the headless frame time.
 class PhysicsFixture : public ::testing::Test {
-protected:
+  protected:
     static constexpr double kFrame = 1.0 / 60.0;
 
     PhysicsFixture() : engine(EngineOptions{{}, false, false}) {

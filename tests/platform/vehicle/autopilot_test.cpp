@@ -12,9 +12,9 @@ TEST_F(AutopilotDriving, TractorAcrossARowOfTwentyPatchesEntersEachOnce) {
     constexpr int kPatches = 20;
     std::vector<ContactProbe*> patches;
     for (int i = 0; i < kPatches; ++i)
-        patches.push_back(&probe(staticBox("Patch" + std::to_string(i),
-                                           Vec3(0.f, 1.f, 8.f + 6.f * float(i)),
-                                           Vec3(4.f, 2.f, 4.f), true)));
+        patches.push_back(
+            &probe(staticBox("Patch" + std::to_string(i), Vec3(0.f, 1.f, 8.f + 6.f * float(i)),
+                             Vec3(4.f, 2.f, 4.f), true)));
     GameObject& t = tractor("Tractor", Vec3(0.f));
     auto& tractorProbe = probe(t);
     auto& pilot = t.addComponent<Autopilot>();
@@ -69,8 +69,8 @@ TEST_F(AutopilotDriving, TractorMowsAGridThenDrivesUpToTheStation) {
     auto& tractorProbe = probe(t);
     auto& pilot = t.addComponent<Autopilot>();
     // Lawn-mower rows 10 m apart (the turning circle is 2 * 2.6 / tan 35° = 7.4 m across).
-    pilot.waypoints = {&point("W0", Vec3(0.f, 0.f, 44.f)), &point("W1", Vec3(10.f, 0.f, 44.f)),
-                       &point("W2", Vec3(10.f, 0.f, 0.f)), &point("W3", Vec3(20.f, 0.f, 0.f)),
+    pilot.waypoints = {&point("W0", Vec3(0.f, 0.f, 44.f)),  &point("W1", Vec3(10.f, 0.f, 44.f)),
+                       &point("W2", Vec3(10.f, 0.f, 0.f)),  &point("W3", Vec3(20.f, 0.f, 0.f)),
                        &point("W4", Vec3(20.f, 0.f, 44.f)), &station};
     begin();
 

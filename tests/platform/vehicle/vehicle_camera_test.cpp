@@ -6,7 +6,7 @@ namespace fw::test {
 namespace {
 
 class VehicleCameraFollow : public VehicleFixture {
-protected:
+  protected:
     VehicleCamera& camera() { return *scene->find("VehicleCamera")->getComponent<VehicleCamera>(); }
     GameObject& cameraObject() { return *scene->find("VehicleCamera"); }
 
@@ -79,6 +79,21 @@ TEST_F(VehicleCameraFollow, FollowsWhicheverVehicleIsDriven) {
     frames(2);
     EXPECT_NEAR(flatDistance(cameraObject().position(), scene->find("Tractor")->position()), 6.f,
                 1e-3);
+}
+
+TEST_F(VehicleCameraFollow, KeepsFollowingAVehicleSwitchedOffAsItBrakes) {
+    build();
+    GameObject& t = *scene->find("Tractor");
+    begin();
+    engine.input().setAxis("throttle", 1);
+    runFor(2);
+    t.getComponent<VehicleController>()->setEnabled(false);
+    runFor(1);
+    EXPECT_EQ(camera().target(), t.getComponent<VehicleController>());
+    EXPECT_NEAR(flatDistance(cameraObject().position(), t.position()), 7.f, 1e-3);
+    t.setActive(false);
+    frames(1);
+    EXPECT_EQ(scene->findSystem<VehicleSystem>()->driven(), nullptr);
 }
 
 TEST_F(VehicleCameraFollow, SceneDataNamesAreRegistered) {

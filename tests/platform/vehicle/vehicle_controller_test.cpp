@@ -6,7 +6,7 @@ namespace fw::test {
 namespace {
 
 class Driving : public VehicleFixture {
-protected:
+  protected:
     VehicleController& car(GameObject& t) { return *t.getComponent<VehicleController>(); }
 };
 
@@ -146,8 +146,8 @@ TEST_F(Driving, WheelObjectsFollowTheWheels) {
     chassis.setLocalPosition(Vec3(0.f, 1.3f, 0.f));
     chassis.addComponent<BoxCollider>().size = Vec3(1.8f, 1.f, 3.6f);
     std::vector<GameObject*> wheels;
-    const Vec3 at[4] = {{-0.9f, 0.5f, 1.3f}, {0.9f, 0.5f, 1.3f}, {-0.9f, 0.7f, -1.3f},
-                        {0.9f, 0.7f, -1.3f}};
+    const Vec3 at[4] = {
+        {-0.9f, 0.5f, 1.3f}, {0.9f, 0.5f, 1.3f}, {-0.9f, 0.7f, -1.3f}, {0.9f, 0.7f, -1.3f}};
     for (int i = 0; i < 4; ++i) {
         wheels.push_back(&scene->createObject("Wheel" + std::to_string(i), &t));
         wheels.back()->setLocalPosition(at[i]);
@@ -160,7 +160,8 @@ TEST_F(Driving, WheelObjectsFollowTheWheels) {
     Pedal pedal(world(), &vc, nullptr);
     runFor(2);
     for (int i = 0; i < 4; ++i) {
-        const Vec3 local = glm::inverse(t.rotation()) * (wheels[size_t(i)]->position() - t.position());
+        const Vec3 local =
+            glm::inverse(t.rotation()) * (wheels[size_t(i)]->position() - t.position());
         EXPECT_NEAR(local.x, at[i].x, 1e-3) << i;
         EXPECT_NEAR(local.z, at[i].z, 1e-3) << i;
         // Each wheel rests with its bottom on the ground.
@@ -226,7 +227,7 @@ TEST_F(Driving, WalkerMovesRelativeToItsCamera) {
     begin();
     frames(2);
     EXPECT_NE(cam.getComponent<Camera>(), nullptr);
-    EXPECT_GT(cam.forward().x, 0.8f);  // behind the walker, looking the way it faces
+    EXPECT_GT(cam.forward().x, 0.8f);    // behind the walker, looking the way it faces
     engine.input().setAxis("moveY", 1);  // away from the camera
     runFor(2);
     EXPECT_GT(w.position().x, 4.f);

@@ -23,7 +23,7 @@ struct Pedal : PhysicsStepListener {
 };
 
 class VehicleFixture : public PhysicsFixture {
-protected:
+  protected:
     VehicleFixture() {
         registerVehicleComponents();
         SetMobileControlScheme(0);
