@@ -371,7 +371,7 @@ struct Ctx {
     std::string_view rootPath;  // an unused prefab's root, shown as "prefabs.Name"
 };
 
-struct RepeatSpec {
+struct RepeatShape {
     int64_t nx = 1, ny = 1;
     bool grid = false;
     int start = 0;
@@ -417,7 +417,7 @@ class Loader {
 
     std::string slotPath(int parent, size_t index, const Json* def, const Ctx& c) const;
     void expand(const Json& def, int parent, size_t index, int depth, const Ctx& c);
-    bool parseRepeat(const Json& r, RepeatSpec& s, const Ctx& c, const std::string& where);
+    bool parseRepeat(const Json& r, RepeatShape& s, const Ctx& c, const std::string& where);
     void addNode(const Json& obj, int parent, size_t index, int depth, const Ctx& c,
                  std::optional<int> appendIndex, const Vec3& offset);
     void components(const Json& list, Node& n);
@@ -873,16 +873,16 @@ void Loader::expand(const Json& def, int parent, size_t index, int depth, const 
     }
     if (const Json* r = member(*obj, "repeat")) {
         const std::string where = slotPath(parent, index, obj, c);
-        RepeatSpec spec;
-        if (parseRepeat(*r, spec, c, where)) {
+        RepeatShape shape;
+        if (parseRepeat(*r, shape, c, where)) {
             const bool placeholder = defHasPlaceholder(*obj);
             const Json* name = member(*obj, "name");
             const bool nameHasIndex =
                 name && name->is_string() &&
                 name->get_ref<const std::string&>().find("{i}") != std::string::npos;
-            const int64_t total = spec.nx * spec.ny;
+            const int64_t total = shape.nx * shape.ny;
             for (int64_t k = 0; k < total && !aborted_; ++k) {
-                const int i = int(spec.start + k);
+                const int i = int(shape.start + k);
                 const std::string text = std::to_string(i);
                 const Json* copy = obj;
                 if (placeholder) {
@@ -894,7 +894,7 @@ void Loader::expand(const Json& def, int parent, size_t index, int depth, const 
                 Ctx cc = c;
                 cc.quiet = c.quiet || (k > 0 && !placeholder);
                 const Vec3 offset =
-                    spec.step[0] * float(k % spec.nx) + spec.step[1] * float(k / spec.nx);
+                    shape.step[0] * float(k % shape.nx) + shape.step[1] * float(k / shape.nx);
                 addNode(*copy, parent, index, depth, cc,
                         nameHasIndex ? std::nullopt : std::optional<int>(i), offset);
             }
@@ -905,7 +905,7 @@ void Loader::expand(const Json& def, int parent, size_t index, int depth, const 
     if (pushed) prefabStack_.pop_back();
 }
 
-bool Loader::parseRepeat(const Json& r, RepeatSpec& s, const Ctx& c, const std::string& where) {
+bool Loader::parseRepeat(const Json& r, RepeatShape& s, const Ctx& c, const std::string& where) {
     if (!r.is_object()) {
         fault(c, where, "repeat: expected {\"count\": n, \"step\": [x, y, z]}");
         return false;
