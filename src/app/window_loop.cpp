@@ -210,6 +210,8 @@ struct GameWindow::Impl {
                             clickButtonFor(engine.scene(), "pause");
                     } else if (e.key.keysym.scancode == SDL_SCANCODE_RETURN) {
                         painter.pressFocused();
+                    } else if (e.key.keysym.scancode == SDL_SCANCODE_H) {
+                        clickButtonFor(engine.scene(), "horn");  // the on-screen horn button
                     }
                     break;
                 }
