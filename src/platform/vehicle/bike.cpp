@@ -12,14 +12,6 @@
 
 namespace fw {
 
-Bike::Bike() {
-    physicsOrder = 10;
-}
-
-Bike::~Bike() {
-    if (world_) world_->removeListener(*this);
-}
-
 void Bike::describe(Describer<Bike>& d) {
     d.field("maxSpeed", &Bike::maxSpeed)
         .field("reverseSpeed", &Bike::reverseSpeed)
@@ -30,30 +22,9 @@ void Bike::describe(Describer<Bike>& d) {
         .field("steerSpeed", &Bike::steerSpeed);
 }
 
-void Bike::onLoaded() {
-    setUp();
-}
-void Bike::onEnable() {
-    setUp();
-}
-
-void Bike::setUp() {
-    if (setUp_) return;
-    setUp_ = true;
-    world_ = &scene().system<PhysicsWorld>();
-    body_ = object().getComponent<Rigidbody>();
-    if (!body_) {
-        warnMissing("Rigidbody");
-        return;
-    }
-    body_->setAngularFactor(Vec3(0.f, 1.f, 0.f));
-    body_->setFriction(0);
-    world_->addListener(*this);
-}
-
 void Bike::setAutopilotInput(const DriveCommand& command) {
     autopilot_ = command;
-    autopilotStep_ = world_ ? world_->stepCount() : 0;
+    autopilotCommands();
 }
 
 float Bike::forwardSpeed() const {
@@ -70,9 +41,9 @@ static float toward(float value, float target, float step) {
 }
 
 void Bike::beforePhysicsStep(double dt) {
-    if (!body_ || !body_->inWorld() || body_->isKinematic()) return;
+    if (!movable()) return;
     DriveCommand c{0, 1, 0};  // nobody riding: brake
-    if (autopilotStep_ == world_->stepCount()) {
+    if (autopilotThisStep()) {
         c = autopilot_;
     } else if (isLive()) {
         const Input& in = engine().input();

@@ -3,21 +3,20 @@
 #include <cstdint>
 
 #include "platform/core/component.h"
-#include "platform/physics/physics_world.h"
 #include "platform/vehicle/drive_command.h"
+#include "platform/vehicle/upright_mover.h"
 
 namespace fw {
 
 template <class T>
 class Describer;
-class Rigidbody;
 
 /// The motorbike: a Rigidbody with colliders on the same object, ridden along its heading with
 /// the axes "throttle", "brake" and "steer" (or by the autopilot). It is an arcade ride: the
 /// forward speed is the body's, raised or lowered each step, sideways slip is removed and it
 /// turns at a rate that grows with speed. It stays upright (only yaw is free, friction 0).
 /// It reads input while it is live; made kinematic it freezes where it is.
-class Bike : public Component, public PhysicsStepListener {
+class Bike : public UprightMover {
   public:
     float maxSpeed = 11.f;     // m/s
     float reverseSpeed = 2.f;  // m/s
@@ -27,31 +26,19 @@ class Bike : public Component, public PhysicsStepListener {
     float turnRate = 70.f;   // degrees per second at full steer, once rolling
     float steerSpeed = 3.f;  // full lock per second
 
-    Bike();
-    ~Bike() override;
-
     /// The command for the coming step only.
     void setAutopilotInput(const DriveCommand& command);
     float forwardSpeed() const;
     /// Turning radius at full lock and a given speed, metres.
     float turningRadius(float speed) const;
-    Rigidbody* body() const { return body_; }
 
     static void describe(Describer<Bike>& d);
 
   protected:
-    void onLoaded() override;
-    void onEnable() override;
     void beforePhysicsStep(double dt) override;
 
   private:
-    void setUp();
-
-    PhysicsWorld* world_ = nullptr;
-    Rigidbody* body_ = nullptr;
-    bool setUp_ = false;
     DriveCommand autopilot_;
-    uint64_t autopilotStep_ = UINT64_MAX;
     float steer_ = 0;
 };
 

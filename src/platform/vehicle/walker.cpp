@@ -14,14 +14,6 @@
 
 namespace fw {
 
-Walker::Walker() {
-    physicsOrder = 10;
-}
-
-Walker::~Walker() {
-    if (world_) world_->removeListener(*this);
-}
-
 void Walker::describe(Describer<Walker>& d) {
     d.field("speed", &Walker::speed)
         .field("acceleration", &Walker::acceleration)
@@ -29,32 +21,11 @@ void Walker::describe(Describer<Walker>& d) {
         .field("camera", &Walker::camera);
 }
 
-void Walker::onLoaded() {
-    setUp();
-}
-void Walker::onEnable() {
-    setUp();
-}
-
-void Walker::setUp() {
-    if (setUp_) return;
-    setUp_ = true;
-    world_ = &scene().system<PhysicsWorld>();
-    body_ = object().getComponent<Rigidbody>();
-    if (!body_) {
-        warnMissing("Rigidbody");
-        return;
-    }
-    body_->setAngularFactor(Vec3(0.f, 1.f, 0.f));
-    body_->setFriction(0);
-    world_->addListener(*this);
-}
-
 void Walker::setAutopilotMove(const Vec3& direction, float amount) {
     Vec3 d(direction.x, 0.f, direction.z);
     const float len = glm::length(d);
     autopilotMove_ = len > 1e-5f ? d / len * std::clamp(amount, 0.f, 1.f) : Vec3(0.f);
-    autopilotStep_ = world_ ? world_->stepCount() : 0;
+    autopilotCommands();
 }
 
 Vec3 Walker::playerMove() const {
@@ -73,9 +44,9 @@ Vec3 Walker::playerMove() const {
 }
 
 void Walker::beforePhysicsStep(double dt) {
-    if (!body_ || !body_->inWorld() || body_->isKinematic()) return;
+    if (!movable()) return;
     Vec3 move(0.f);
-    if (autopilotStep_ == world_->stepCount())
+    if (autopilotThisStep())
         move = autopilotMove_;
     else if (isLive())
         move = playerMove();
