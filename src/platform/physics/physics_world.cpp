@@ -134,10 +134,8 @@ static void markSubtree(PhysicsWorld& w, GameObject& o, void (PhysicsWorld::*mar
         if (ch->activeInHierarchy()) markSubtree(w, *ch, mark);
 }
 
-void PhysicsWorld::bodyLive(Rigidbody& b) {
-    if (b.inWorld_) return;
-    btRigidBody& r = *b.body_;
-    const btTransform t = bt::pose(b.object().position(), b.object().rotation());
+// Puts a body at the pose given, with no motion left over.
+static void placeAtRest(btRigidBody& r, const btTransform& t) {
     r.setWorldTransform(t);
     r.setInterpolationWorldTransform(t);
     r.setLinearVelocity(btVector3(0, 0, 0));
@@ -145,6 +143,11 @@ void PhysicsWorld::bodyLive(Rigidbody& b) {
     r.setInterpolationLinearVelocity(btVector3(0, 0, 0));
     r.setInterpolationAngularVelocity(btVector3(0, 0, 0));
     r.clearForces();
+}
+
+void PhysicsWorld::bodyLive(Rigidbody& b) {
+    if (b.inWorld_) return;
+    placeAtRest(*b.body_, bt::pose(b.object().position(), b.object().rotation()));
     b.applyProperties();
     addBodyToBullet(b);
     b.inWorld_ = true;
@@ -187,16 +190,8 @@ void PhysicsWorld::bodyDestroyed(Rigidbody& b) {
 }
 
 void PhysicsWorld::bodyTeleported(Rigidbody& b) {
-    btRigidBody& r = *b.body_;
-    const btTransform t = bt::pose(b.object().position(), b.object().rotation());
-    r.setWorldTransform(t);
-    r.setInterpolationWorldTransform(t);
-    r.setLinearVelocity(btVector3(0, 0, 0));
-    r.setAngularVelocity(btVector3(0, 0, 0));
-    r.setInterpolationLinearVelocity(btVector3(0, 0, 0));
-    r.setInterpolationAngularVelocity(btVector3(0, 0, 0));
-    r.clearForces();
-    world_->updateSingleAabb(&r);
+    placeAtRest(*b.body_, bt::pose(b.object().position(), b.object().rotation()));
+    world_->updateSingleAabb(b.body_.get());
 }
 
 void PhysicsWorld::bodyModeChanged(Rigidbody& b) {
