@@ -6,6 +6,7 @@
 #include <limits>
 #include <sstream>
 
+#include "app/shortcuts.h"
 #include "app/state_dump.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
@@ -169,7 +170,8 @@ bool runSteps(const StepScript& script, Engine& engine, const std::function<void
                 }
                 break;
             case Kind::Key:
-                engine.input().tap(s.text);
+                // Keys that stand for an on-screen button press it; any other is one frame's press.
+                if (!pressShortcut(engine.scene(), s.text)) engine.input().tap(s.text);
                 break;
             case Kind::SetInt:
                 engine.store().setInt(s.text, int32_t(s.number));

@@ -1,5 +1,7 @@
 #include "app/window_loop.h"
 
+#include "app/shortcuts.h"
+
 #include <SDL.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
@@ -57,25 +59,6 @@ std::vector<std::filesystem::path> fontCandidates() {
         start = end + 1;
     }
     return out;
-}
-
-bool contains(const std::string& text, const char* word) {
-    std::string lower = text;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
-    return lower.find(word) != std::string::npos;
-}
-
-// The first live, usable button whose operation's name has `word` in it (pause, back).
-bool clickButtonFor(Scene* scene, const char* word) {
-    if (!scene) return false;
-    for (const auto& o : scene->objects()) {
-        if (!o->activeInHierarchy()) continue;
-        auto* b = o->getComponent<Button>();
-        if (b && b->usable() && b->onClick.valid() && contains(b->onClick.op->name, word))
-            return b->click();
-    }
-    return false;
 }
 
 bool softwareGl() {
@@ -157,10 +140,10 @@ struct GameWindow::Impl {
                     painter.moveFocus({0, 1});
                 break;
             case SDL_CONTROLLER_BUTTON_B:
-                clickButtonFor(scene, "back");
+                pressButtonFor(scene, "back");
                 break;
             case SDL_CONTROLLER_BUTTON_START:
-                clickButtonFor(scene, "pause");
+                pressButtonFor(scene, "pause");
                 break;
             case SDL_CONTROLLER_BUTTON_DPAD_UP:
                 painter.moveFocus({0, -1});
@@ -207,11 +190,11 @@ struct GameWindow::Impl {
                         if (ads.interstitialShown())
                             ads.closeInterstitial();
                         else
-                            clickButtonFor(engine.scene(), "pause");
+                            pressShortcut(engine.scene(), "escape");
                     } else if (e.key.keysym.scancode == SDL_SCANCODE_RETURN) {
                         painter.pressFocused();
                     } else if (e.key.keysym.scancode == SDL_SCANCODE_H) {
-                        clickButtonFor(engine.scene(), "horn");  // the on-screen horn button
+                        pressShortcut(engine.scene(), "h");
                     }
                     break;
                 }
