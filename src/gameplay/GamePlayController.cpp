@@ -63,7 +63,9 @@ void GamePlayController::describe(Describer<GamePlayController>& d) {
         .op("RESUMEbutton", &GamePlayController::RESUMEbutton)
         .op("ChangeControl", &GamePlayController::ChangeControl)
         .op("ChangeMusic", &GamePlayController::ChangeMusic)
-        .op("changeHorn", &GamePlayController::changeHorn);
+        .op("changeHorn", &GamePlayController::changeHorn)
+        .op("driveORpanelOff", &GamePlayController::driveORpanelOff)
+        .op("Drivebutton", &GamePlayController::Drivebutton);
 }
 
 GameObject* GamePlayController::tractorOf(int vehicle) const {

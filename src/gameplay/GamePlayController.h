@@ -52,6 +52,15 @@ class GamePlayController : public fw::Script {
     void ChangeMusic();
     void changeHorn();
 
+    // The hand-over from walking to driving.
+    void driveORpanelOff();
+    void Drivebutton();
+    fw::Routine Blacktowhite();
+    fw::Routine T0();
+    fw::Routine T1();
+    fw::Routine T2();
+    fw::Routine T3();
+
     /// The tractor of a vehicle index (tracktorL1 for 0 ... tracktorL4 for 3), null otherwise.
     fw::GameObject* tractorOf(int vehicle) const;
     /// Plays or stops sound slot n of Music; a missing slot is warned about, never a crash.
@@ -64,6 +73,8 @@ class GamePlayController : public fw::Script {
     void applyVolumes();
     void playClick();
     void freezeTractor(bool frozen);
+    // Presents the tractor of vehicle k with its slide scene; T0 ... T3 are its four runs.
+    fw::Routine presentTractor(int k);
     // The first outcome of a load stands: once won the level is never shown as lost, and the
     // reverse.
     bool decided() const { return finishes || fail; }

@@ -1,7 +1,11 @@
 #include "gameplay/register_gameplay.h"
 
+#include "cutscenes/CutSceneController.h"
+#include "cutscenes/TypeWriterEffect.h"
 #include "gameplay/GamePlayController.h"
+#include "harvest/Harvesting.h"
 #include "staging/ActiveTracktor.h"
+#include "staging/FailPassController.h"
 #include "staging/FinishCamMove.h"
 #include "staging/GamePlayTimeCounter.h"
 #include "staging/LevelsController.h"
@@ -19,4 +23,8 @@ void registerGameplayScripts() {
     r.add<bikeControls>("bikeControls");
     r.add<FinishCamMove>("FinishCamMove");
     r.add<playerScript>("playerScript");
+    r.add<FailPassController>("FailPassController");
+    r.add<Harvesting>("Harvesting");
+    r.add<CutSceneController>("CutSceneController");
+    r.add<TypeWriterEffect>("TypeWriterEffect");
 }

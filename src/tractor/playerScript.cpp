@@ -1,11 +1,226 @@
 #include "tractor/playerScript.h"
 
+#include "cutscenes/CutSceneController.h"
+#include "front/MenuController.h"
+#include "gameplay/GamePlayController.h"
+#include "platform/core/animator.h"
 #include "platform/core/class_info.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/render/render_components.h"
+#include "platform/vehicle/vehicle_camera.h"
 
 using namespace fw;
 
-void playerScript::start() {
-    Instance.set(*this);
+void playerScript::describe(Describer<playerScript>& d) {
+    using P = playerScript;
+    d.field("parentfillbar", &P::parentfillbar)
+        .field("Fillbar", &P::Fillbar)
+        .field("TrailRebdererAndEffect", &P::TrailRebdererAndEffect)
+        .field("Land", &P::Land)
+        .field("MaterialforLand", &P::MaterialforLand)
+        .field("Plowingaim", &P::Plowingaim)
+        .field("SeedingMachine", &P::SeedingMachine)
+        .field("enterance", &P::enterance)
+        .field("gate1", &P::gate1)
+        .field("gate2", &P::gate2)
+        .field("dummyplayer", &P::dummyplayer)
+        .field("L4Finish", &P::L4Finish)
+        .field("sunderLarkiL4", &P::sunderLarkiL4)
+        .field("possl4", &P::possl4)
+        .field("shafy", &P::shafy)
+        .field("shaftwheel", &P::shaftwheel)
+        .field("tubelwaterEffect", &P::tubelwaterEffect)
+        .field("TubelPossL5", &P::TubelPossL5)
+        .field("waterL5", &P::waterL5)
+        .field("L5Finish", &P::L5Finish)
+        .field("L6finish", &P::L6finish)
+        .field("L7finish", &P::L7finish)
+        .field("L9finish", &P::L9finish)
+        .field("L6Posswithtrally", &P::L6Posswithtrally)
+        .field("woods", &P::woods)
+        .field("wheatborry", &P::wheatborry)
+        .field("trollywheat", &P::trollywheat)
+        .field("sheeps", &P::sheeps)
+        .field("L3dropthings", &P::L3dropthings)
+        .field("spraymachineeffects", &P::spraymachineeffects)
+        .field("L3arrows1", &P::L3arrows1)
+        .field("L3arrows2", &P::L3arrows2)
+        .field("l4arroes1", &P::l4arroes1)
+        .field("l4arroes2", &P::l4arroes2)
+        .field("L51arrows", &P::L51arrows)
+        .field("L52arrows", &P::L52arrows)
+        .field("L61arrows", &P::L61arrows)
+        .field("L62arrows", &P::L62arrows)
+        .field("L71arrows", &P::L71arrows)
+        .field("L72arrows", &P::L72arrows)
+        .field("L91arrows", &P::L91arrows)
+        .field("L92arrows", &P::L92arrows)
+        .field("L101arrows", &P::L101arrows)
+        .field("L102arrows", &P::L102arrows)
+        .field("smoothcamere", &P::smoothcamere)
+        .field("dummtTrolly", &P::dummtTrolly)
+        .op("WaitAndPipeaimOff", &P::WaitAndPipeaimOff)
+        .op("playl4", &P::playl4);
 }
 
-void playerScript::describe(Describer<playerScript>&) {}
+void playerScript::start() {
+    setTimeScale(1);
+    Instance.set(*this);
+    CutSceneController* cs = director();
+    auto rig = [&](bool on) {
+        if (!cs) return;
+        setActive(cs->VehicleCamera, on, "VehicleCamera");
+        setActive(cs->VehicleControls, on, "VehicleControls");
+        setActive(cs->VehicleCanvas, on, "VehicleCanvas");
+        setActive(cs->VehicleEventSystem, on, "VehicleEventSystem");
+    };
+    switch (MenuController::levelNo) {
+        case 1:
+            setActive(dummyplayer, false, "dummyplayer");
+            break;
+        case 2:
+            setActive(enterance, false, "enterance");
+            setActive(Plowingaim, true, "Plowingaim");
+            break;
+        case 3:
+            playSlot(4);
+            setActive(enterance, false, "enterance");
+            setChase(11, 2);
+            rig(true);
+            setActive(SeedingMachine, true, "SeedingMachine");
+            break;
+        case 4:
+            setChase(10, 2);
+            setActive(enterance, false, "enterance");
+            if (cs) setActive(cs->bikeCanvas, false, "bikeCanvas");
+            break;
+        case 5:
+        case 7:
+            setChase(10, 2);
+            setActive(enterance, false, "enterance");
+            break;
+        case 6:
+            setChase(10, 2.2f);
+            setActive(enterance, false, "enterance");
+            break;
+        case 9:
+        case 10:
+            rig(true);
+            setChase(14, 2.5f);
+            setActive(enterance, false, "enterance");
+            setActive(wheatborry, false, "wheatborry");
+            // All four trolleys stand in the yard, whichever tractor is driven.
+            if (cs)
+                for (size_t k = 0; k < 4; ++k) setElement(cs->trolly, k, true, "trolly");
+            if (MenuController::levelNo == 10) playSlot(4);
+            break;
+        default:
+            break;
+    }
+}
+
+void playerScript::update() {
+    if (MenuController::levelNo != 2 || !Fillbar || Fillbar->fillAmount() != 1.f) return;
+    // The field is ploughed: the amount goes back to 0, so this runs once.
+    if (auto* r = componentOf<Renderer>(Land, "Renderer of Land")) r->setMaterial(MaterialforLand);
+    setActive(&Fillbar->object(), false, "Fillbar");
+    setActive(parentfillbar, false, "parentfillbar");
+    Fillbar->setFillAmount(0);
+    startRoutine(wait());
+}
+
+void playerScript::onTriggerEnter(Collider& other) {
+    startRoutine(zone(&other));
+}
+
+void playerScript::onCollisionEnter(Collision& c) {
+    if (c.gameObject) startRoutine(contact(c.gameObject));
+}
+
+void playerScript::WaitAndPipeaimOff() {
+    startRoutine(waitAndpipeaimOff());
+}
+
+void playerScript::playl4() {
+    startRoutine(L4FeildView());
+}
+
+Rigidbody* playerScript::body() const {
+    return componentOf<Rigidbody>(&object(), "Rigidbody");
+}
+
+void playerScript::freeze(bool frozen) const {
+    if (Rigidbody* b = body()) b->setKinematic(frozen);
+}
+
+void playerScript::setDrag(float drag) const {
+    if (Rigidbody* b = body()) b->setLinearDrag(drag);
+}
+
+void playerScript::addProgress(GameObject& patch) const {
+    if (Fillbar)
+        Fillbar->setFillAmount(Fillbar->fillAmount() + 0.05f);
+    else
+        warnMissing("Fillbar");
+    // The patch never counts again.
+    if (auto* box = componentOf<BoxCollider>(&patch, "BoxCollider")) box->setEnabled(false);
+}
+
+void playerScript::showBar(bool shown) const {
+    setActive(parentfillbar, shown, "parentfillbar");
+    setActive(Fillbar ? &Fillbar->object() : nullptr, shown, "Fillbar");
+}
+
+void playerScript::setChase(float distance, float height) const {
+    CutSceneController* cs = director();
+    if (!cs) return;
+    if (auto* cam = componentOf<VehicleCamera>(cs->VehicleCamera, "VehicleCamera")) {
+        cam->ChaseCameraDistance = distance;
+        cam->ChaseCameraHeight = height;
+    }
+}
+
+void playerScript::setTrails(bool emitting) const {
+    for (size_t i = 1; i <= 5; ++i)
+        if (GameObject* o = at(TrailRebdererAndEffect, i, "TrailRebdererAndEffect"))
+            if (auto* t = componentOf<TrailRenderer>(o, "TrailRenderer")) t->emitting = emitting;
+}
+
+void playerScript::playState(GameObject* o, const char* state, const char* what) const {
+    if (auto* a = componentOf<Animator>(o, what)) a->play(state);
+}
+
+void playerScript::enableAnimator(GameObject* o, const char* what) const {
+    if (auto* a = componentOf<Animator>(o, what)) a->setEnabled(true);
+}
+
+void playerScript::placeAt(const GameObject* where, const char* what) const {
+    if (!where) {
+        warnMissing(what);
+        return;
+    }
+    object().setPosition(where->position());
+    object().setRotation(where->rotation());
+}
+
+void playerScript::setElement(const std::vector<GameObject*>& v, size_t i, bool on,
+                              const char* what) const {
+    if (GameObject* o = at(v, i, what)) o->setActive(on);
+}
+
+void playerScript::playSlot(size_t n) const {
+    if (GamePlayController* gc = game()) gc->playSlot(n);
+}
+
+void playerScript::stopSlot(size_t n) const {
+    if (GamePlayController* gc = game()) gc->stopSlot(n);
+}
+
+CutSceneController* playerScript::director() const {
+    return CutSceneController::Instance.require(*this, "CutSceneController");
+}
+
+GamePlayController* playerScript::game() const {
+    return GamePlayController::Instance.require(*this, "GamePlayController");
+}

@@ -1,14 +1,114 @@
 #pragma once
 
+#include <vector>
+
+#include "platform/core/material.h"
 #include "platform/core/registration.h"
 #include "platform/core/script.h"
+#include "platform/ui/ui_components.h"
 
-/// The tractor script, on each of the four tractors. The active tractor registers itself when it
-/// starts; pause, resume and the hand-over reach the tractor's body through that registration.
+namespace fw {
+class Rigidbody;
+}
+class CutSceneController;
+class GamePlayController;
+
+/// The tractor script, on each of the four tractors; only the chosen one is live. It prepares
+/// the level's job when the tractor starts, reacts to the zones it enters and leaves and to the
+/// stations it touches, and holds every object those jobs switch.
 class playerScript : public fw::Script {
   public:
     static inline fw::Registration<playerScript> Instance;
 
+    fw::GameObject* parentfillbar = nullptr;
+    fw::Image* Fillbar = nullptr;
+    std::vector<fw::GameObject*> TrailRebdererAndEffect;  // 0: effect, 1-5: trail renderers
+    fw::GameObject* Land = nullptr;
+    fw::Material* MaterialforLand = nullptr;
+    fw::GameObject* Plowingaim = nullptr;
+    fw::GameObject* SeedingMachine = nullptr;
+    fw::GameObject* enterance = nullptr;
+    fw::GameObject* gate1 = nullptr;
+    fw::GameObject* gate2 = nullptr;
+    fw::GameObject* dummyplayer = nullptr;
+    fw::GameObject* L4Finish = nullptr;
+    fw::GameObject* sunderLarkiL4 = nullptr;
+    fw::GameObject* possl4 = nullptr;
+    fw::GameObject* shafy = nullptr;
+    fw::GameObject* shaftwheel = nullptr;
+    fw::GameObject* tubelwaterEffect = nullptr;
+    fw::GameObject* TubelPossL5 = nullptr;
+    fw::GameObject* waterL5 = nullptr;
+    fw::GameObject* L5Finish = nullptr;
+    fw::GameObject* L6finish = nullptr;
+    fw::GameObject* L7finish = nullptr;
+    fw::GameObject* L9finish = nullptr;
+    fw::GameObject* L6Posswithtrally = nullptr;
+    std::vector<fw::GameObject*> woods;
+    fw::GameObject* wheatborry = nullptr;
+    fw::GameObject* trollywheat = nullptr;
+    fw::GameObject* sheeps = nullptr;
+    fw::GameObject* L3dropthings = nullptr;
+    fw::GameObject* spraymachineeffects = nullptr;
+    fw::GameObject* L3arrows1 = nullptr;
+    fw::GameObject* L3arrows2 = nullptr;
+    fw::GameObject* l4arroes1 = nullptr;
+    fw::GameObject* l4arroes2 = nullptr;
+    fw::GameObject* L51arrows = nullptr;
+    fw::GameObject* L52arrows = nullptr;
+    fw::GameObject* L61arrows = nullptr;
+    fw::GameObject* L62arrows = nullptr;
+    fw::GameObject* L71arrows = nullptr;
+    fw::GameObject* L72arrows = nullptr;
+    fw::GameObject* L91arrows = nullptr;
+    fw::GameObject* L92arrows = nullptr;
+    fw::GameObject* L101arrows = nullptr;
+    fw::GameObject* L102arrows = nullptr;
+    fw::GameObject* smoothcamere = nullptr;
+    fw::GameObject* dummtTrolly = nullptr;
+
     void start() override;
+    void update() override;
+    void onTriggerEnter(fw::Collider& other) override;
+    void onTriggerExit(fw::Collider& other) override;
+    void onCollisionEnter(fw::Collision& contact) override;
+
+    /// Bound to scene content: ends the harvester's unloading animation after a while.
+    void WaitAndPipeaimOff();
+    /// Called by an animation event: the field view after the seeding.
+    void playl4();
+
+    // The timed routines; every start is an independent run.
+    fw::Routine wait();
+    fw::Routine L4FeildView();
+    fw::Routine waitAndpipeaimOff();
+
     static void describe(fw::Describer<playerScript>& d);
+
+  private:
+    // One run per zone entered and per object touched; colliders outlive every run.
+    fw::Routine zone(fw::Collider* zone);
+    fw::Routine contact(fw::GameObject* touched);
+    void ploughZone(fw::GameObject& zone, int vehicle);
+    void seedZone(fw::GameObject& zone, int vehicle);
+    void storeDrop(fw::GameObject& zone);
+    void leaveWorkZone(fw::GameObject& zone, int vehicle);
+
+    // Helpers that turn a missing reference into one warning, never a crash.
+    fw::Rigidbody* body() const;
+    void freeze(bool frozen) const;
+    void setDrag(float drag) const;
+    void addProgress(fw::GameObject& patch) const;
+    void showBar(bool shown) const;
+    void setChase(float distance, float height) const;
+    void setTrails(bool emitting) const;
+    void playState(fw::GameObject* o, const char* state, const char* what) const;
+    void enableAnimator(fw::GameObject* o, const char* what) const;
+    void placeAt(const fw::GameObject* where, const char* what) const;
+    void setElement(const std::vector<fw::GameObject*>& v, size_t i, bool on,
+                    const char* what) const;
+    void playSlot(size_t n) const;
+    void stopSlot(size_t n) const;
+    CutSceneController* director() const;
+    GamePlayController* game() const;
 };

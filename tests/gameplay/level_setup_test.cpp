@@ -19,12 +19,17 @@ TEST_F(LevelSetup, OnlyTheChosenLevelAndTractorAreLive) {
         for (int k = 1; k <= 10; ++k)
             EXPECT_EQ(live("Levels/Level" + std::to_string(k)), k == level) << k;
         // In level 1 the controller's start hides the chosen tractor before the chooser's start
-        // shows it again; the opening hides it later, when the ride begins.
+        // shows it again; the opening hides it later, when the ride begins. Level 8 is driven in
+        // the harvester: the director hides all four.
         for (int v = 0; v < 4; ++v)
-            EXPECT_EQ(controller().tractorOf(v)->activeSelf(), v == vehicle) << v;
+            EXPECT_EQ(controller().tractorOf(v)->activeSelf(), v == vehicle && level != 8) << v;
         if (level == 1) {
             EXPECT_TRUE(live("BikeLevel1"));
             EXPECT_EQ(chosen->position(), placed);
+            continue;
+        }
+        if (level == 8) {
+            EXPECT_TRUE(live("Harvester"));
             continue;
         }
         GameObject& start = object("StartPoints/Start" + std::to_string(level));

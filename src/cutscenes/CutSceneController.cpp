@@ -1,0 +1,126 @@
+#include "cutscenes/CutSceneController.h"
+
+#include "front/MenuController.h"
+#include "gameplay/GamePlayController.h"
+#include "platform/core/class_info.h"
+#include "platform/vehicle/vehicle_camera.h"
+
+using namespace fw;
+
+void CutSceneController::describe(Describer<CutSceneController>& d) {
+    d.field("VehicleCamera", &CutSceneController::VehicleCamera)
+        .field("VehicleControls", &CutSceneController::VehicleControls)
+        .field("VehicleCanvas", &CutSceneController::VehicleCanvas)
+        .field("VehicleEventSystem", &CutSceneController::VehicleEventSystem)
+        .field("TpcControlls", &CutSceneController::TpcControlls)
+        .field("TpcCanvas", &CutSceneController::TpcCanvas)
+        .field("TpcEventSystem", &CutSceneController::TpcEventSystem)
+        .field("bikeControlsss", &CutSceneController::bikeControlsss)
+        .field("bikeCanvas", &CutSceneController::bikeCanvas)
+        .field("bikeEventSystem", &CutSceneController::bikeEventSystem)
+        .field("bikeCamere", &CutSceneController::bikeCamere)
+        .field("BlackScreen", &CutSceneController::BlackScreen)
+        .field("whiteScreen", &CutSceneController::whiteScreen)
+        .field("TPCcanvasblackscreenoff", &CutSceneController::TPCcanvasblackscreenoff)
+        .field("TPCcanvaswhitescreenON", &CutSceneController::TPCcanvaswhitescreenON)
+        .field("bikecanvasblackscreenoff", &CutSceneController::bikecanvasblackscreenoff)
+        .field("bikecanvaswhitescreenON", &CutSceneController::bikecanvaswhitescreenON)
+        .field("Instructions", &CutSceneController::Instructions)
+        .field("bikeInstructions", &CutSceneController::bikeInstructions)
+        .field("InstructionText", &CutSceneController::InstructionText)
+        .field("StartScenes", &CutSceneController::StartScenes)
+        .field("MidScenes", &CutSceneController::MidScenes)
+        .field("EndScenes", &CutSceneController::EndScenes)
+        .field("TracktorSlideScene", &CutSceneController::TracktorSlideScene)
+        .field("trainsounds", &CutSceneController::trainsounds)
+        .field("env", &CutSceneController::env)
+        .field("farmingObjects", &CutSceneController::farmingObjects)
+        .field("L8poss", &CutSceneController::L8poss)
+        .field("HarvesyBody", &CutSceneController::HarvesyBody)
+        .field("fuelicon", &CutSceneController::fuelicon)
+        .field("fuelgage", &CutSceneController::fuelgage)
+        .field("L3Oblects", &CutSceneController::L3Oblects)
+        .field("poss", &CutSceneController::poss)
+        .field("trolly", &CutSceneController::trolly)
+        .field("borrys", &CutSceneController::borrys)
+        .field("trollypossForwheat", &CutSceneController::trollypossForwheat)
+        .field("L10", &CutSceneController::L10)
+        .field("L1arrows2", &CutSceneController::L1arrows2)
+        .field("GrassL4", &CutSceneController::GrassL4)
+        .field("BikeSounds", &CutSceneController::BikeSounds)
+        .field("TpcArrows", &CutSceneController::TpcArrows)
+        .field("finishcam", &CutSceneController::finishcam)
+        .op("trackthings", &CutSceneController::trackthings)
+        .op("load", &CutSceneController::load)
+        .op("harvestON", &CutSceneController::harvestON)
+        .op("trainsound", &CutSceneController::trainsound)
+        .op("MIDcutScene", &CutSceneController::MIDcutScene);
+}
+
+void CutSceneController::setElement(const std::vector<GameObject*>& v, size_t i, bool on,
+                                    const char* what) const {
+    if (GameObject* o = at(v, i, what)) o->setActive(on);
+}
+
+void CutSceneController::setChaseDistance(float distance) const {
+    if (auto* cam = componentOf<fw::VehicleCamera>(VehicleCamera, "VehicleCamera"))
+        cam->ChaseCameraDistance = distance;
+}
+
+void CutSceneController::setChaseHeight(float height) const {
+    if (auto* cam = componentOf<fw::VehicleCamera>(VehicleCamera, "VehicleCamera"))
+        cam->ChaseCameraHeight = height;
+}
+
+void CutSceneController::start() {
+    setActive(env, true, "env");
+    Instance.set(*this);
+    startRoutine(SceneLoader());
+    trackthings();
+    const int level = MenuController::levelNo;
+    GamePlayController* gc = GamePlayController::Instance.require(*this, "GamePlayController");
+    if (level == 8 && gc) {
+        // The harvester takes the field whatever tractor was chosen.
+        for (int k = 0; k < 4; ++k) setActive(gc->tractorOf(k), false, "tracktorL");
+        setActive(gc->playerHarvest, true, "playerHarvest");
+        if (gc->playerHarvest && L8poss) {
+            gc->playerHarvest->setPosition(L8poss->position());
+            gc->playerHarvest->setRotation(L8poss->rotation());
+        } else if (!L8poss) {
+            warnMissing("L8poss");
+        }
+    }
+    if (level == 9) setActive(HarvesyBody, true, "HarvesyBody");
+    if (level == 8) {
+        setChaseHeight(3);
+        setChaseDistance(13.5f);
+    }
+}
+
+void CutSceneController::trackthings() {
+    const int level = MenuController::levelNo;
+    if (level == 1) setElement(farmingObjects, 0, false, "farmingObjects");
+    if (level == 2) {
+        setActive(VehicleEventSystem, true, "VehicleEventSystem");
+        if (GamePlayController* gc =
+                GamePlayController::Instance.require(*this, "GamePlayController"))
+            setActive(gc->collidertoDrivetracktor1, false, "collidertoDrivetracktor1");
+        setElement(farmingObjects, 0, true, "farmingObjects");
+    }
+}
+
+void CutSceneController::load() {
+    startRoutine(SceneLoader());
+}
+
+void CutSceneController::harvestON() {
+    startRoutine(callHarvest());
+}
+
+void CutSceneController::trainsound() {
+    startRoutine(soundload());
+}
+
+void CutSceneController::MIDcutScene() {
+    startRoutine(LoadMidScene2());
+}

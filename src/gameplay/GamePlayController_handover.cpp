@@ -1,0 +1,86 @@
+#include "cutscenes/CutSceneController.h"
+#include "gameplay/GamePlayController.h"
+#include "gameplay/chosen_vehicle.h"
+
+using namespace fw;
+
+void GamePlayController::driveORpanelOff() {
+    playClick();
+    setActive(VehicleShowPanel, false, "VehicleShowPanel");
+    CutSceneController* cs = CutSceneController::Instance.require(*this, "CutSceneController");
+    if (cs) setActive(cs->VehicleCanvas, true, "VehicleCanvas");
+    setActive(failPanel, false, "failPanel");
+    startRoutine(Blacktowhite());
+    switch (chosenVehicle()) {
+        case 0:
+            startRoutine(T0());
+            break;
+        case 1:
+            startRoutine(T1());
+            break;
+        case 2:
+            startRoutine(T2());
+            break;
+        case 3:
+            startRoutine(T3());
+            break;
+        default:
+            break;  // another index has no tractor to present
+    }
+    // The presentation switched the walking controls off a moment ago; they stay live.
+    if (cs) setActive(cs->TpcControlls, true, "TpcControlls");
+    freezeTractor(false);
+}
+
+void GamePlayController::Drivebutton() {
+    if (chosenVehicle() != 1) return;
+    playClick();
+    if (GameObject* cube = at(CubeForDrive, 0, "CubeForDrive")) cube->setActive(false);
+    setActive(playerBike, false, "playerBike");
+    // The Drive button and the rider figure are hidden here once the on-foot and rider
+    // scripts that hold them are in the scene.
+    if (CutSceneController* cs =
+            CutSceneController::Instance.require(*this, "CutSceneController")) {
+        setActive(cs->VehicleCamera, true, "VehicleCamera");
+        setActive(cs->VehicleControls, true, "VehicleControls");
+        setActive(cs->TpcControlls, false, "TpcControlls");
+    }
+}
+
+Routine GamePlayController::Blacktowhite() {
+    CutSceneController* cs = CutSceneController::Instance.require(*this, "CutSceneController");
+    if (!cs) co_return;
+    setActive(cs->TPCcanvasblackscreenoff, true, "TPCcanvasblackscreenoff");
+    co_await waitSeconds(1);
+    setActive(cs->TPCcanvasblackscreenoff, false, "TPCcanvasblackscreenoff");
+    setActive(cs->TPCcanvaswhitescreenON, true, "TPCcanvaswhitescreenON");
+    co_await waitSeconds(1);
+    setActive(cs->TPCcanvaswhitescreenON, false, "TPCcanvaswhitescreenON");
+}
+
+Routine GamePlayController::presentTractor(int k) {
+    CutSceneController* cs = CutSceneController::Instance.require(*this, "CutSceneController");
+    if (!cs) co_return;
+    setActive(cs->TpcControlls, false, "TpcControlls");
+    co_await waitSeconds(0.5);
+    GameObject* slide = at(cs->TracktorSlideScene, size_t(k), "TracktorSlideScene");
+    setActive(slide, true, "TracktorSlideScene");
+    co_await waitSeconds(5);
+    setActive(slide, false, "TracktorSlideScene");
+    startRoutine(Blacktowhite());
+    setActive(tractorOf(k), true, "tractor");
+    setActive(cs->TpcControlls, true, "TpcControlls");
+}
+
+Routine GamePlayController::T0() {
+    return presentTractor(0);
+}
+Routine GamePlayController::T1() {
+    return presentTractor(1);
+}
+Routine GamePlayController::T2() {
+    return presentTractor(2);
+}
+Routine GamePlayController::T3() {
+    return presentTractor(3);
+}

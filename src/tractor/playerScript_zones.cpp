@@ -1,0 +1,151 @@
+#include "cutscenes/CutSceneController.h"
+#include "front/MenuController.h"
+#include "gameplay/GamePlayController.h"
+#include "gameplay/chosen_vehicle.h"
+#include "harvest/Harvesting.h"
+#include "platform/core/animator.h"
+#include "platform/physics/collider.h"
+#include "platform/render/render_components.h"
+#include "tractor/playerScript.h"
+
+using namespace fw;
+
+namespace {
+
+// What entering a ploughing zone plays, by vehicle index.
+struct PloughDown {
+    size_t slot;
+    const char* state;
+};
+constexpr PloughDown kPloughDown[] = {
+    {0, "PlowingmachineT1"}, {1, "plowingdown"}, {1, "plowingup"}, {1, "PlowingmachineT4"}};
+constexpr const char* kSeedingDown[] = {"T0seedingMachine", "T1seedingMachineDown",
+                                        "T2seedingMachineDown", "T3seedingMachineDown"};
+
+bool known(int vehicle) {
+    return vehicle >= 0 && vehicle <= 3;
+}
+
+}  // namespace
+
+Routine playerScript::zone(Collider* entered) {
+    GameObject& z = entered->object();
+    const int vehicle = chosenVehicle();
+    auto level = [] { return MenuController::levelNo; };
+    if (z.compareTag("EndGame")) {
+        if (GamePlayController* gc = game()) setActive(gc->failPanel, true, "failPanel");
+        freeze(true);
+    }
+    if (z.compareTag("vfx")) {
+        if (auto* p = componentOf<ParticleSystem>(&z, "ParticleSystem")) p->play();
+        co_await waitSeconds(2);
+        z.setActive(false);
+    }
+    if (z.compareTag("Gate1")) {
+        enableAnimator(gate2, "gate2");
+        enableAnimator(gate1, "gate1");
+    }
+    if (z.compareTag("BikeParticles")) z.setActive(false);
+    if (z.compareTag("arrows")) {
+        if (GamePlayController* gc = game()) {
+            if (gc->ParticlesClick)
+                gc->ParticlesClick->play();
+            else
+                warnMissing("ParticlesClick");
+        }
+        z.setActive(false);
+    }
+    if (level() == 2) {
+        if (z.compareTag("effecton")) ploughZone(z, vehicle);
+        if (z.compareTag("land")) addProgress(z);
+    }
+    if (level() == 4 && z.compareTag("DropStoreThings")) storeDrop(z);
+    if (level() == 3) seedZone(z, vehicle);
+    if (level() == 9 && z.compareTag("petrolpump")) {
+        for (size_t n = 0; n <= 6; ++n) stopSlot(n);
+        z.setActive(false);
+        Harvesting* h = Harvesting::Intance.require(*this, "Harvesting");
+        if (h) {
+            playState(h->cropThroughPipe, "harvestCropThrough", "Animator of cropThroughPipe");
+            setActive(h->cropthrougEffect, true, "cropthrougEffect");
+        }
+        setActive(trollywheat, true, "trollywheat");
+        co_await waitSeconds(9);
+        if (h) {
+            playState(h->cropThroughPipe, "harvestCropThroughOff", "Animator of cropThroughPipe");
+            setActive(h->cropthrougEffect, false, "cropthrougEffect");
+        }
+        setActive(L9finish, true, "L9finish");
+        setActive(L91arrows, false, "L91arrows");
+        setActive(L92arrows, true, "L92arrows");
+        playSlot(4);
+    }
+}
+
+void playerScript::ploughZone(GameObject& z, int vehicle) {
+    stopSlot(4);
+    if (known(vehicle)) {
+        const PloughDown& down = kPloughDown[vehicle];
+        playSlot(down.slot);
+        playState(Plowingaim, down.state, "Animator of Plowingaim");
+    }
+    showBar(true);
+    setElement(TrailRebdererAndEffect, 0, true, "TrailRebdererAndEffect");
+    setTrails(true);
+    setDrag(2);
+    if (auto* m = componentOf<MeshRenderer>(&z, "MeshRenderer")) m->setEnabled(false);
+}
+
+void playerScript::seedZone(GameObject& z, int vehicle) {
+    if (z.compareTag("effecton")) {
+        stopSlot(4);
+        showBar(true);
+        setDrag(2);
+        setActive(spraymachineeffects, true, "spraymachineeffects");
+        playSlot(0);
+    }
+    if (z.compareTag("land")) addProgress(z);
+    // Any zone entered checks the bar: a full bar means the field is seeded.
+    if (Fillbar && Fillbar->fillAmount() == 1.f) {
+        setActive(L4Finish, true, "L4Finish");
+        freeze(true);
+        startRoutine(L4FeildView());
+        showBar(false);
+        Fillbar->setFillAmount(0);
+    }
+    if (z.compareTag("effecton")) {
+        enableAnimator(SeedingMachine, "Animator of SeedingMachine");
+        if (known(vehicle))
+            playState(SeedingMachine, kSeedingDown[vehicle], "Animator of SeedingMachine");
+    }
+}
+
+void playerScript::storeDrop(GameObject& z) {
+    stopSlot(2);
+    stopSlot(3);
+    z.setActive(false);
+    freeze(true);
+    CutSceneController* cs = director();
+    if (cs) {
+        setActive(cs->BlackScreen, true, "BlackScreen");
+        setActive(cs->whiteScreen, true, "whiteScreen");
+        setActive(cs->BlackScreen, false, "BlackScreen");
+        GameObject* walker = at(cs->L3Oblects, 3, "L3Oblects");
+        GameObject* spot = at(cs->poss, 0, "poss");
+        if (walker && spot) {
+            walker->setPosition(spot->position());
+            walker->setRotation(spot->rotation());
+        }
+        setActive(cs->VehicleCamera, false, "VehicleCamera");
+        setActive(cs->VehicleControls, false, "VehicleControls");
+        setActive(cs->VehicleEventSystem, false, "VehicleEventSystem");
+        setElement(cs->L3Oblects, 3, true, "L3Oblects");
+        setElement(cs->L3Oblects, 4, true, "L3Oblects");
+        setActive(cs->TpcControlls, true, "TpcControlls");
+        setActive(cs->TpcCanvas, true, "TpcCanvas");
+        setActive(cs->TpcEventSystem, true, "TpcEventSystem");
+    }
+    setActive(L3arrows2, false, "L3arrows2");
+    // Every run of this script ends here; the calling run has no wait left, so it ends too.
+    stopAllRoutines();
+}

@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include "cutscene_fixture.h"
+#include "platform/physics/rigidbody.h"
+#include "tractor/playerScript.h"
+
+namespace fw::test {
+namespace {
+
+class Handover : public CutSceneFixture {
+  protected:
+    // Level 1 after the ride: on foot, at the showroom counter, the presentation panel up.
+    void atTheCounter(int vehicle) {
+        open(1, vehicle);
+        toFrame(1 + frames(30));
+        object("bikeCanvas").setActive(false);
+        object("TpcCanvas").setActive(true);
+        object("TpcControlls").setActive(true);
+        object("VehicleCanvas/VehicleShowPanel").setActive(true);
+    }
+};
+
+TEST_F(Handover, ThePresentationOfVehicle2FlashesShowsItsSceneAndBringsTheTractor) {
+    atTheCounter(2);
+    ASSERT_FALSE(active("Tractors/Tractor3"));  // hidden when the ride began
+    object("VehicleCanvas/failPanel").setActive(true);
+    auto& body = component<Rigidbody>("Tractors/Tractor3");
+    body.setKinematic(true);
+    const int clicks = sound("click").playCount();
+    const int t0 = frame();
+    ASSERT_TRUE(press("VehicleCanvas/VehicleShowPanel/Drive"));
+    EXPECT_EQ(sound("click").playCount(), clicks + 1);
+    EXPECT_FALSE(active("VehicleCanvas/VehicleShowPanel"));
+    EXPECT_TRUE(live("VehicleCanvas"));
+    EXPECT_FALSE(active("VehicleCanvas/failPanel"));
+    EXPECT_FALSE(body.isKinematic());
+
+    const std::string black = "TpcOverlays/TPCcanvasblackscreenoff";
+    const std::string white = "TpcOverlays/TPCcanvaswhitescreenON";
+    const std::string slide = "TracktorSlideScene/TracktorSlideScene2";
+    for (int f = t0; f <= t0 + frames(8); ++f) {
+        toFrame(f);
+        const int t = f - t0;
+        SCOPED_TRACE("frame " + std::to_string(t) + " after the press");
+        EXPECT_TRUE(live("TpcControlls"));
+        // Two flashes: one at once, one as the tractor comes, each 1 s black then 1 s white.
+        const bool first = t < frames(2), second = t >= frames(5.5) && t < frames(7.5);
+        const int into = first ? t : t - frames(5.5);
+        EXPECT_EQ(live(black), (first || second) && into < frames(1));
+        EXPECT_EQ(live(white), (first || second) && into >= frames(1));
+        EXPECT_EQ(live(slide), t >= frames(0.5) && t < frames(5.5));
+        EXPECT_EQ(active("Tractors/Tractor3"), t >= frames(5.5));
+        for (int k : {0, 1, 3})
+            EXPECT_FALSE(live("TracktorSlideScene/TracktorSlideScene" + std::to_string(k)));
+    }
+    EXPECT_EQ(viewCamera().rfind("TracktorSlideScene", 0), std::string::npos);
+}
+
+TEST_F(Handover, ThePresentationShowsTheChosenVehiclesSceneAndTractor) {
+    for (int vehicle : {0, 1, 3}) {
+        SCOPED_TRACE("vehicle " + std::to_string(vehicle));
+        atTheCounter(vehicle);
+        const int t0 = frame();
+        controller().driveORpanelOff();
+        toFrame(t0 + frames(0.5));
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(live("TracktorSlideScene/TracktorSlideScene" + std::to_string(k)),
+                      k == vehicle);
+        EXPECT_EQ(viewCamera(),
+                  "TracktorSlideScene/TracktorSlideScene" + std::to_string(vehicle) + "/Arm/Cam");
+        toFrame(t0 + frames(5.5));
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(controller().tractorOf(k)->activeSelf(), k == vehicle);
+    }
+}
+
+TEST_F(Handover, AVehicleIndexOutsideTheFourGetsOnlyTheFlash) {
+    atTheCounter(6);
+    const int t0 = frame();
+    controller().driveORpanelOff();
+    EXPECT_TRUE(live("TpcOverlays/TPCcanvasblackscreenoff"));
+    toFrame(t0 + frames(10));
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_FALSE(live("TracktorSlideScene/TracktorSlideScene" + std::to_string(k)));
+        EXPECT_FALSE(controller().tractorOf(k)->activeSelf());
+    }
+    EXPECT_TRUE(live("TpcControlls"));
+    EXPECT_FALSE(live("TpcOverlays/TPCcanvaswhitescreenON"));
+}
+
+TEST_F(Handover, DriveButtonDoesNothingForVehicles0And2And3) {
+    for (int vehicle : {0, 2, 3}) {
+        SCOPED_TRACE("vehicle " + std::to_string(vehicle));
+        atTheCounter(vehicle);
+        const int clicks = sound("click").playCount();
+        controller().Drivebutton();
+        EXPECT_EQ(sound("click").playCount(), clicks);
+        EXPECT_TRUE(active("DriveCube"));
+        EXPECT_TRUE(active("BikeLevel1/Motorbike"));
+        EXPECT_FALSE(active("VehicleCamera"));
+        EXPECT_FALSE(active("VehicleControls"));
+        EXPECT_TRUE(active("TpcControlls"));
+    }
+}
+
+TEST_F(Handover, DriveButtonForVehicle1SwitchesFromWalkingToDriving) {
+    atTheCounter(1);
+    const int clicks = sound("click").playCount();
+    controller().Drivebutton();
+    EXPECT_EQ(sound("click").playCount(), clicks + 1);
+    EXPECT_FALSE(active("DriveCube"));
+    EXPECT_FALSE(active("BikeLevel1/Motorbike"));
+    EXPECT_TRUE(active("VehicleCamera"));
+    EXPECT_TRUE(active("VehicleControls"));
+    EXPECT_FALSE(active("TpcControlls"));
+}
+
+}  // namespace
+}  // namespace fw::test

@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include "tractor_fixture.h"
+
+namespace fw::test {
+namespace {
+
+class Contacts : public TractorFixture {
+  protected:
+    // Drives the tractor into a solid object: it is put right against it, touching.
+    int touch(const std::string& path, const std::function<bool()>& started) {
+        tractor().setPosition(object(path).position() + Vec3(0, 0.2f, 0));
+        return stepUntil(started, 10);
+    }
+};
+
+TEST_F(Contacts, TheStoreGateTakesThirteenSecondsInAnyLevel) {
+    openLevel(6, 1);
+    runFor(8);  // the opening gives the controls back after 7 s
+    ASSERT_GT(touch("Levels/Level6/StoreYard/StoreGate", [&] { return body().isKinematic(); }), 0);
+    EXPECT_FALSE(object("Levels/Level6/StoreYard/StoreGate").activeSelf());
+    EXPECT_TRUE(object("Levels/Level4/L3dropthings").activeSelf());
+    EXPECT_FALSE(live("VehicleControls"));
+    EXPECT_TRUE(live("L3Oblects/L3Oblects0"));
+    step(779);  // 5 + 2 + 2 + 2 + 2 s
+    EXPECT_FALSE(live("VehicleControls"));
+    step();
+    EXPECT_TRUE(live("VehicleControls"));
+    EXPECT_TRUE(live("VehicleCamera"));
+    EXPECT_FALSE(body().isKinematic());
+}
+
+TEST_F(Contacts, HitchingInLevel4TakesSevenSecondsAndEndsInFirstPerson) {
+    openLevel(4, 1);
+    runFor(5);
+    ASSERT_GT(touch("Levels/Level4/Station", [&] { return live("Overlays/BlackScreen"); }), 0);
+    EXPECT_FALSE(live("VehicleControls"));
+    step(60);
+    EXPECT_FALSE(live("VehicleCamera"));
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(object("trolly/trolly" + std::to_string(k)).activeSelf(), k == 1) << k;
+    const Vec3 hitch = object("L3Oblects/L3Oblects2").position();
+    EXPECT_NEAR(tractor().position().x, hitch.x, 0.5f);
+    EXPECT_NEAR(tractor().position().z, hitch.z, 0.5f);
+    step(120);
+    EXPECT_TRUE(camera().firstPerson());
+    EXPECT_TRUE(live("VehicleControls"));
+    EXPECT_TRUE(live("Levels/Level4/L3arrows2"));
+    EXPECT_FALSE(live("Levels/Level4/L3arrows1"));
+    EXPECT_TRUE(live("Levels/Level4/dummtTrolly"));
+    step(239);
+    EXPECT_TRUE(live("Levels/Level4/dummtTrolly"));
+    step();
+    EXPECT_FALSE(live("Levels/Level4/dummtTrolly"));
+    // The station stays: it is still there to be touched again.
+    EXPECT_TRUE(live("Levels/Level4/Station"));
+}
+
+TEST_F(Contacts, TheStoreDropInLevel4PutsThePlayerOnFootAndEndsTheTractorsRuns) {
+    openLevel(4, 0);
+    runFor(5);
+    ASSERT_GT(touch("Levels/Level4/Station", [&] { return live("Overlays/BlackScreen"); }), 0);
+    step(30);  // half-way through the hitching scene
+    moveTo("Levels/Level4/DropStoreThings");
+    EXPECT_FALSE(object("Levels/Level4/DropStoreThings").activeSelf());
+    EXPECT_TRUE(body().isKinematic());
+    EXPECT_TRUE(live("TpcControlls"));
+    EXPECT_TRUE(live("L3Oblects/L3Oblects3"));
+    EXPECT_FALSE(live("VehicleCamera"));
+    // The hitching run was stopped: it never gives the tractor back its camera.
+    runFor(8);
+    EXPECT_FALSE(live("VehicleCamera"));
+    EXPECT_FALSE(camera().firstPerson());
+    EXPECT_TRUE(live("Levels/Level4/dummtTrolly"));
+}
+
+TEST_F(Contacts, RefuellingInLevel5Takes11AndAHalfSeconds) {
+    openLevel(5, 2);
+    runFor(8);
+    ASSERT_GT(touch("Levels/Level5/Station", [&] { return body().isKinematic(); }), 0);
+    EXPECT_FALSE(object("Levels/Level5/Station").activeSelf());
+    EXPECT_TRUE(live("FuelHud/fuelgage"));
+    EXPECT_FALSE(live("FuelHud/fuelicon"));
+    EXPECT_TRUE(live("MidScenes/MidScenes2"));
+    step(689);
+    EXPECT_FALSE(object("Levels/Level5/L5Finish").activeSelf());
+    step();
+    EXPECT_TRUE(live("Levels/Level5/L5Finish"));
+    EXPECT_TRUE(live("Levels/Level5/L52arrows"));
+    EXPECT_FALSE(live("FuelHud/fuelgage"));
+    EXPECT_FALSE(body().isKinematic());
+}
+
+TEST_F(Contacts, WoodLoadingInLevel6TakesSixAndAHalfSeconds) {
+    openLevel(6, 3);
+    runFor(8);
+    ASSERT_GT(touch("Levels/Level6/Station", [&] { return body().isKinematic(); }), 0);
+    EXPECT_TRUE(live("Levels/Level6/L6finish"));
+    EXPECT_TRUE(live("Levels/Level6/L62arrows"));
+    step(300);
+    EXPECT_TRUE(live("Tractors/Tractor4/woods/woods0"));
+    EXPECT_TRUE(object("trolly/trolly3").activeSelf());
+    EXPECT_FALSE(object("borrys/borrys3").activeSelf());
+    EXPECT_FLOAT_EQ(camera().ChaseCameraDistance, 14);
+    EXPECT_FLOAT_EQ(camera().ChaseCameraHeight, 2.5f);
+    EXPECT_FALSE(body().isKinematic());
+    step(89);
+    EXPECT_FALSE(live("VehicleControls"));
+    step();
+    EXPECT_TRUE(live("VehicleControls"));
+}
+
+TEST_F(Contacts, TheSheepAppearAtOnceInLevel10) {
+    openLevel(10, 0);
+    step();
+    ASSERT_GT(touch("Levels/Level10/Station", [&] { return live("Levels/Level10/sheeps"); }), 0);
+    EXPECT_TRUE(live("L10"));
+    EXPECT_TRUE(live("Levels/Level10/L102arrows"));
+    EXPECT_FALSE(live("Levels/Level10/L101arrows"));
+    EXPECT_FALSE(body().isKinematic());
+}
+
+TEST_F(Contacts, AStationOutsideItsLevelsDoesNothing) {
+    openLevel(9, 0);
+    step();
+    object("Levels/Level10").setActive(true);
+    touch("Levels/Level10/Station", [] { return false; });
+    EXPECT_FALSE(object("Levels/Level10/sheeps").activeSelf());
+    EXPECT_TRUE(object("Levels/Level10/Station").activeSelf());
+}
+
+}  // namespace
+}  // namespace fw::test

@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include "staging/FailPassController.h"
+#include "tractor_fixture.h"
+
+namespace fw::test {
+namespace {
+
+class Finish : public TractorFixture {};
+
+TEST_F(Finish, AFailZoneFreezesTheTractorAndShowsTheFailPanelOnly) {
+    openLevel(5, 0);
+    runFor(8);
+    moveTo("Levels/Level5/Pond");
+    EXPECT_TRUE(live("VehicleCanvas/failPanel"));
+    EXPECT_TRUE(body().isKinematic());
+    EXPECT_FALSE(controller().fail);  // not the time-out failure: the countdown goes on
+    const std::string before = text("VehicleCanvas/levelTime");
+    runFor(2);
+    EXPECT_NE(text("VehicleCanvas/levelTime"), before);
+}
+
+TEST_F(Finish, Level2FinishOnlyGoesAway) {
+    openLevel(2, 0);
+    runFor(17);
+    moveTo("Levels/Level2/Finish");
+    EXPECT_FALSE(object("Levels/Level2/Finish").activeSelf());
+    EXPECT_FALSE(body().isKinematic());
+    runFor(10);
+    EXPECT_FALSE(live("VehicleCanvas/CompletePanel"));
+    EXPECT_TRUE(live("VehicleControls"));
+}
+
+TEST_F(Finish, Level1IsCompleteSevenPointSixSecondsAfterTheFinish) {
+    openLevel(1, 0);
+    step();
+    // Before the ride begins the chosen tractor still stands in the yard.
+    tractor().setPosition(object("Levels/Level1/Finish").position() + Vec3(0, 0.2f, 0));
+    const int f = stepUntil([&] { return live("Tractors/Tractor1/finishparticles"); }, 10);
+    ASSERT_GT(f, 0);
+    EXPECT_FALSE(object("Levels/Level1/Finish").activeSelf());
+    EXPECT_TRUE(body().isKinematic());
+    step(455);  // 0.5 + 0.1 + 1.5 + 4 + 1.5 s
+    EXPECT_FALSE(live("VehicleCanvas/CompletePanel"));
+    step();
+    EXPECT_TRUE(live("VehicleCanvas/CompletePanel"));
+}
+
+TEST_F(Finish, Level9EndsWithTheChosenTractorsEndSceneFor17Seconds) {
+    openLevel(9, 3);
+    step();
+    EXPECT_FALSE(object("Levels/Level9/L9finish").activeSelf());
+    // The grain stream runs 9 s; only then do the arrows change and the finish appear.
+    moveTo("Levels/Level9/Unload", 1);
+    ASSERT_GT(stepUntil([&] { return !object("Levels/Level9/Unload").activeSelf(); }, 5), 0);
+    EXPECT_TRUE(live("Tractors/Tractor4/trollywheat"));
+    runFor(8.9);
+    EXPECT_TRUE(live("Levels/Level9/L91arrows"));
+    runFor(0.2);
+    EXPECT_TRUE(live("Levels/Level9/L9finish"));
+    EXPECT_FALSE(live("Levels/Level9/L91arrows"));
+    EXPECT_TRUE(live("Levels/Level9/L92arrows"));
+
+    tractor().setPosition(object("Levels/Level9/L9finish").position() + Vec3(0, 0.2f, 0));
+    ASSERT_GT(stepUntil([&] { return live("EndScenes/EndScenes8"); }, 10), 0);
+    EXPECT_FALSE(live("Tractors/Tractor4/Body"));
+    for (int k = 0; k < 4; ++k) EXPECT_FALSE(live("trolly/trolly" + std::to_string(k))) << k;
+    EXPECT_TRUE(object("Levels/Level9/L9finish").activeSelf());  // put back for the end scene
+    for (int k = 5; k < 8; ++k) EXPECT_FALSE(live("EndScenes/EndScenes" + std::to_string(k)));
+    step(1049);
+    EXPECT_TRUE(live("EndScenes/EndScenes8"));
+    EXPECT_FALSE(live("VehicleCanvas/CompletePanel"));
+    step();
+    EXPECT_FALSE(live("EndScenes/EndScenes8"));
+    EXPECT_TRUE(live("VehicleCanvas/CompletePanel"));
+    // Standing in the finish that came back does not play the ending again.
+    runFor(20);
+    EXPECT_FALSE(live("EndScenes/EndScenes8"));
+    EXPECT_EQ(engine.store().getInt("Coin"), 1000);
+}
+
+TEST_F(Finish, Levels6And10PassAtOnce) {
+    for (int level : {6, 10}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        openLevel(level, 0);
+        runFor(8);
+        if (level == 6) object("Levels/Level6/L6finish").setActive(true);
+        const std::string zone = level == 6 ? "Levels/Level6/L6finish" : "Levels/Level10/Finish";
+        tractor().setPosition(object(zone).position() + Vec3(0, 0.2f, 0));
+        ASSERT_GT(stepUntil([&] { return live("VehicleCanvas/CompletePanel"); }, 10), 0);
+        EXPECT_TRUE(body().isKinematic());
+        EXPECT_TRUE(live("Tractors/Tractor1/finishparticles"));
+    }
+}
+
+TEST_F(Finish, TheTractorRegistersItsFinishController) {
+    openLevel(4, 2);
+    step();
+    ASSERT_TRUE(FailPassController::instance);
+    EXPECT_EQ(&FailPassController::instance.get()->object(), &object("Tractors/Tractor3"));
+}
+
+}  // namespace
+}  // namespace fw::test
