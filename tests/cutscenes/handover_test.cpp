@@ -16,7 +16,7 @@ class Handover : public CutSceneFixture {
         object("bikeCanvas").setActive(false);
         object("TpcCanvas").setActive(true);
         object("TpcControlls").setActive(true);
-        object("VehicleCanvas/VehicleShowPanel").setActive(true);
+        object("ShowroomCanvas/VehicleShowPanel").setActive(true);
     }
 };
 
@@ -28,9 +28,9 @@ TEST_F(Handover, ThePresentationOfVehicle2FlashesShowsItsSceneAndBringsTheTracto
     body.setKinematic(true);
     const int clicks = sound("click").playCount();
     const int t0 = frame();
-    ASSERT_TRUE(press("VehicleCanvas/VehicleShowPanel/Drive"));
+    ASSERT_TRUE(press("ShowroomCanvas/VehicleShowPanel/Drive"));
     EXPECT_EQ(sound("click").playCount(), clicks + 1);
-    EXPECT_FALSE(active("VehicleCanvas/VehicleShowPanel"));
+    EXPECT_FALSE(active("ShowroomCanvas/VehicleShowPanel"));
     EXPECT_TRUE(live("VehicleCanvas"));
     EXPECT_FALSE(active("VehicleCanvas/failPanel"));
     EXPECT_FALSE(body.isKinematic());

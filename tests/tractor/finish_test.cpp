@@ -34,6 +34,7 @@ TEST_F(Finish, Level2FinishOnlyGoesAway) {
 TEST_F(Finish, Level1IsCompleteSevenPointSixSecondsAfterTheFinish) {
     openLevel(1, 0);
     step();
+    object("VehicleCanvas").setActive(true);  // as boarding the tractor does
     // Before the ride begins the chosen tractor still stands in the yard.
     tractor().setPosition(object("Levels/Level1/Finish").position() + Vec3(0, 0.2f, 0));
     const int f = stepUntil([&] { return live("Tractors/Tractor1/finishparticles"); }, 10);
