@@ -2,6 +2,7 @@
 #include "front/MenuController.h"
 #include "gameplay/GamePlayController.h"
 #include "gameplay/chosen_vehicle.h"
+#include "onfoot/AnimatorController.h"
 #include "platform/core/animator.h"
 #include "platform/physics/rigidbody.h"
 
@@ -177,8 +178,9 @@ Routine CutSceneController::LoadMidScene2() {
     co_await waitSeconds(8);
     setElement(MidScenes, 0, false, "MidScenes");
     // The rider's script sits on the motorbike, so the rider's body is the bike's.
-    if (GamePlayController* gc = GamePlayController::Instance.require(*this, "GamePlayController"))
-        if (auto* body = componentOf<Rigidbody>(gc->playerBike, "Rigidbody of playerBike"))
+    if (AnimatorController* rider =
+            AnimatorController::Instance.require(*this, "AnimatorController"))
+        if (auto* body = componentOf<Rigidbody>(&rider->object(), "Rigidbody of the bike"))
             body->setKinematic(false);
     setActive(bikeCamere, true, "bikeCamere");
     setActive(bikeControlsss, true, "bikeControlsss");

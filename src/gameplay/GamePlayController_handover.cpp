@@ -1,6 +1,8 @@
 #include "cutscenes/CutSceneController.h"
 #include "gameplay/GamePlayController.h"
 #include "gameplay/chosen_vehicle.h"
+#include "onfoot/AimControllerForPerson.h"
+#include "onfoot/AnimatorController.h"
 
 using namespace fw;
 
@@ -37,14 +39,18 @@ void GamePlayController::Drivebutton() {
     playClick();
     if (GameObject* cube = at(CubeForDrive, 0, "CubeForDrive")) cube->setActive(false);
     setActive(playerBike, false, "playerBike");
-    // The Drive button and the rider figure are hidden here once the on-foot and rider
-    // scripts that hold them are in the scene.
+    if (auto* walker = AimControllerForPerson::Instance.require(*this, "AimControllerForPerson"))
+        setActive(walker->drivebutton, false, "drivebutton");
     if (CutSceneController* cs =
             CutSceneController::Instance.require(*this, "CutSceneController")) {
         setActive(cs->VehicleCamera, true, "VehicleCamera");
         setActive(cs->VehicleControls, true, "VehicleControls");
         setActive(cs->TpcControlls, false, "TpcControlls");
     }
+    // The bike and its rider are in the scene only in level 1; elsewhere there is no figure.
+    if (AnimatorController* rider =
+            AnimatorController::Instance.live() ? AnimatorController::Instance.get() : nullptr)
+        setActive(rider->animatedBikePlayer, false, "animatedBikePlayer");
 }
 
 Routine GamePlayController::Blacktowhite() {

@@ -4,6 +4,11 @@
 #include "cutscenes/TypeWriterEffect.h"
 #include "gameplay/GamePlayController.h"
 #include "harvest/Harvesting.h"
+#include "harvest/MovingArrows.h"
+#include "harvest/OntriggerTextureChange.h"
+#include "harvest/grassgrow.h"
+#include "onfoot/AimControllerForPerson.h"
+#include "onfoot/AnimatorController.h"
 #include "staging/ActiveTracktor.h"
 #include "staging/FailPassController.h"
 #include "staging/FinishCamMove.h"
@@ -27,4 +32,9 @@ void registerGameplayScripts() {
     r.add<Harvesting>("Harvesting");
     r.add<CutSceneController>("CutSceneController");
     r.add<TypeWriterEffect>("TypeWriterEffect");
+    r.add<OntriggerTextureChange>("OntriggerTextureChange");
+    r.add<grassgrow>("grassgrow");
+    r.add<MovingArrows>("MovingArrows");
+    r.add<AimControllerForPerson>("AimControllerForPerson");
+    r.add<AnimatorController>("AnimatorController");
 }

@@ -1,14 +1,142 @@
 #include "harvest/Harvesting.h"
 
+#include "cutscenes/CutSceneController.h"
+#include "front/MenuController.h"
+#include "gameplay/GamePlayController.h"
+#include "platform/core/animator.h"
 #include "platform/core/class_info.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/render/render_components.h"
+#include "platform/vehicle/vehicle_camera.h"
+#include "platform/vehicle/vehicle_controller.h"
 
 using namespace fw;
 
 void Harvesting::describe(Describer<Harvesting>& d) {
-    d.field("cropThroughPipe", &Harvesting::cropThroughPipe)
-        .field("cropthrougEffect", &Harvesting::cropthrougEffect);
+    using H = Harvesting;
+    d.field("parentfillbar", &H::parentfillbar)
+        .field("Fillbar", &H::Fillbar)
+        .field("front", &H::front)
+        .field("WheelRoundsycle", &H::WheelRoundsycle)
+        .field("MudEffect", &H::MudEffect)
+        .field("L9harvestposs", &H::L9harvestposs)
+        .field("cropThroughPipe", &H::cropThroughPipe)
+        .field("cropthrougEffect", &H::cropthrougEffect);
 }
 
 void Harvesting::start() {
+    setTimeScale(1);
     Intance.set(*this);
+    const int level = MenuController::levelNo;
+    CutSceneController* cs = nullptr;
+    if (level == 8 || level == 9)
+        cs = CutSceneController::Instance.require(*this, "CutSceneController");
+    if (level == 8 && cs)
+        if (auto* cam = componentOf<VehicleCamera>(cs->VehicleCamera, "VehicleCamera"))
+            cam->setFirstPerson(true);
+    if (level == 9) {
+        if (L9harvestposs) {
+            object().setPosition(L9harvestposs->position());
+            object().setRotation(L9harvestposs->rotation());
+        } else {
+            warnMissing("L9harvestposs");
+        }
+        if (Rigidbody* b = body()) b->setKinematic(true);
+        playFront("harvestFrontDown");
+        setReelTurning(true);
+        setActive(MudEffect, true, "MudEffect");
+        if (cs) setActive(cs->trollypossForwheat, true, "trollypossForwheat");
+        if (auto* v = componentOf<VehicleController>(&object(), "VehicleController"))
+            v->setEnabled(false);
+    }
+}
+
+void Harvesting::onTriggerEnter(Collider& other) {
+    GameObject& o = other.object();
+    GamePlayController* gc = nullptr;
+    if (o.compareTag("arrows") || o.compareTag("vfx"))
+        gc = GamePlayController::Instance.require(*this, "GamePlayController");
+    if (o.compareTag("arrows")) {
+        if (gc && gc->ParticlesClick)
+            gc->ParticlesClick->play();
+        else
+            warnMissing("ParticlesClick");
+        o.setActive(false);
+    }
+    if (o.compareTag("vfx")) {
+        if (gc && gc->click)
+            gc->click->play();
+        else
+            warnMissing("click");
+        o.setActive(false);
+    }
+    if (MenuController::levelNo != 8) return;
+    if (o.compareTag("Wheat")) {
+        if (auto* m = componentOf<MeshRenderer>(&o, "MeshRenderer")) m->setEnabled(false);
+        other.setEnabled(false);
+    }
+    if (o.compareTag("land")) {
+        if (Fillbar)
+            Fillbar->setFillAmount(Fillbar->fillAmount() + 0.05f);
+        else
+            warnMissing("Fillbar");
+        // The patch never counts again.
+        if (auto* box = componentOf<BoxCollider>(&o, "BoxCollider")) box->setEnabled(false);
+    }
+}
+
+void Harvesting::onTriggerStay(Collider& other) {
+    startRoutine(stayIn(&other));
+}
+
+void Harvesting::onTriggerExit(Collider&) {
+    startRoutine(leave());
+}
+
+Routine Harvesting::stayIn(Collider* touched) {
+    if (!touched->object().compareTag("effecton") || MenuController::levelNo != 8) co_return;
+    if (Rigidbody* b = body()) b->setLinearDrag(0.07f);
+    showBar(true);
+    playFront("harvestFrontDown");
+    co_await waitSeconds(1);
+    setReelTurning(true);
+    setActive(MudEffect, true, "MudEffect");
+    // The first run to see the bar full resets it, so the level completes once.
+    if (Fillbar && Fillbar->fillAmount() == 1.f) {
+        if (Rigidbody* b = body()) b->setKinematic(true);
+        Fillbar->setFillAmount(0);
+        showBar(false);
+        if (GamePlayController* gc =
+                GamePlayController::Instance.require(*this, "GamePlayController"))
+            gc->LevelComplete();
+    }
+}
+
+Routine Harvesting::leave() {
+    if (MenuController::levelNo != 8) co_return;
+    if (Rigidbody* b = body()) b->setLinearDrag(0.01f);
+    showBar(false);
+    playFront("harvestFront");
+    co_await waitSeconds(1);
+    setReelTurning(false);
+    setActive(MudEffect, false, "MudEffect");
+}
+
+Rigidbody* Harvesting::body() const {
+    return componentOf<Rigidbody>(&object(), "Rigidbody");
+}
+
+void Harvesting::showBar(bool shown) const {
+    setActive(parentfillbar, shown, "parentfillbar");
+    setActive(Fillbar ? &Fillbar->object() : nullptr, shown, "Fillbar");
+}
+
+void Harvesting::playFront(const char* state) const {
+    if (auto* a = componentOf<Animator>(front, "Animator of front")) a->play(state);
+}
+
+void Harvesting::setReelTurning(bool on) const {
+    if (auto* a = componentOf<Animator>(WheelRoundsycle, "Animator of WheelRoundsycle"))
+        a->setEnabled(on);
 }

@@ -1,17 +1,43 @@
 #pragma once
 
 #include "platform/core/registration.h"
+#include "platform/core/routine.h"
 #include "platform/core/script.h"
+#include "platform/ui/ui_components.h"
 
-/// The combine harvester's script. For now only what the tractor's grain unloading reaches:
-/// the unloading pipe and its grain stream.
+namespace fw {
+class Rigidbody;
+}
+
+/// The combine harvester's script: in level 8 it cuts the wheat and fills its bar while in the
+/// field, in level 9 it stands parked and unloads through its pipe; at every level it takes away
+/// the guide arrows and effect markers it reaches.
 class Harvesting : public fw::Script {
   public:
     static inline fw::Registration<Harvesting> Intance;
 
+    fw::GameObject* parentfillbar = nullptr;
+    fw::Image* Fillbar = nullptr;
+    fw::GameObject* front = nullptr;            // cutter; animator: "harvestFront", "...Down"
+    fw::GameObject* WheelRoundsycle = nullptr;  // reel; turns while its animator is enabled
+    fw::GameObject* MudEffect = nullptr;
+    fw::GameObject* L9harvestposs = nullptr;
     fw::GameObject* cropThroughPipe = nullptr;   // animator: "harvestCropThrough", "...Off"
     fw::GameObject* cropthrougEffect = nullptr;  // the grain stream at the pipe
 
     void start() override;
+    void onTriggerEnter(fw::Collider& other) override;
+    void onTriggerStay(fw::Collider& other) override;
+    void onTriggerExit(fw::Collider& other) override;
+
+    fw::Routine stayIn(fw::Collider* touched);
+    fw::Routine leave();
+
     static void describe(fw::Describer<Harvesting>& d);
+
+  private:
+    fw::Rigidbody* body() const;
+    void showBar(bool shown) const;
+    void playFront(const char* state) const;
+    void setReelTurning(bool on) const;
 };

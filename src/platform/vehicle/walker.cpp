@@ -18,7 +18,8 @@ void Walker::describe(Describer<Walker>& d) {
     d.field("speed", &Walker::speed)
         .field("acceleration", &Walker::acceleration)
         .field("turnSpeed", &Walker::turnSpeed)
-        .field("camera", &Walker::camera);
+        .field("camera", &Walker::camera)
+        .field("controls", &Walker::controls);
 }
 
 void Walker::setAutopilotMove(const Vec3& direction, float amount) {
@@ -48,7 +49,7 @@ void Walker::beforePhysicsStep(double dt) {
     Vec3 move(0.f);
     if (autopilotThisStep())
         move = autopilotMove_;
-    else if (isLive())
+    else if (isLive() && (!controls || controls->activeInHierarchy()))
         move = playerMove();
     const Vec3 v = body_->velocity();
     const Vec3 flat(v.x, 0.f, v.z);

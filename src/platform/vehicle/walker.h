@@ -22,6 +22,9 @@ class Walker : public UprightMover {
     float acceleration = 15.f;     // m/s², towards the wanted velocity
     float turnSpeed = 540.f;       // degrees per second
     GameObject* camera = nullptr;  // default: a FollowCamera aimed at this walker, else the world
+    /// The on-screen walking controls: player input counts only while this object is active in
+    /// the hierarchy, so the character stands still while another rig is up. Unset: always.
+    GameObject* controls = nullptr;
 
     /// A move for the coming step only: a world direction and a share of full speed.
     void setAutopilotMove(const Vec3& direction, float amount);

@@ -1,0 +1,16 @@
+#include "harvest/MovingArrows.h"
+
+#include "platform/core/class_info.h"
+#include "platform/render/render_components.h"
+
+using namespace fw;
+
+void MovingArrows::describe(Describer<MovingArrows>&) {}
+
+void MovingArrows::update() {
+    // Game time, so the arrows stand still while the game is paused; never wrapped, the texture
+    // repeats. All strips follow the same clock and scroll in step.
+    const float t = float(time().gameTime());
+    if (auto* r = componentOf<MeshRenderer>(&object(), "MeshRenderer"))
+        if (Material* m = r->material()) m->setTextureOffset("_MainTex", Vec2(-0.15f * t, 0.f));
+}

@@ -1,0 +1,35 @@
+#include "harvest/OntriggerTextureChange.h"
+
+#include "gameplay/GamePlayController.h"
+#include "platform/core/class_info.h"
+#include "platform/physics/collider.h"
+#include "platform/render/render_components.h"
+
+using namespace fw;
+
+void OntriggerTextureChange::describe(Describer<OntriggerTextureChange>& d) {
+    using T = OntriggerTextureChange;
+    d.field("Newmaterial", &T::Newmaterial)
+        .field("Fillbar", &T::Fillbar)
+        .field("CubeCollider", &T::CubeCollider)
+        .field("TrailRebdererAndEffect", &T::TrailRebdererAndEffect);
+}
+
+void OntriggerTextureChange::onTriggerEnter(Collider& other) {
+    if (!other.object().compareTag("Player")) return;
+    if (!Fillbar) {
+        warnMissing("Fillbar");
+        return;
+    }
+    Fillbar->setFillAmount(Fillbar->fillAmount() + 0.06f);
+    if (auto* r = componentOf<Renderer>(CubeCollider, "Renderer of CubeCollider"))
+        r->setEnabled(true);
+    if (auto* box = componentOf<BoxCollider>(CubeCollider, "BoxCollider of CubeCollider"))
+        box->setEnabled(false);
+    // The bar is never reset here: every entry with it full asks again, and the controller
+    // pays only once.
+    if (Fillbar->fillAmount() == 1.f)
+        if (GamePlayController* gc =
+                GamePlayController::Instance.require(*this, "GamePlayController"))
+            gc->LevelComplete();
+}

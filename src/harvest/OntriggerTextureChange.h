@@ -1,0 +1,21 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/core/material.h"
+#include "platform/core/script.h"
+#include "platform/ui/ui_components.h"
+
+/// A field patch that shows itself worked when the player reaches it, and advances a bar that
+/// completes the level when full.
+class OntriggerTextureChange : public fw::Script {
+  public:
+    fw::Material* Newmaterial = nullptr;  // kept for the scene; nothing reads it
+    fw::Image* Fillbar = nullptr;
+    fw::GameObject* CubeCollider = nullptr;  // shown and its box switched off when reached
+    std::vector<fw::GameObject*> TrailRebdererAndEffect;  // kept for the scene; nothing reads it
+
+    void onTriggerEnter(fw::Collider& other) override;
+
+    static void describe(fw::Describer<OntriggerTextureChange>& d);
+};

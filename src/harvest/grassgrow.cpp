@@ -1,0 +1,21 @@
+#include "harvest/grassgrow.h"
+
+#include "front/MenuController.h"
+#include "platform/core/class_info.h"
+#include "platform/physics/collider.h"
+#include "platform/render/render_components.h"
+
+using namespace fw;
+
+void grassgrow::describe(Describer<grassgrow>&) {}
+
+void grassgrow::start() {
+    Instance.set(*this);
+}
+
+void grassgrow::onTriggerEnter(Collider& other) {
+    if (MenuController::levelNo != 3 || !other.object().compareTag("grassgrow")) return;
+    other.setEnabled(false);
+    if (auto* s = componentOf<SpriteRenderer>(&other.object(), "SpriteRenderer"))
+        s->setEnabled(true);
+}

@@ -1,0 +1,144 @@
+#include "onfoot/AimControllerForPerson.h"
+
+#include "cutscenes/CutSceneController.h"
+#include "front/MenuController.h"
+#include "gameplay/GamePlayController.h"
+#include "platform/core/animator.h"
+#include "platform/core/class_info.h"
+#include "platform/physics/collider.h"
+#include "platform/render/render_components.h"
+#include "staging/TPCpanelsControls.h"
+
+using namespace fw;
+
+void AimControllerForPerson::describe(Describer<AimControllerForPerson>& d) {
+    using P = AimControllerForPerson;
+    d.field("showroomgate1", &P::showroomgate1)
+        .field("showroomgate2", &P::showroomgate2)
+        .field("Vehicles", &P::Vehicles)
+        .field("BikePlayerCam", &P::BikePlayerCam)
+        .field("drivebutton", &P::drivebutton)
+        .field("animatedplayeronBike", &P::animatedplayeronBike)
+        .field("DummyPlayerForAnimation", &P::DummyPlayerForAnimation)
+        .field("MainPlayer", &P::MainPlayer)
+        .field("Entrance", &P::Entrance)
+        .field("seller", &P::seller)
+        .field("climbingdummyplayeraim", &P::climbingdummyplayeraim)
+        .field("Tcam", &P::Tcam)
+        .field("SprayMachine", &P::SprayMachine)
+        .field("FeildPoss", &P::FeildPoss)
+        .field("Finishpoint", &P::Finishpoint)
+        .field("parentfillbar", &P::parentfillbar)
+        .field("Fillbar", &P::Fillbar)
+        .field("animatorPos", &P::animatorPos)
+        .field("MoterBike", &P::MoterBike);
+}
+
+void AimControllerForPerson::start() {
+    Instance.set(*this);
+}
+
+void AimControllerForPerson::onTriggerEnter(Collider& other) {
+    startRoutine(entry(&other));
+}
+
+void AimControllerForPerson::onTriggerStay(Collider& other) {
+    startRoutine(stay(&other));
+}
+
+CutSceneController* AimControllerForPerson::director() const {
+    return CutSceneController::Instance.require(*this, "CutSceneController");
+}
+
+GamePlayController* AimControllerForPerson::game() const {
+    return GamePlayController::Instance.require(*this, "GamePlayController");
+}
+
+void AimControllerForPerson::enableAnimator(GameObject* o, const char* what) const {
+    if (auto* a = componentOf<Animator>(o, what)) a->setEnabled(true);
+}
+
+void AimControllerForPerson::openShowroom() const {
+    enableAnimator(showroomgate2, "Animator of showroomgate2");
+    enableAnimator(showroomgate1, "Animator of showroomgate1");
+    setActive(Vehicles, true, "Vehicles");
+}
+
+Routine AimControllerForPerson::stay(Collider* touched) {
+    GameObject& z = touched->object();
+    if (z.compareTag("ShowGate")) {
+        co_await waitSeconds(0.01);
+        openShowroom();
+    }
+    if (z.compareTag("DriveTrackTor")) setActive(drivebutton, true, "drivebutton");
+}
+
+Routine AimControllerForPerson::entry(Collider* touched) {
+    GameObject& z = touched->object();
+    if (z.compareTag("EndGame"))
+        if (auto* panels = TPCpanelsControls::Intance.require(*this, "TPCpanelsControls"))
+            setActive(panels->failPanel, true, "failPanel");
+    if (z.compareTag("ShowGate")) {
+        co_await waitSeconds(0.01);
+        openShowroom();
+    }
+    if (z.compareTag("arrows")) z.setActive(false);
+    if (z.compareTag("vfx")) z.setActive(false);
+    if (z.compareTag("VehicleSelectionPanel")) counter();
+    if (z.compareTag("DriveTrackTor") && MenuController::levelNo == 1) {
+        // The zone goes at once, so the character boards only once.
+        boardingStarts(z);
+        co_await waitSeconds(4);
+        boardingEnds();
+    }
+    if (MenuController::levelNo != 4) co_return;
+    if (z.compareTag("pickSprayMachine")) {
+        z.setActive(false);
+        CutSceneController* cs = director();
+        if (cs) setActive(cs->BlackScreen, true, "BlackScreen");
+        co_await waitSeconds(2);
+        pickedUp();
+    }
+    if (z.compareTag("grassgrow"))
+        if (auto* c = componentOf<Collider>(&z, "Collider")) c->setEnabled(false);
+    if (z.compareTag("effecton")) {
+        setActive(parentfillbar, true, "parentfillbar");
+        if (Fillbar)
+            Fillbar->object().setActive(true);
+        else
+            warnMissing("Fillbar");
+    }
+    if (z.compareTag("land")) spray(z);
+    // Tested on every entry that gets this far, whatever was entered.
+    if (Fillbar && Fillbar->fillAmount() == 1.f) {
+        sprayingDone();
+        co_await waitSeconds(5);
+        setTpcControls(true);
+        setInstructions(false);
+        setActive(Finishpoint, true, "Finishpoint");
+        setActive(SprayMachine, false, "SprayMachine");
+    }
+    if (z.compareTag("Finish")) {
+        CutSceneController* cs = director();
+        GamePlayController* gc = game();
+        if (gc) gc->stopSlot(0);
+        if (cs) setElement(cs->trainsounds, 1, true, "trainsounds");
+        z.setActive(false);
+        setTpcControls(false);
+        if (cs) setElement(cs->L3Oblects, 7, true, "L3Oblects");
+        co_await waitSeconds(0.5);
+        if (cs) enableAnimator(cs->GrassL4, "Animator of GrassL4");
+        co_await waitSeconds(3.5);
+        if (cs) setElement(cs->L3Oblects, 7, false, "L3Oblects");
+        z.setActive(false);
+        if (gc) gc->LevelComplete();
+    }
+}
+
+Routine AimControllerForPerson::wait() {
+    setTpcControls(false);
+    co_await waitSeconds(3);
+    setActive(MainPlayer, true, "MainPlayer");
+    setActive(DummyPlayerForAnimation, false, "DummyPlayerForAnimation");
+    if (GamePlayController* gc = game()) setActive(gc->VehicleShowPanel, true, "VehicleShowPanel");
+}

@@ -1,0 +1,154 @@
+#include "onfoot/AnimatorController.h"
+
+#include "cutscenes/CutSceneController.h"
+#include "front/MenuController.h"
+#include "gameplay/GamePlayController.h"
+#include "platform/core/animator.h"
+#include "platform/core/class_info.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
+
+using namespace fw;
+
+void AnimatorController::describe(Describer<AnimatorController>& d) {
+    using A = AnimatorController;
+    d.field("Gate", &A::Gate)
+        .field("Gate1", &A::Gate1)
+        .field("Gate2", &A::Gate2)
+        .field("Gate3", &A::Gate3)
+        .field("AimT", &A::AimT)
+        .field("Pudina", &A::Pudina)
+        .field("PudinaCube", &A::PudinaCube)
+        .field("bikePlayer", &A::bikePlayer)
+        .field("animatedBikePlayer", &A::animatedBikePlayer)
+        .field("bikeplayercam", &A::bikeplayercam)
+        .field("VehicleEventSystem", &A::VehicleEventSystem)
+        .field("Bikeparticles", &A::Bikeparticles)
+        .field("L1arrows", &A::L1arrows);
+}
+
+void AnimatorController::start() {
+    setTimeScale(1);
+    Instance.set(*this);
+}
+
+void AnimatorController::onTriggerEnter(Collider& other) {
+    startRoutine(entry(&other));
+}
+
+void AnimatorController::onTriggerStay(Collider& other) {
+    startRoutine(stay(&other));
+}
+
+void AnimatorController::onTriggerExit(Collider& other) {
+    startRoutine(exit(&other));
+}
+
+CutSceneController* AnimatorController::director() const {
+    return CutSceneController::Instance.require(*this, "CutSceneController");
+}
+
+GamePlayController* AnimatorController::game() const {
+    return GamePlayController::Instance.require(*this, "GamePlayController");
+}
+
+void AnimatorController::setAnimator(GameObject* o, bool enabled, const char* what) const {
+    if (auto* a = componentOf<Animator>(o, what)) a->setEnabled(enabled);
+}
+
+void AnimatorController::freeze() const {
+    if (auto* body = componentOf<Rigidbody>(&object(), "Rigidbody")) body->setKinematic(true);
+}
+
+Routine AnimatorController::stay(Collider* touched) {
+    GameObject& z = touched->object();
+    if (z.compareTag("Gate")) {
+        co_await waitSeconds(0.01);
+        setAnimator(Gate, true, "Animator of Gate");
+        setAnimator(Gate1, true, "Animator of Gate1");
+    }
+    if (z.compareTag("Gate1")) {
+        co_await waitSeconds(0.01);
+        setAnimator(Gate2, true, "Animator of Gate2");
+        setAnimator(Gate3, true, "Animator of Gate3");
+    }
+}
+
+Routine AnimatorController::exit(Collider* touched) {
+    GameObject& z = touched->object();
+    // The second leaf of each pair is left open on purpose: only the first one closes.
+    if (z.compareTag("Gate")) {
+        co_await waitSeconds(0.01);
+        setAnimator(Gate, false, "Animator of Gate");
+        setAnimator(Gate1, true, "Animator of Gate1");
+    }
+    if (z.compareTag("Gate1")) {
+        co_await waitSeconds(0.01);
+        setAnimator(Gate2, false, "Animator of Gate2");
+        setAnimator(Gate3, true, "Animator of Gate3");
+    }
+}
+
+Routine AnimatorController::entry(Collider* touched) {
+    GameObject& z = touched->object();
+    CutSceneController* cs = director();
+    GamePlayController* gc = game();
+    const bool level1 = MenuController::levelNo == 1;
+    if (z.compareTag("EndGame")) {
+        if (gc) setActive(gc->failPanel, true, "failPanel");
+        if (cs) setActive(cs->BikeSounds, false, "BikeSounds");
+    }
+    if (z.compareTag("arrows")) {
+        if (gc && gc->ParticlesClick)
+            gc->ParticlesClick->play();
+        else
+            warnMissing("ParticlesClick");
+        z.setActive(false);
+    }
+    if (z.compareTag("vfx")) z.setActive(false);
+    if (z.compareTag("Pudina") && level1) {
+        z.setActive(false);
+        setActive(PudinaCube, true, "PudinaCube");
+        co_await waitSeconds(10);
+        setActive(PudinaCube, false, "PudinaCube");
+    }
+    if (z.compareTag("AimT") && level1) {
+        z.setActive(false);
+        co_await waitSeconds(0.001);
+        freeze();
+        setActive(AimT, true, "AimT");
+        setAnimator(AimT, true, "Animator of AimT");
+        // The director frees the bike again at the end of its middle scene.
+        if (cs) cs->startRoutine(cs->LoadMidScene2());
+    }
+    if (z.compareTag("BikeToTCP") && level1) {
+        setActive(L1arrows, false, "L1arrows");
+        z.setActive(false);
+        freeze();
+        if (cs) {
+            setActive(cs->bikeCanvas, false, "bikeCanvas");
+            setActive(cs->bikeEventSystem, false, "bikeEventSystem");
+            setActive(cs->bikeCamere, false, "bikeCamere");
+            // The bike's driving controls would otherwise go on steering the next vehicle.
+            setActive(cs->bikeControlsss, false, "bikeControlsss");
+            setActive(cs->TpcCanvas, true, "TpcCanvas");
+            setActive(cs->TpcControlls, true, "TpcControlls");
+            setActive(cs->TpcEventSystem, true, "TpcEventSystem");
+        }
+        setActive(bikePlayer, false, "bikePlayer");
+        if (cs) setActive(cs->TPCcanvasblackscreenoff, true, "TPCcanvasblackscreenoff");
+        co_await waitSeconds(2);
+        setActive(animatedBikePlayer, true, "animatedBikePlayer");
+        setActive(bikeplayercam, true, "bikeplayercam");
+        if (cs) {
+            setActive(cs->TPCcanvasblackscreenoff, false, "TPCcanvasblackscreenoff");
+            setActive(cs->TPCcanvaswhitescreenON, true, "TPCcanvaswhitescreenON");
+        }
+        co_await waitSeconds(1.1);
+        if (cs) {
+            setActive(cs->TPCcanvaswhitescreenON, false, "TPCcanvaswhitescreenON");
+            setActive(cs->TpcArrows, true, "TpcArrows");
+            setActive(cs->BikeSounds, false, "BikeSounds");
+        }
+    }
+}

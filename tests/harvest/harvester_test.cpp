@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include "cutscenes/CutSceneController.h"
+#include "harvest_fixture.h"
+#include "platform/physics/collider.h"
+#include "platform/render/render_components.h"
+#include "platform/vehicle/vehicle_controller.h"
+#include "tractor/playerScript.h"
+
+namespace fw::test {
+namespace {
+
+class Harvester : public HarvestFixture {
+  protected:
+    void openHarvest() {
+        openLevel(8, 0);
+        step(2);
+        // Across the rows: the harvester is longer than a patch is deep, not than it is wide.
+        harvester().setRotation(quatFromEulerDegrees(Vec3(0, 90, 0)));
+    }
+    bool barShown() const { return live("Harvester/JobHud/parentfillbar/Fillbar"); }
+    bool completed() const { return live("VehicleCanvas/CompletePanel"); }
+};
+
+TEST_F(Harvester, Level8IsHarvestedInFirstPersonFromTheStart) {
+    openLevel(8, 2);
+    step();
+    EXPECT_EQ(Harvesting::Intance.get(), &component<Harvesting>("Harvester"));
+    EXPECT_TRUE(camera().firstPerson());
+    EXPECT_FLOAT_EQ(fill(), 0.f);
+    EXPECT_FALSE(barShown());
+}
+
+TEST_F(Harvester, EnteringTheFieldLowersTheCutterAndTurnsTheReelLeavingRaisesIt) {
+    openHarvest();
+    moveTo(patch(8, 0));
+    EXPECT_EQ(state("Harvester/front"), "harvestFrontDown");
+    EXPECT_FLOAT_EQ(body().linearDrag(), 0.07f);
+    EXPECT_TRUE(barShown());
+    EXPECT_TRUE(live("Harvester/JobHud/parentfillbar"));
+    EXPECT_FALSE(reelTurning());  // a second after the cutter goes down
+    runFor(1.1);
+    EXPECT_TRUE(reelTurning());
+    EXPECT_TRUE(live("Harvester/MudEffect"));
+
+    moveTo(road());
+    EXPECT_EQ(state("Harvester/front"), "harvestFront");
+    EXPECT_FLOAT_EQ(body().linearDrag(), 0.01f);
+    EXPECT_FALSE(barShown());
+    EXPECT_FALSE(live("Harvester/JobHud/parentfillbar"));
+    runFor(1.1);
+    EXPECT_FALSE(reelTurning());
+    EXPECT_FALSE(live("Harvester/MudEffect"));
+    EXPECT_FLOAT_EQ(fill(), 0.05f);  // the amount is kept while outside
+}
+
+TEST_F(Harvester, EachWheatPlantIsCutOnce) {
+    openHarvest();
+    MeshRenderer& look = component<MeshRenderer>(wheat(9));
+    BoxCollider& box = component<BoxCollider>(wheat(9));
+    ASSERT_TRUE(look.enabled());
+    moveTo(wheat(9));
+    EXPECT_FALSE(look.enabled());
+    EXPECT_FALSE(box.enabled());
+    EXPECT_TRUE(component<MeshRenderer>(wheat(30)).enabled());  // far off, still standing
+    moveTo(road());
+    moveTo(wheat(9));
+    EXPECT_FALSE(look.enabled());
+    EXPECT_FALSE(box.enabled());
+}
+
+TEST_F(Harvester, TwentyPatchesFillTheBarExactlyAndCompleteTheLevelOnce) {
+    openHarvest();
+    const int coins = engine.store().getInt("Coin");
+    for (int i = 0; i < 19; ++i) moveTo(patch(8, i));
+    EXPECT_NEAR(fill(), 0.95f, 1e-5f);
+    moveTo(patch(8, 18));  // the same patch again counts nothing
+    EXPECT_NEAR(fill(), 0.95f, 1e-5f);
+    EXPECT_FALSE(completed());
+
+    harvester().setPosition(object(patch(8, 19)).position() * Vec3(1, 0, 1) + Vec3(0, 0.2f, 0));
+    ASSERT_GT(stepUntil([&] { return fill() == 1.f; }, 5), 0);
+    // Noticed by the next stay in the field to resume after the bar filled: within a second
+    // and a physics step.
+    const int frames = stepUntil([&] { return completed(); }, 90);
+    ASSERT_GT(frames, 0);
+    EXPECT_LE(frames, 62);
+    EXPECT_FLOAT_EQ(fill(), 0.f);
+    EXPECT_FALSE(barShown());
+    EXPECT_FALSE(live("Harvester/JobHud/parentfillbar"));
+    EXPECT_TRUE(body().isKinematic());
+    EXPECT_EQ(engine.store().getInt("Coin"), coins + 1000);
+    EXPECT_EQ(engine.store().getInt("levels"), 9);
+
+    runFor(3);
+    EXPECT_EQ(engine.store().getInt("Coin"), coins + 1000);
+}
+
+TEST_F(Harvester, AFullBarWaitsForTheHarvesterToBeBackInTheField) {
+    openHarvest();
+    harvesting().Fillbar->setFillAmount(1);
+    runFor(2);
+    EXPECT_FALSE(completed());
+    const int coins = engine.store().getInt("Coin");
+    harvester().setPosition(object(patch(8, 0)).position() * Vec3(1, 0, 1) + Vec3(0, 0.2f, 0));
+    const int frames = stepUntil([&] { return completed(); }, 90);
+    ASSERT_GT(frames, 0);
+    EXPECT_GE(frames, 55);
+    EXPECT_EQ(engine.store().getInt("Coin"), coins + 1000);
+}
+
+TEST_F(Harvester, LeavingAnyVolumeInLevel8HidesTheBarAndRaisesTheCutter) {
+    openHarvest();
+    GameObject& plain = scene().createObject("PlainVolume");
+    auto& box = plain.addComponent<BoxCollider>();
+    box.setTrigger(true);
+    box.setSize(Vec3(8, 4, 8));
+    plain.setPosition(road() + Vec3(0, 1.5f, 12));
+    moveTo(road() + Vec3(0, 0, 12));
+    harvesting().parentfillbar->setActive(true);
+    moveTo(road());
+    EXPECT_EQ(state("Harvester/front"), "harvestFront");
+    EXPECT_FALSE(live("Harvester/JobHud/parentfillbar"));
+
+    // Out of an untagged volume while still in the field: the next stay undoes the exit.
+    plain.setPosition(object(patch(8, 5)).position());
+    moveTo(patch(8, 5));
+    ASSERT_EQ(state("Harvester/front"), "harvestFrontDown");
+    plain.setPosition(road() + Vec3(0, 1.5f, 12));
+    step(3);
+    EXPECT_EQ(state("Harvester/front"), "harvestFrontDown");
+    EXPECT_TRUE(barShown());
+}
+
+TEST_F(Harvester, OutsideLevel8TheFieldChangesNothingButMarkersStillVanish) {
+    openLevel(2, 0);
+    step(2);
+    object("Harvester").setActive(true);
+    object("Levels/Level8").setActive(true);
+    step();
+    harvester().setRotation(quatFromEulerDegrees(Vec3(0, 90, 0)));
+    moveTo(patch(8, 0));
+    EXPECT_FLOAT_EQ(fill(), 0.f);
+    EXPECT_TRUE(component<BoxCollider>(patch(8, 0)).enabled());
+    EXPECT_NE(state("Harvester/front"), "harvestFrontDown");
+    EXPECT_FLOAT_EQ(body().linearDrag(), 0.01f);
+    EXPECT_FALSE(barShown());
+    moveTo(wheat(9));
+    EXPECT_TRUE(component<MeshRenderer>(wheat(9)).enabled());
+    EXPECT_TRUE(component<BoxCollider>(wheat(9)).enabled());
+    moveTo(road());
+    EXPECT_NE(state("Harvester/front"), "harvestFront");
+
+    const int chimes = sound("ParticlesClick").playCount();
+    GameObject& arrows = object("Levels/Level2/Arrows");
+    moveTo(arrows.position() + Vec3(0, 0, 22));
+    EXPECT_FALSE(arrows.activeSelf());
+    EXPECT_EQ(sound("ParticlesClick").playCount(), chimes + 1);
+
+    const int clicks = sound("click").playCount();
+    GameObject& vfx = scene().createObject("Marker");
+    vfx.setTag("vfx");
+    vfx.addComponent<BoxCollider>().setTrigger(true);
+    vfx.setPosition(road() + Vec3(0, 1.5f, 20));
+    step();
+    moveTo(road() + Vec3(0, 0, 20));
+    EXPECT_FALSE(vfx.activeSelf());
+    EXPECT_EQ(sound("click").playCount(), clicks + 1);
+}
+
+TEST_F(Harvester, Level9ParksTheHarvesterWithItsCutterDownAndReelTurning) {
+    openLevel(9, 1);
+    step(2);
+    EXPECT_EQ(Harvesting::Intance.get(), &component<Harvesting>("HarvesyBody"));
+    GameObject& parked = object("HarvesyBody");
+    EXPECT_TRUE(parked.activeInHierarchy());
+    EXPECT_FALSE(live("Harvester"));
+    const Vec3 d = parked.position() - object("Levels/Level9/L9harvestposs").position();
+    EXPECT_LT(glm::length(d), 1e-3f);
+    EXPECT_TRUE(parked.getComponent<Rigidbody>()->isKinematic());
+    EXPECT_FALSE(parked.getComponent<VehicleController>()->enabled());
+    EXPECT_EQ(state("HarvesyBody/front"), "harvestFrontDown");
+    EXPECT_TRUE(component<Animator>("HarvesyBody/front/WheelRoundsycle").enabled());
+    EXPECT_TRUE(live("HarvesyBody/MudEffect"));
+    EXPECT_TRUE(live("trollypossForwheat"));
+    EXPECT_FALSE(camera().firstPerson());
+    // The parked harvester is never the vehicle driven: the camera stays on the tractor.
+    step();
+    ASSERT_NE(camera().target(), nullptr);
+    EXPECT_EQ(&camera().target()->object(), &playerScript::Instance.get()->object());
+}
+
+TEST_F(Harvester, Level9UnloadsThroughThePipeForNineSeconds) {
+    openLevel(9, 0);
+    step(2);
+    GameObject& tractor = playerScript::Instance.get()->object();
+    put(tractor, object("Levels/Level9/Unload").position());
+    EXPECT_EQ(state("HarvesyBody/cropThroughPipe"), "harvestCropThrough");
+    EXPECT_TRUE(live("HarvesyBody/cropThroughPipe/cropthrougEffect"));
+    runFor(9.1);
+    EXPECT_EQ(state("HarvesyBody/cropThroughPipe"), "harvestCropThroughOff");
+    EXPECT_FALSE(live("HarvesyBody/cropThroughPipe/cropthrougEffect"));
+}
+
+}  // namespace
+}  // namespace fw::test

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "gameplay_fixture.h"
+#include "platform/core/animator.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/vehicle/vehicle_camera.h"
+
+namespace fw::test {
+
+/// A level opened through the menu, with the walker or the bike moved about between frames: a
+/// move of its object is a real move for the physics layer, so zones see it arrive and leave.
+class OnFootFixture : public GameplayFixture {
+  protected:
+    static constexpr const char* kWalker = "L3Oblects/L3Oblects3";
+    static constexpr const char* kBike = "BikeLevel1/Motorbike";
+
+    /// Puts an object on the ground at the zone's point and steps until the zone saw it.
+    void moveInto(const char* who, const std::string& zone, int frames = 3) {
+        const Vec3 p = object(zone).position();
+        object(who).setPosition(Vec3(p.x, 0.2f, p.z));
+        step(frames);
+    }
+    void moveTo(const char* who, const Vec3& p, int frames = 3) {
+        object(who).setPosition(p);
+        step(frames);
+    }
+    /// Steps frame by frame until cond holds; the number of frames stepped, or -1.
+    int stepUntil(const std::function<bool()>& cond, int maxFrames = 600) {
+        for (int n = 1; n <= maxFrames; ++n) {
+            step();
+            if (cond()) return n;
+        }
+        return -1;
+    }
+    bool animating(const std::string& path) const { return component<Animator>(path).enabled(); }
+    Rigidbody& bikeBody() const { return component<Rigidbody>(kBike); }
+    VehicleCamera& camera() const { return component<VehicleCamera>("VehicleCamera"); }
+};
+
+}  // namespace fw::test
