@@ -117,9 +117,10 @@ Rgba wood(float u, float v) {
     return shade(c, 0.45f + 0.55f * gap);
 }
 
+// Chevrons pointing along u, the axis the guide strips scroll along.
 Rgba arrows(float u, float v) {
-    const float x = u - 0.5f;
-    const float y = fract(v * 2);
+    const float x = v - 0.5f;
+    const float y = fract(u * 2);
     const float centre = 0.72f - std::abs(x) * 0.9f;
     const float inside =
         (1 - smooth(0.09f, 0.13f, std::abs(y - centre))) * (1 - smooth(0.36f, 0.4f, std::abs(x)));
