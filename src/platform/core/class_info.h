@@ -110,79 +110,6 @@ ComponentTypeRef typeRef() {
 }
 
 template <class M>
-struct FieldTraits;
-template <>
-struct FieldTraits<int> {
-    static constexpr FieldKind kind = FieldKind::Int;
-};
-template <>
-struct FieldTraits<float> {
-    static constexpr FieldKind kind = FieldKind::Float;
-};
-template <>
-struct FieldTraits<bool> {
-    static constexpr FieldKind kind = FieldKind::Bool;
-};
-template <>
-struct FieldTraits<std::string> {
-    static constexpr FieldKind kind = FieldKind::String;
-};
-template <>
-struct FieldTraits<Vec2> {
-    static constexpr FieldKind kind = FieldKind::Vec2;
-};
-template <>
-struct FieldTraits<Vec3> {
-    static constexpr FieldKind kind = FieldKind::Vec3;
-};
-template <>
-struct FieldTraits<Vec4> {
-    static constexpr FieldKind kind = FieldKind::Color;
-};
-template <>
-struct FieldTraits<GameObject*> {
-    static constexpr FieldKind kind = FieldKind::Object;
-};
-template <>
-struct FieldTraits<Material*> {
-    static constexpr FieldKind kind = FieldKind::Material;
-};
-template <>
-struct FieldTraits<std::vector<int>> {
-    static constexpr FieldKind kind = FieldKind::IntArray;
-};
-template <>
-struct FieldTraits<std::vector<float>> {
-    static constexpr FieldKind kind = FieldKind::FloatArray;
-};
-template <>
-struct FieldTraits<std::vector<std::string>> {
-    static constexpr FieldKind kind = FieldKind::StringArray;
-};
-template <>
-struct FieldTraits<std::vector<GameObject*>> {
-    static constexpr FieldKind kind = FieldKind::ObjectArray;
-};
-template <>
-struct FieldTraits<Binding> {
-    static constexpr FieldKind kind = FieldKind::Binding;
-};
-template <>
-struct FieldTraits<std::vector<AnimationState>> {
-    static constexpr FieldKind kind = FieldKind::States;
-};
-template <class U>
-struct FieldTraits<U*> {
-    static_assert(std::is_base_of_v<Component, U>, "pointer fields hold objects or components");
-    static constexpr FieldKind kind = FieldKind::Component;
-};
-template <class U>
-struct FieldTraits<std::vector<U*>> {
-    static_assert(std::is_base_of_v<Component, U>, "pointer arrays hold objects or components");
-    static constexpr FieldKind kind = FieldKind::ComponentArray;
-};
-
-template <class M>
 struct Pointee {
     using type = void;
 };
@@ -194,6 +121,56 @@ template <class U>
 struct Pointee<std::vector<U*>> {
     using type = U;
 };
+
+template <class M>
+inline constexpr bool isVector = false;
+template <class E>
+inline constexpr bool isVector<std::vector<E>> = true;
+
+// The kind of a member of type M; a member of any other type does not compile.
+template <class M>
+constexpr FieldKind fieldKindOf() {
+    using P = typename Pointee<M>::type;
+    if constexpr (std::is_same_v<M, int>)
+        return FieldKind::Int;
+    else if constexpr (std::is_same_v<M, float>)
+        return FieldKind::Float;
+    else if constexpr (std::is_same_v<M, bool>)
+        return FieldKind::Bool;
+    else if constexpr (std::is_same_v<M, std::string>)
+        return FieldKind::String;
+    else if constexpr (std::is_same_v<M, Vec2>)
+        return FieldKind::Vec2;
+    else if constexpr (std::is_same_v<M, Vec3>)
+        return FieldKind::Vec3;
+    else if constexpr (std::is_same_v<M, Vec4>)
+        return FieldKind::Color;
+    else if constexpr (std::is_same_v<M, GameObject*>)
+        return FieldKind::Object;
+    else if constexpr (std::is_same_v<M, Material*>)
+        return FieldKind::Material;
+    else if constexpr (std::is_same_v<M, Binding>)
+        return FieldKind::Binding;
+    else if constexpr (std::is_same_v<M, std::vector<int>>)
+        return FieldKind::IntArray;
+    else if constexpr (std::is_same_v<M, std::vector<float>>)
+        return FieldKind::FloatArray;
+    else if constexpr (std::is_same_v<M, std::vector<std::string>>)
+        return FieldKind::StringArray;
+    else if constexpr (std::is_same_v<M, std::vector<GameObject*>>)
+        return FieldKind::ObjectArray;
+    else if constexpr (std::is_same_v<M, std::vector<AnimationState>>)
+        return FieldKind::States;
+    else if constexpr (std::is_pointer_v<M>) {
+        static_assert(std::is_base_of_v<Component, P>, "pointer fields hold objects or components");
+        return FieldKind::Component;
+    } else if constexpr (isVector<M> && !std::is_void_v<P>) {
+        static_assert(std::is_base_of_v<Component, P>, "pointer arrays hold objects or components");
+        return FieldKind::ComponentArray;
+    } else {
+        static_assert(sizeof(M) == 0, "not a field type scene data can fill");
+    }
+}
 
 }  // namespace detail
 
@@ -212,7 +189,7 @@ class Describer {
     Describer& field(const char* name, M T::*member) {
         FieldInfo f;
         f.name = name;
-        f.kind = detail::FieldTraits<M>::kind;
+        f.kind = detail::fieldKindOf<M>();
         using P = typename detail::Pointee<M>::type;
         if constexpr (!std::is_void_v<P> && std::is_base_of_v<Component, P>)
             f.componentType = detail::typeRef<P>();
@@ -268,7 +245,7 @@ class Describer {
 
     template <class M>
     static void assign(M& dst, FieldValue& v) {
-        constexpr FieldKind kind = detail::FieldTraits<M>::kind;
+        constexpr FieldKind kind = detail::fieldKindOf<M>();
         if constexpr (kind == FieldKind::Component) {
             dst = static_cast<M>(std::get<Component*>(v));
         } else if constexpr (kind == FieldKind::ComponentArray) {
