@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/autoplay.h"
 #include "app/game_classes.h"
 #include "app/options.h"
 #include "app/step_script.h"
@@ -119,6 +120,12 @@ int run(const std::vector<std::string>& args) {
     {
         Engine engine(eo);
         if (!prepare(engine, *options)) return 1;
+        if (options->autoplay) {
+            registerClipLengths();
+            code = runAutoplay(engine, options->autoplayLevels, options->vehicle, stdout);
+            RegistrationBase::resetAll();
+            return code;
+        }
         if (!openFirstScene(engine, *options)) {
             std::fprintf(stderr, "fieldwork: the first scene did not load:\n%s\n",
                          engine.lastLoadError().c_str());

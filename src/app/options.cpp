@@ -1,5 +1,7 @@
 #include "app/options.h"
 
+#include "app/autoplay.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -30,6 +32,9 @@ std::string usage() {
            "  --frames N          stop after N frames\n"
            "  --level N           open level N (1 to 10) straight away, without the menu\n"
            "  --vehicle K         play it with tractor K (0 to 3; default 0)\n"
+           "  --autoplay          let the built-in driver play the levels, headless, and print\n"
+           "                        one line per level: outcome, game time, coins\n"
+           "  --levels LIST       the levels it plays, like 2,3 or 2-5 (default 1-10)\n"
            "  --script FILE       run the steps in FILE against the live game:\n"
            "                        wait SECONDS | click OBJECT-PATH | slide OBJECT-PATH VALUE |\n"
            "                        key NAME | set-int KEY VALUE | set-float KEY VALUE |\n"
@@ -45,6 +50,7 @@ std::string usage() {
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
     Options o;
     bool sawVehicle = false;
+    bool sawLevels = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](const char* what) -> const std::string* {
@@ -101,6 +107,13 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
                 o.vehicle = int(n);
                 sawVehicle = true;
             }
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+        } else if (a == "--levels") {
+            const std::string* v = value("a list of levels like 2,3 or 2-5");
+            if (!v) return std::nullopt;
+            if (!parseLevelList(*v, o.autoplayLevels, error)) return std::nullopt;
+            sawLevels = true;
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
         } else if (a == "--windowed") {
@@ -129,8 +142,16 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             return std::nullopt;
         }
     }
-    if (sawVehicle && !o.level) {
-        error = "--vehicle goes with --level";
+    if (sawVehicle && !o.level && !o.autoplay) {
+        error = "--vehicle goes with --level or --autoplay";
+        return std::nullopt;
+    }
+    if (sawLevels && !o.autoplay) {
+        error = "--levels goes with --autoplay";
+        return std::nullopt;
+    }
+    if (o.autoplay && (o.level || !o.stepScript.empty())) {
+        error = "--autoplay chooses its own levels; it goes without --level and --script";
         return std::nullopt;
     }
     return o;

@@ -22,6 +22,9 @@ struct Options {
     bool noAds = false;               // ad placeholders hidden; the calls are still recorded
     std::filesystem::path screenshot;  // a PNG of the window once game time reaches screenshotAt
     double screenshotAt = 0;
+    // The built-in driver plays these levels, in this order.
+    bool autoplay = false;
+    std::vector<int> autoplayLevels{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
 };
 
 /// Parses argv; on a wrong argument returns nullopt and sets `error` to a one-line message.
