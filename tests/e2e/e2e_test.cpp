@@ -83,7 +83,7 @@ TEST_P(AutoplayLevel, IsPlayedToItsEndAndPaysOnce) {
     EXPECT_GE(store.value("levels", 0), level + 1) << store;
 }
 
-INSTANTIATE_TEST_SUITE_P(Playable, AutoplayLevel, testing::Values(1, 2, 3, 4, 5, 6, 8, 9, 10),
+INSTANTIATE_TEST_SUITE_P(Playable, AutoplayLevel, testing::Values(1, 2, 3, 4, 5, 6, 7, 8, 9, 10),
                          [](const testing::TestParamInfo<int>& i) {
                              return "Level" + std::to_string(i.param);
                          });
