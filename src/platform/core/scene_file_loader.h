@@ -1,0 +1,244 @@
+#pragma once
+
+// The scene loader's inner parts, shared by its source files only.
+
+#include <algorithm>
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <sstream>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "platform/core/animation.h"
+#include "platform/core/binding.h"
+#include "platform/core/class_info.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/material.h"
+#include "platform/core/scene.h"
+#include "platform/core/scene_file.h"
+
+namespace fw::scene_loader {
+
+// Not ordered_json: its inserts are linear, so one crafted object with many keys would take ages.
+using Json = nlohmann::json;
+
+constexpr int kMaxObjectDepth = 64;
+constexpr int kMaxJsonDepth = 512;
+constexpr size_t kMaxPrefabChain = 64;
+constexpr size_t kMaxIncludeDepth = 16;
+constexpr size_t kMaxObjects = 200000;
+constexpr size_t kMaxFaults = 50;
+constexpr size_t kMaxNameLength = 128;
+constexpr size_t kMaxPathLength = 1024;
+constexpr uintmax_t kMaxFileBytes = uintmax_t(16) << 20;
+// Rough bytes of copies, paths and values a load may make; repetition multiplies them.
+constexpr size_t kMaxBudget = size_t(128) << 20;
+
+std::string inQuotes(std::string_view s);
+bool plain(std::string_view s);
+std::string shown(std::string_view s);
+bool usableName(std::string_view s);
+const Json::object_t& members(const Json& o);
+const Json* member(const Json& o, std::string_view key);
+size_t weight(const Json& v);
+bool oneOf(std::string_view key, std::initializer_list<std::string_view> keys);
+size_t valueCost(FieldKind kind, const Json& v);
+const char* readInt(const Json& v, int& out);
+const char* readFloat(const Json& v, float& out);
+bool readFloats(const Json& v, size_t n, float* out);
+bool readVec3(const Json& v, Vec3& out);
+bool readVec2(const Json& v, Vec2& out);
+bool readColor(const Json& v, Vec4& out);
+std::string typeText(const ComponentTypeRef& t);
+const char* argKindText(ArgKind k);
+void replaceAll(std::string& s, const std::string& index);
+bool valueHasPlaceholder(const Json& v);
+bool defHasPlaceholder(const Json& def);
+void substituteValue(Json& v, const std::string& index);
+void substituteDef(Json& def, const std::string& index);
+bool nestedTooDeep(std::string_view text);
+std::string parseErrorText(const Json::parse_error& e);
+bool readFile(const std::filesystem::path& file, std::string& text, std::string& why);
+
+struct MaterialDef {
+    std::string name;
+    Vec4 color{1.f};
+    std::string texture;
+    Vec2 textureScale{1.f};
+};
+
+struct PrefabDef {
+    const Json* json = nullptr;
+    const std::string* label = nullptr;
+    bool checked = false;
+    bool bad = false;
+    bool used = false;
+    const Json* resolved = nullptr;
+};
+
+// A built thing a field points at: an object (comp < 0) or one of its components; node < 0 is none.
+struct Ref {
+    int node = -1;
+    int comp = -1;
+};
+
+// A checked field value; references are filled in once the objects exist.
+struct Pending {
+    const FieldInfo* field = nullptr;
+    FieldValue value;
+    std::vector<Ref> refs;
+    std::string material;
+};
+
+struct CompDef {
+    const ClassInfo* info = nullptr;
+    bool enabled = true;
+    std::vector<std::pair<const FieldInfo*, const Json*>> fields;
+    std::vector<Pending> values;
+};
+
+struct Node {
+    std::string name, path;
+    const std::string* tag = nullptr;  // into the definition, which outlives the build
+    bool active = true;
+    Vec3 position{0.f}, rotation{0.f}, scale{1.f};
+    int parent = -1;
+    std::vector<int> children;
+    std::vector<CompDef> comps;
+    const std::string* label = nullptr;
+    bool quiet = false;       // an identical copy of an earlier repeat: its faults are the same
+    bool standalone = false;  // part of an unused prefab, checked on its own
+    bool canonical = false;   // the one its path finds
+    // A component of it was not understood: what it seems to lack is that fault again.
+    bool incomplete = false;
+    GameObject* built = nullptr;
+    std::vector<Component*> builtComps;
+};
+
+struct Ctx {
+    explicit Ctx(const std::string* l, bool q = false, bool s = false, std::string_view root = {})
+        : label(l), quiet(q), standalone(s), rootPath(root) {}
+    const std::string* label;
+    bool quiet;
+    bool standalone;
+    std::string_view rootPath;  // an unused prefab's root, shown as "prefabs.Name"
+};
+
+struct RepeatShape {
+    int64_t nx = 1, ny = 1;
+    bool grid = false;
+    int start = 0;
+    Vec3 step[2] = {Vec3(0.f), Vec3(0.f)};
+};
+
+struct SourceFile {
+    std::string label;
+    Json doc;
+};
+
+class Loader {
+  public:
+    Loader(Engine& engine, std::filesystem::path includeDir)
+        : engine_(engine), includeDir_(std::move(includeDir)) {}
+
+    SceneLoadResult run(std::string_view text, const std::string& label, const std::string& mainKey,
+                        std::string name, int buildIndex);
+
+  private:
+    struct FieldCtx {
+        int node;
+        const ClassInfo* cls;
+        const FieldInfo* field;
+        bool resolve;
+    };
+
+    void fault(bool quiet, std::string line);
+    bool spend(size_t bytes, const std::string& label);
+    void fault(const Ctx& c, std::string_view path, std::string_view what);
+    bool fieldFault(const FieldCtx& f, std::string_view suffix, std::string_view what);
+
+    const SourceFile* parseDoc(std::string_view text, std::string label);
+    void topLevel(const SourceFile& file, bool main);
+    void includes(const Json& list, const std::string& label);
+    void materials(const Json& m, const std::string& label);
+    void prefabs(const Json& p, const std::string& label);
+
+    void checkPrefabChains();
+    const Json* resolvePrefab(const std::string& name);
+    const Json* own(Json j);
+    Json mergeObjects(const Json& base, const Json& over);
+
+    std::string slotPath(int parent, size_t index, const Json* def, const Ctx& c) const;
+    void expand(const Json& def, int parent, size_t index, int depth, const Ctx& c);
+    bool parseRepeat(const Json& r, RepeatShape& s, const Ctx& c, const std::string& where);
+    void addNode(const Json& obj, int parent, size_t index, int depth, const Ctx& c,
+                 std::optional<int> appendIndex, const Vec3& offset);
+    void components(const Json& list, Node& n);
+    void checkUnusedPrefabs();
+
+    int find(std::string_view path) const;
+    int findFrom(int node, std::string_view relative) const;
+    bool matches(const ComponentTypeRef& type, const ClassInfo* cls);
+    int firstComponent(int node, const ComponentTypeRef& type);
+
+    void checkValues();
+    bool convert(const FieldCtx& f, const Json& v, Pending& p);
+    bool objectRef(const FieldCtx& f, std::string_view suffix, const Json& v, Ref& out);
+    bool componentRef(const FieldCtx& f, std::string_view suffix, const Json& v, Ref& out);
+    bool lacks(const FieldCtx& f, std::string_view suffix, int node, const std::string& what);
+    bool objectList(const FieldCtx& f, const Json& v, std::vector<Ref>& out);
+    bool binding(const FieldCtx& f, std::string_view suffix, const Json& v, Binding& out, Ref& ref);
+    bool opTarget(const FieldCtx& f, const std::string& suffix, int node, const Json* script,
+                  const Json* op, const Json* arg, Binding& out, Ref& ref);
+    bool states(const FieldCtx& f, const Json& v, Pending& p);
+    template <class T>
+    bool keys(const FieldCtx& f, const std::string& suffix, const Json& v, std::vector<T>& out,
+              bool (*makeKey)(const Json&, T&));
+
+    std::shared_ptr<Scene> build(std::string name, int buildIndex);
+    void patch(Pending& p, Scene& scene);
+    GameObject* objectOf(const Ref& r) const { return r.node < 0 ? nullptr : nodes_[r.node].built; }
+    Component* componentOf(const Ref& r) const {
+        return r.node < 0 || r.comp < 0 ? nullptr : nodes_[r.node].builtComps[r.comp];
+    }
+
+    Engine& engine_;
+    std::filesystem::path includeDir_;
+    std::vector<std::string> faults_;
+    bool moreFaults_ = false;
+    bool aborted_ = false;
+    size_t spent_ = 0;
+
+    std::vector<std::unique_ptr<SourceFile>> files_;
+    std::vector<std::unique_ptr<Json>> owned_;
+    std::vector<std::string> includeStack_;
+    std::unordered_set<std::string> included_;
+    const Json* objects_ = nullptr;
+    std::vector<std::string> startOrder_;
+
+    std::vector<MaterialDef> materials_;
+    std::unordered_map<std::string, size_t> materialIndex_;
+    std::unordered_map<std::string, PrefabDef> prefabs_;
+    std::vector<std::string> prefabOrder_;
+    std::vector<std::string> prefabStack_;
+
+    std::vector<Node> nodes_;
+    size_t sceneNodes_ = 0;
+    std::unordered_map<std::string, int> paths_;
+
+    struct Match {
+        bool (*isInstance)(const Component&);
+        const ClassInfo* cls;
+        bool result;
+    };
+    std::vector<Match> matches_;
+    std::vector<std::pair<const ClassInfo*, std::unique_ptr<Component>>> prototypes_;
+};
+
+}  // namespace fw::scene_loader
