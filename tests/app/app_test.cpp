@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -11,44 +8,19 @@
 
 #include "app/options.h"
 #include "app/step_script.h"
+#include "support/game_process.h"
 
 namespace fw::app {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct GameRun {
-    int code = -1;
-    std::string output;  // standard output and error together
-};
+using test::GameRun;
+using test::TempDir;
 
-// Runs the game binary with arguments; no shell expansion is needed for these fixed words.
 GameRun runGame(const std::string& args) {
-    const std::string command = std::string(FW_BINARY) + " " + args + " 2>&1";
-    GameRun r;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    while (size_t n = fread(buf, 1, sizeof buf, p)) r.output.append(buf, n);
-    const int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return test::runGame(FW_BINARY, args);
 }
-
-class TempDir {
-  public:
-    TempDir() {
-        path_ = fs::temp_directory_path() /
-                ("fieldwork-app-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
-        fs::create_directories(path_);
-    }
-    ~TempDir() { fs::remove_all(path_); }
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-    static inline int counter_ = 0;
-};
 
 std::string gameArgs(const TempDir& dir) {
     return "--headless --assets " + std::string(FW_TEST_ASSETS) + " --data-dir " +

@@ -1,54 +1,28 @@
 // Whole levels played by the built-in driver through the real game binary and real physics.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "support/game_process.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct GameRun {
-    int code = -1;
-    std::string out;  // the driver's lines; with the error stream too when asked for
-};
+using fw::test::GameRun;
+using fw::test::TempDir;
 
+// The driver's lines only, unless the errors are wanted too.
 GameRun runGame(const std::string& args, bool withErrors = false) {
-    const std::string command =
-        std::string(FW_BINARY) + " " + args + (withErrors ? " 2>&1" : " 2>/dev/null");
-    GameRun r;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    while (size_t n = fread(buf, 1, sizeof buf, p)) r.out.append(buf, n);
-    const int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return fw::test::runGame(FW_BINARY, args, withErrors);
 }
 
 GameRun runGameWithErrors(const std::string& args) {
     return runGame(args, true);
 }
-
-class TempDir {
-  public:
-    TempDir() {
-        path_ = fs::temp_directory_path() /
-                ("fieldwork-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
-        fs::create_directories(path_);
-    }
-    ~TempDir() { fs::remove_all(path_); }
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-    static inline int counter_ = 0;
-};
 
 // The store as a second run of the game sees it.
 nlohmann::json storeIn(const TempDir& dir) {
@@ -73,10 +47,10 @@ TEST_P(AutoplayLevel, IsPlayedToItsEndAndPaysOnce) {
     const int level = GetParam();
     TempDir dir;
     const GameRun r = runGame(autoplay(dir, std::to_string(level)));
-    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(r.code, 0) << r.output;
     const std::string head = "level " + std::to_string(level) + ": complete after ";
-    ASSERT_EQ(r.out.rfind(head, 0), 0u) << r.out;
-    EXPECT_NE(r.out.find(", coins 1000\n"), std::string::npos) << r.out;
+    ASSERT_EQ(r.output.rfind(head, 0), 0u) << r.output;
+    EXPECT_NE(r.output.find(", coins 1000\n"), std::string::npos) << r.output;
 
     const nlohmann::json store = storeIn(dir);
     EXPECT_EQ(store.value("Coin", 0), 1000) << store;
@@ -91,15 +65,15 @@ INSTANTIATE_TEST_SUITE_P(Playable, AutoplayLevel, testing::Values(1, 2, 3, 4, 5,
 TEST(Autoplay, PlaysTheListedLevelsInOrderAndTheCoinsAddUp) {
     TempDir dir;
     const GameRun r = runGame(autoplay(dir, "10,5-6"));
-    EXPECT_EQ(r.code, 0) << r.out;
-    const size_t a = r.out.find("level 10: complete"), b = r.out.find("level 5: complete"),
-                 c = r.out.find("level 6: complete");
-    ASSERT_NE(a, std::string::npos) << r.out;
-    ASSERT_NE(b, std::string::npos) << r.out;
-    ASSERT_NE(c, std::string::npos) << r.out;
+    EXPECT_EQ(r.code, 0) << r.output;
+    const size_t a = r.output.find("level 10: complete"), b = r.output.find("level 5: complete"),
+                 c = r.output.find("level 6: complete");
+    ASSERT_NE(a, std::string::npos) << r.output;
+    ASSERT_NE(b, std::string::npos) << r.output;
+    ASSERT_NE(c, std::string::npos) << r.output;
     EXPECT_LT(a, b);
     EXPECT_LT(b, c);
-    EXPECT_NE(r.out.find(", coins 3000\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.output.find(", coins 3000\n"), std::string::npos) << r.output;
 }
 
 TEST(Autoplay, WrongLevelListsExitWithCode2) {
@@ -121,7 +95,7 @@ TEST(Autoplay, WrongLevelListsExitWithCode2) {
     for (const auto& c : cases) {
         const GameRun r = runGameWithErrors(c.args);
         EXPECT_EQ(r.code, 2) << c.args;
-        EXPECT_NE(r.out.find(c.message), std::string::npos) << c.args << "\n" << r.out;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << c.args << "\n" << r.output;
     }
 }
 
