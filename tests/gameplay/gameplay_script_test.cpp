@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+
+#include "support/game_process.h"
 
 namespace {
 
@@ -15,21 +14,14 @@ using nlohmann::json;
 
 class GameplayScript : public ::testing::Test {
   protected:
-    GameplayScript()
-        : dir_(fs::temp_directory_path() / ("fieldwork-play-" + std::to_string(::getpid()))) {
-        fs::create_directories(dir_);
-    }
-    ~GameplayScript() override { fs::remove_all(dir_); }
-
     // Runs the game headless on a fresh store with the steps given; returns the exit code.
     int play(const std::string& steps, const std::string& extra = "") {
         std::ofstream(dir_ / "steps.txt") << steps;
-        const std::string command = std::string(FW_BINARY) + " --headless --data-dir " +
-                                    (dir_ / "data").string() + " --script " +
-                                    (dir_ / "steps.txt").string() + " " + extra + " > " +
-                                    (dir_ / "out.txt").string() + " 2>&1";
-        const int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        const fw::test::GameRun r = fw::test::runGame(
+            FW_BINARY, "--headless --data-dir " + (dir_ / "data").string() + " --script " +
+                           (dir_ / "steps.txt").string() + " " + extra);
+        if (r.code != 0) ADD_FAILURE() << r.output;
+        return r.code;
     }
     json dump(const std::string& name) const {
         std::ifstream in(dir_ / name);
@@ -47,7 +39,8 @@ class GameplayScript : public ::testing::Test {
         return o && (*o)["live"].get<bool>();
     }
 
-    fs::path dir_;
+    fw::test::TempDir tmp_{"fieldwork-play"};
+    const fs::path& dir_ = tmp_.path();
 };
 
 TEST_F(GameplayScript, FromTheMenuIntoLevel2PauseResumeRestartAndHome) {
