@@ -17,6 +17,7 @@
 #include "platform/core/scene.h"
 #include "platform/core/script.h"
 #include "platform/physics/physics_components.h"
+#include "platform/physics/solid_ray.h"
 #include "platform/vehicle/vehicle_components.h"
 
 namespace {
@@ -114,35 +115,6 @@ struct OurWorld {
     void step() { scene->fixedStep(kDt); }
 };
 
-/// Wheel rays that see solid objects only, as any game on Bullet needs with trigger volumes.
-class SolidRaycaster : public btVehicleRaycaster {
-  public:
-    SolidRaycaster(btDynamicsWorld& w, const btCollisionObject* self) : world_(w), self_(self) {}
-    void* castRay(const btVector3& from, const btVector3& to,
-                  btVehicleRaycasterResult& result) override {
-        struct Ray : btCollisionWorld::ClosestRayResultCallback {
-            using ClosestRayResultCallback::ClosestRayResultCallback;
-            const btCollisionObject* self = nullptr;
-            bool needsCollision(btBroadphaseProxy* p) const override {
-                auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
-                return o != self && o->hasContactResponse() &&
-                       ClosestRayResultCallback::needsCollision(p);
-            }
-        } ray(from, to);
-        ray.self = self_;
-        world_.rayTest(from, to, ray);
-        if (!ray.hasHit()) return nullptr;
-        result.m_hitPointInWorld = ray.m_hitPointWorld;
-        result.m_hitNormalInWorld = ray.m_hitNormalWorld.normalized();
-        result.m_distFraction = ray.m_closestHitFraction;
-        return const_cast<btCollisionObject*>(ray.m_collisionObject);
-    }
-
-  private:
-    btDynamicsWorld& world_;
-    const btCollisionObject* self_;
-};
-
 /// The same world built and driven on Bullet directly.
 struct BareWorld {
     btDefaultCollisionConfiguration config;
@@ -158,7 +130,7 @@ struct BareWorld {
     btCompoundShape chassisCompound, bikeCompound;
     std::vector<std::unique_ptr<btCollisionObject>> statics;
     std::unique_ptr<btRigidBody> chassis, bike;
-    std::unique_ptr<SolidRaycaster> raycaster;
+    std::unique_ptr<fw::bt::SolidRaycaster> raycaster;
     std::unique_ptr<btRaycastVehicle> vehicle;
     float bikeSteer = 0;
 
@@ -189,7 +161,7 @@ struct BareWorld {
         chassis->setWorldTransform(btTransform(btQuaternion::getIdentity(), kTractorStart));
         world.addRigidBody(chassis.get(), 1, -1);
         chassis->forceActivationState(DISABLE_DEACTIVATION);
-        raycaster = std::make_unique<SolidRaycaster>(world, chassis.get());
+        raycaster = std::make_unique<fw::bt::SolidRaycaster>(world, chassis.get());
         btRaycastVehicle::btVehicleTuning tuning;
         tuning.m_suspensionStiffness = 30;
         tuning.m_suspensionCompression = 0.4f * std::sqrt(30.f);

@@ -1,6 +1,6 @@
 #pragma once
 
-// Bullet ray callback that only sees solid colliders; shared by queries and the vehicle wheels.
+// Bullet rays that only see solid colliders; shared by queries and the vehicle wheels.
 
 #include <btBulletDynamicsCommon.h>
 
@@ -20,6 +20,28 @@ struct SolidRay : btCollisionWorld::ClosestRayResultCallback {
     }
     const btCollisionObject* skip;
     int child = -1;  // compound child hit, -1 when not known
+};
+
+/// Vehicle wheel rays that see solid colliders only: a tractor drives over field patches, not on
+/// them.
+class SolidRaycaster : public btVehicleRaycaster {
+  public:
+    SolidRaycaster(btDynamicsWorld& world, const btCollisionObject* chassis)
+        : world_(world), chassis_(chassis) {}
+    void* castRay(const btVector3& from, const btVector3& to,
+                  btVehicleRaycasterResult& result) override {
+        bt::SolidRay ray(from, to, chassis_);
+        world_.rayTest(from, to, ray);
+        if (!ray.hasHit()) return nullptr;
+        result.m_hitPointInWorld = ray.m_hitPointWorld;
+        result.m_hitNormalInWorld = ray.m_hitNormalWorld.normalized();
+        result.m_distFraction = ray.m_closestHitFraction;
+        return const_cast<btCollisionObject*>(ray.m_collisionObject);
+    }
+
+  private:
+    btDynamicsWorld& world_;
+    const btCollisionObject* chassis_;
 };
 
 }  // namespace fw::bt

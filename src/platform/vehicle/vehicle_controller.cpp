@@ -13,30 +13,6 @@
 #include "platform/vehicle/vehicle_system.h"
 
 namespace fw {
-namespace {
-
-/// Wheel rays see solid colliders only: a tractor drives over field patches, not on them.
-class SolidRaycaster : public btVehicleRaycaster {
-  public:
-    SolidRaycaster(btDynamicsWorld& world, const btCollisionObject* chassis)
-        : world_(world), chassis_(chassis) {}
-    void* castRay(const btVector3& from, const btVector3& to,
-                  btVehicleRaycasterResult& result) override {
-        bt::SolidRay ray(from, to, chassis_);
-        world_.rayTest(from, to, ray);
-        if (!ray.hasHit()) return nullptr;
-        result.m_hitPointInWorld = ray.m_hitPointWorld;
-        result.m_hitNormalInWorld = ray.m_hitNormalWorld.normalized();
-        result.m_distFraction = ray.m_closestHitFraction;
-        return const_cast<btCollisionObject*>(ray.m_collisionObject);
-    }
-
-  private:
-    btDynamicsWorld& world_;
-    const btCollisionObject* chassis_;
-};
-
-}  // namespace
 
 VehicleController::VehicleController() {
     physicsOrder = 10;
@@ -95,7 +71,7 @@ void VehicleController::setUp() {
         return;
     }
     world_->addListener(*this);
-    raycaster_ = std::make_unique<SolidRaycaster>(world_->bullet(), body_->bulletBody());
+    raycaster_ = std::make_unique<bt::SolidRaycaster>(world_->bullet(), body_->bulletBody());
     btRaycastVehicle::btVehicleTuning tuning;
     tuning.m_suspensionStiffness = suspensionStiffness;
     // Bullet's advice: damping = k * 2 * sqrt(stiffness), k about 0.2 compressing, 0.4 relaxing.
