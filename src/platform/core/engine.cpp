@@ -43,7 +43,8 @@ BuildList BuildList::load(const std::filesystem::path& file, std::string& error)
 Engine::Engine(const EngineOptions& options) {
     log_.setEcho(options.echoLog);
     warnings_.setEcho(options.echoWarnings);
-    store_ = std::make_unique<Store>(options.dataDir, &warnings_);
+    notices_.setClock([this] { return time_.clocks.realTime; });
+    store_ = std::make_unique<Store>(options.dataDir, &warnings_, &notices_);
 }
 
 Engine::~Engine() {
@@ -88,6 +89,8 @@ void Engine::installScene(std::shared_ptr<Scene> scene) {
     // Registrations may keep the old scene alive; everything else lets go here.
     scene_ = std::move(scene);
     time_.fixedAccumulator = 0;
+    // Another copy of the game may have saved meanwhile; a scene's start reads the store.
+    store_->refresh();
     if (scene_) scene_->begin();
 }
 

@@ -13,6 +13,7 @@
 #include "platform/services/config.h"
 #include "platform/services/input.h"
 #include "platform/services/log.h"
+#include "platform/services/notices.h"
 #include "platform/services/warnings.h"
 #include "platform/store/store.h"
 
@@ -55,6 +56,7 @@ class Engine {
     AdService& ads() { return ads_; }
     DiagnosticLog& log() { return log_; }
     Warnings& warnings() { return warnings_; }
+    Notices& notices() { return notices_; }
     AppService& app() { return app_; }
     Input& input() { return input_; }
     Config& config() { return config_; }
@@ -88,6 +90,7 @@ class Engine {
     Time time_;
     DiagnosticLog log_;
     Warnings warnings_;
+    Notices notices_;
     AdService ads_;
     AppService app_;
     Input input_;
