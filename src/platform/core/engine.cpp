@@ -40,11 +40,11 @@ BuildList BuildList::load(const std::filesystem::path& file, std::string& error)
     return list;
 }
 
-Engine::Engine(const EngineOptions& options) {
+Engine::Engine(const EngineOptions& options, const Store::Options& store) {
     log_.setEcho(options.echoLog);
     warnings_.setEcho(options.echoWarnings);
     notices_.setClock([this] { return time_.clocks.realTime; });
-    store_ = std::make_unique<Store>(options.dataDir, &warnings_, &notices_);
+    store_ = std::make_unique<Store>(options.dataDir, &warnings_, &notices_, store);
 }
 
 Engine::~Engine() {

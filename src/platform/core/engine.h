@@ -45,7 +45,7 @@ struct EngineOptions {
 /// The runtime as a whole: the clock, the services, the scene being played and the frame loop.
 class Engine {
   public:
-    explicit Engine(const EngineOptions& options = {});
+    explicit Engine(const EngineOptions& options = {}, const Store::Options& store = {});
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;

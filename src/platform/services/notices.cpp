@@ -4,6 +4,7 @@ namespace fw {
 
 void Notices::post(std::string_view text) {
     const double now = now_ ? now_() : 0.0;
+    ++posted_;
     for (auto& e : entries_) {
         if (e.text == text) {
             e.postedAt = now;

@@ -26,11 +26,14 @@ class Notices {
     std::vector<const Entry*> shown() const;
     const std::vector<Entry>& entries() const { return entries_; }
     bool contains(std::string_view fragment) const;
+    /// Every post so far, repeats included.
+    long posted() const { return posted_; }
     void clear() { entries_.clear(); }
 
   private:
     std::vector<Entry> entries_;
     std::function<double()> now_;
+    long posted_ = 0;
 };
 
 }  // namespace fw

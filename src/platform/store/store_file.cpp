@@ -115,6 +115,9 @@ Attempt check(Attempt a) {
     // lookups while still listing them.
     if (int rc = queryText(a.db, "PRAGMA integrity_check(1)", text); rc != SQLITE_ROW)
         return failWith(std::move(a), rc);
+    // A page the device would not give is a read error, not damage.
+    if (text.find("unable to get the page") != std::string::npos)
+        return fail(std::move(a), Outcome::Unavailable, printable(text), SQLITE_IOERR_READ);
     if (text != "ok") return fail(std::move(a), Outcome::Damaged, "integrity check failed");
     // Keys are compared as UTF-8; another encoding would not give them back exactly.
     if (int rc = queryText(a.db, "PRAGMA encoding", text); rc != SQLITE_ROW)
@@ -174,9 +177,10 @@ Attempt prepare(Attempt a) {
     // A table of that name but another layout fails here.
     for (const char* sql : {kSelectAll, kUpsert}) {
         Statement probe(db, sql);
-        if (!probe.ok() && !(a.readOnly && sql == kUpsert))
-            return fail(std::move(a), Outcome::Damaged,
-                        "unusable layout: " + printable(sqlite3_errmsg(db)));
+        if (probe.ok() || (a.readOnly && sql == kUpsert)) continue;
+        if (probe.rc() != SQLITE_ERROR) return failWith(std::move(a), probe.rc());
+        return fail(std::move(a), Outcome::Damaged,
+                    "unusable layout: " + printable(sqlite3_errmsg(db)));
     }
     return a;
 }
