@@ -1,5 +1,6 @@
 #include "platform/store/store.h"
 
+#include <cerrno>
 #include <cmath>
 #include <system_error>
 
@@ -17,7 +18,10 @@ constexpr const char* kFileName = "progress.db";
 constexpr const char* kDamaged =
     "Saved progress was damaged. It has been kept aside and the game starts afresh.";
 
-std::string saveNotice(int rc) {
+// What the player is told when a save cannot be made; `sysErrno` is the system's reason.
+std::string saveNotice(int rc, int sysErrno = 0) {
+    if (sysErrno == EACCES || sysErrno == EPERM || sysErrno == EROFS)
+        return "Progress cannot be saved: no permission to write it.";
     switch (rc & 0xff) {
         case SQLITE_FULL:
             return "Progress cannot be saved: the disk is full.";
@@ -26,9 +30,10 @@ std::string saveNotice(int rc) {
             return "Progress cannot be saved: another copy of the game is using it.";
         case SQLITE_READONLY:
         case SQLITE_PERM:
-        case SQLITE_CANTOPEN:
         case SQLITE_AUTH:
             return "Progress cannot be saved: no permission to write it.";
+        case SQLITE_CANTOPEN:
+            return "Progress cannot be saved: the save file cannot be opened.";
         default:
             return "Progress cannot be saved: the save file cannot be written.";
     }
@@ -106,7 +111,7 @@ void Store::openDir(const fs::path& dir) {
     if (ec) {
         warn("store: cannot create the data folder " + dir.string() + " (" + ec.message() +
              "); progress is kept in memory only this session");
-        notify(saveNotice(SQLITE_CANTOPEN));
+        notify(saveNotice(SQLITE_CANTOPEN, ec.value()));
         return;
     }
     const fs::path file = dir / kFileName;
@@ -121,7 +126,7 @@ void Store::openDir(const fs::path& dir) {
     if (first.outcome == Outcome::Unavailable) {
         loaded_ = false;
         warn("store: cannot open " + file.string() + " (" + first.why + "); left as it is");
-        notify(saveNotice(first.rc == SQLITE_OK ? SQLITE_CANTOPEN : first.rc));
+        notify(saveNotice(first.rc == SQLITE_OK ? SQLITE_CANTOPEN : first.rc, first.sysErrno));
         return;
     }
     fs::path aside;
@@ -142,7 +147,7 @@ void Store::openDir(const fs::path& dir) {
         db_ = nullptr;
         loaded_ = false;
         warn("store: a new store could not be made in " + file.string() + " (" + fresh.why + ")");
-        notify(saveNotice(fresh.rc == SQLITE_OK ? SQLITE_CANTOPEN : fresh.rc));
+        notify(saveNotice(fresh.rc == SQLITE_OK ? SQLITE_CANTOPEN : fresh.rc, fresh.sysErrno));
     }
 }
 
@@ -184,7 +189,7 @@ bool Store::reopen() {
     Attempt a = openFile(file_, options_);
     if (a.outcome != Outcome::Ready) {
         warn("store: cannot open " + file_.string() + " (" + a.why + ")");
-        notify(saveNotice(a.rc == SQLITE_OK ? SQLITE_CANTOPEN : a.rc));
+        notify(saveNotice(a.rc == SQLITE_OK ? SQLITE_CANTOPEN : a.rc, a.sysErrno));
         return false;
     }
     return useFile(a, file_.parent_path());
@@ -255,14 +260,16 @@ bool Store::commit(Change& c) {
 void Store::reportSave(int rc) {
     const char* why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
     warn("store: cannot save progress to " + file_.string() + " (" + printable(why) + ")");
-    notify(saveNotice(rc));
+    notify(saveNotice(rc, db_ ? sqlite3_system_errno(db_) : 0));
 }
 
 void Store::reportRead(int rc) {
     const char* why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
     warn("store: cannot read progress from " + file_.string() + " (" + printable(why) + ")");
-    notify(rc == SQLITE_BUSY ? saveNotice(rc)
-                             : "Progress cannot be saved: the save file cannot be read.");
+    if ((rc & 0xff) == SQLITE_IOERR)
+        notify("Progress cannot be saved: the save file cannot be read.");
+    else
+        notify(saveNotice(rc, db_ ? sqlite3_system_errno(db_) : 0));
 }
 
 int32_t Store::getInt(std::string_view key) const {

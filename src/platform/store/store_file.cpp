@@ -92,6 +92,7 @@ Outcome classify(int rc) {
 
 Attempt failWith(Attempt a, int rc) {
     std::string why = printable(a.db ? sqlite3_errmsg(a.db) : sqlite3_errstr(rc));
+    if (a.db) a.sysErrno = sqlite3_system_errno(a.db);
     return fail(std::move(a), classify(rc), std::move(why), rc);
 }
 
@@ -220,7 +221,7 @@ Attempt openFile(const fs::path& file, const Store::Options& options) {
         std::error_code ec;
         // Reading a pipe or a device could block the game for good; a folder is not ours.
         if (!fs::is_regular_file(fs::status(file, ec)))
-            return fail(std::move(a), Outcome::Unavailable, "not a regular file");
+            return fail(std::move(a), Outcome::Unavailable, "not a regular file", SQLITE_CANTOPEN);
         if (auto fault = headerFault(file)) return fail(std::move(a), Outcome::Damaged, *fault);
     }
     const int rc =

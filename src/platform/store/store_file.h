@@ -37,6 +37,7 @@ struct Attempt {
     sqlite3* db = nullptr;
     Outcome outcome = Outcome::Unavailable;
     int rc = SQLITE_OK;     // SQLite's code when it said why
+    int sysErrno = 0;       // and the system's, when there was one
     bool created = false;   // the progress table was laid out just now
     bool readOnly = false;  // the file opened, but only for reading
     std::string why;
