@@ -6,13 +6,13 @@
 #include "app/autoplay.h"
 #include "app/game_classes.h"
 #include "app/options.h"
+#include "app/state_dump.h"
 #include "app/step_script.h"
 #include "app/window_loop.h"
-#include "platform/audio/clip_synth.h"
-#include "app/state_dump.h"
 #include "front/MenuController.h"
 #include "front/register_front.h"
 #include "gameplay/chosen_vehicle.h"
+#include "platform/audio/clip_synth.h"
 #include "platform/core/engine.h"
 #include "platform/core/registration.h"
 
@@ -71,10 +71,17 @@ bool openFirstScene(Engine& engine, const Options& o) {
     return engine.loadSceneNow(2);
 }
 
+// Headless, nobody could press the error screen's buttons: a failed load ends the run.
+bool loadFailed(const Engine& engine) {
+    if (engine.loadFailure().empty()) return false;
+    std::fprintf(stderr, "fieldwork: a scene did not load:\n%s\n", engine.loadFailure().c_str());
+    return true;
+}
+
 int runHeadless(Engine& engine, const Options& o) {
     constexpr double kFrame = 1.0 / 60.0;
     auto keepGoing = [&] {
-        if (engine.app().quitRequested()) return false;
+        if (engine.app().quitRequested() || !engine.loadFailure().empty()) return false;
         if (o.frames && long(engine.time().frameCount()) >= *o.frames) return false;
         if (o.seconds && engine.time().gameTime() + 1e-9 >= *o.seconds) return false;
         return true;
@@ -91,14 +98,14 @@ int runHeadless(Engine& engine, const Options& o) {
             std::fprintf(stderr, "fieldwork: %s\n", error.c_str());
             return 1;
         }
-        return 0;
+        return loadFailed(engine) ? 1 : 0;
     }
     if (!o.frames && !o.seconds)
         std::fprintf(stderr,
                      "fieldwork: running headless until the game quits "
                      "(--seconds or --frames stop it sooner)\n");
     while (keepGoing()) frame();
-    return 0;
+    return loadFailed(engine) ? 1 : 0;
 }
 
 int run(const std::vector<std::string>& args) {

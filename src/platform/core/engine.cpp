@@ -112,10 +112,8 @@ void Engine::applyPendingLoad() {
     const std::string name = std::move(pendingName_);
     pendingLoad_ = -1;
     pendingName_.clear();
-    if (name.empty())
-        loadSceneNow(index);
-    else
-        loadSceneNow(name);
+    const bool loaded = name.empty() ? loadSceneNow(index) : loadSceneNow(name);
+    loadFailure_ = loaded ? "" : lastLoadError_;
 }
 
 void Engine::frame(double realDt, const std::function<void()>& draw) {

@@ -75,6 +75,10 @@ class Engine {
     Scene* scene() const { return scene_.get(); }
     std::shared_ptr<Scene> sceneRef() const { return scene_; }
     const std::string& lastLoadError() const { return lastLoadError_; }
+    /// Set when a load the game asked for during play failed, until the next load succeeds or
+    /// the player dismisses it: the window shows it on an error screen, headless runs stop.
+    const std::string& loadFailure() const { return loadFailure_; }
+    void dismissLoadFailure() { loadFailure_.clear(); }
     /// Every load request so far, as "index name", for the state dump and tests.
     const std::vector<std::string>& loadRequests() const { return loadRequests_; }
 
@@ -101,6 +105,7 @@ class Engine {
     int pendingLoad_ = -1;
     std::string pendingName_;
     std::string lastLoadError_;
+    std::string loadFailure_;
     std::vector<std::string> loadRequests_;
 };
 
