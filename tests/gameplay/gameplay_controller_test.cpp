@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "cutscenes/CutSceneController.h"
 #include "gameplay_fixture.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/vehicle/driving_controls.h"
@@ -9,7 +10,17 @@
 namespace fw::test {
 namespace {
 
-class Gameplay : public GameplayFixture {};
+class Gameplay : public GameplayFixture {
+  protected:
+    // Frames stepped until the object is live, or -1 within 30 s.
+    int stepUntilLive(const std::string& path) {
+        for (int n = 1; n <= framesFor(30); ++n) {
+            step();
+            if (live(path)) return n;
+        }
+        return -1;
+    }
+};
 
 TEST_F(Gameplay, CompletionPaysOnceAndRaisesTheProgressMarkerByTheRule) {
     struct Case {
@@ -149,6 +160,39 @@ TEST_F(Gameplay, PauseFreezesTheTractorButNotTheClock) {
     press("VehicleCanvas/PausePanel/Box/Resume");
     EXPECT_FALSE(live("VehicleCanvas/PausePanel"));
     EXPECT_FALSE(body->isKinematic());
+}
+
+// Pause stops whatever the player drives: the tractor, or the harvester once it has taken over.
+TEST_F(Gameplay, PauseStopsTheVehicleThePlayerDrives) {
+    struct Case {
+        int level;
+        bool harvestBegins;  // level 7's station hands the driving to the harvester
+        const char* driven;
+    };
+    const Case cases[] = {
+        {2, false, "Tractors/Tractor2"}, {8, false, "Harvester"}, {7, true, "Harvester"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.level));
+        openLevel(c.level, 1);
+        ASSERT_GT(stepUntilLive("VehicleControls"), 0);
+        if (c.harvestBegins) {
+            CutSceneController::Instance.get()->harvestON();
+            runFor(0.2);
+        }
+        engine.input().setAxis("throttle", 1);
+        runFor(2);
+        const Vec3 moving = object(c.driven).position();
+        runFor(0.5);
+        ASSERT_GT(glm::length(object(c.driven).position() - moving), 1.f);
+        press("VehicleCanvas/PauseButton");
+        const Vec3 paused = object(c.driven).position();
+        runFor(2);
+        EXPECT_LT(glm::length(object(c.driven).position() - paused), 0.01f);
+        press("VehicleCanvas/PausePanel/Box/Resume");
+        runFor(2);
+        EXPECT_GT(glm::length(object(c.driven).position() - paused), 1.f);
+        engine.input().setAxis("throttle", 0);
+    }
 }
 
 TEST_F(Gameplay, ControlMusicAndHornSwitchesAlternate) {
