@@ -130,7 +130,7 @@ void GamePlayController::update() {
 }
 
 void GamePlayController::LevelComplete() {
-    if (decided()) return;
+    if (finishes) return;  // a time-out before does not take the win away
     ads().HideTopBanner();
     ads().ShowBottomLeftRectangleBanner();
     ads().ShowInterstitial();
@@ -145,7 +145,8 @@ void GamePlayController::LevelComplete() {
 
 void GamePlayController::LevelFail() {
     setTimeScale(1);
-    if (decided()) return;
+    // A won level is never reported as lost.
+    if (fail || finishes) return;
     ads().ShowBottomLeftRectangleBanner();
     fail = true;
     setActive(failPanel, true, "failPanel");

@@ -46,26 +46,33 @@ TEST_F(Gameplay, CompletionPaysOnceAndRaisesTheProgressMarkerByTheRule) {
         EXPECT_EQ(engine.store().getInt("levels"), c.expected);
         EXPECT_EQ(engine.ads().count("ShowInterstitial"), interstitials + 1);
         // Shown on the driving screen, which level 1 only brings up once the tractor is boarded.
-        EXPECT_TRUE(object("VehicleCanvas/CompletePanel").activeSelf());
+        EXPECT_TRUE(object("OutcomeCanvas/CompletePanel").activeSelf());
         engine.store().setInt("levels", 0);
     }
 }
 
-TEST_F(Gameplay, TheFirstOutcomeOfALoadStands) {
+// A won level is never reported as lost; a time-out does not take a later win away, and the
+// complete panel then stands over the fail panel.
+TEST_F(Gameplay, AWinStandsAndATimeOutDoesNotPreventALaterWin) {
     openLevel(3, 0);
     step();
     controller().LevelComplete();
+    const int banners = engine.ads().count("ShowBottomLeftRectangleBanner");
     controller().LevelFail();
-    EXPECT_TRUE(live("VehicleCanvas/CompletePanel"));
-    EXPECT_FALSE(live("VehicleCanvas/failPanel"));  // a won level is never shown as lost
+    EXPECT_TRUE(drawn("OutcomeCanvas/CompletePanel"));
+    EXPECT_FALSE(live("OutcomeCanvas/failPanel"));
+    EXPECT_FALSE(controller().fail);
+    EXPECT_EQ(engine.ads().count("ShowBottomLeftRectangleBanner"), banners);
 
     openLevel(3, 0);
     step();
     controller().LevelFail();
+    EXPECT_TRUE(drawn("OutcomeCanvas/failPanel"));
     controller().LevelComplete();
-    EXPECT_TRUE(live("VehicleCanvas/failPanel"));
-    EXPECT_FALSE(live("VehicleCanvas/CompletePanel"));
-    EXPECT_EQ(engine.store().getInt("Coin"), 1000);  // only the first load's win paid
+    EXPECT_TRUE(live("OutcomeCanvas/failPanel"));
+    EXPECT_TRUE(drawn("OutcomeCanvas/CompletePanel"));
+    EXPECT_TRUE(paintedOver("OutcomeCanvas/CompletePanel", "OutcomeCanvas/failPanel"));
+    EXPECT_EQ(engine.store().getInt("Coin"), 2000);  // both loads' wins paid
     EXPECT_EQ(engine.store().getInt("levels"), 4);
 }
 
@@ -81,7 +88,7 @@ TEST_F(Gameplay, CountdownShowsMinutesAndSecondsOfGameTime) {
 
     openLevel(2, 0);
     step();
-    EXPECT_EQ(text("VehicleCanvas/levelTime"), "04:39");  // 280 s less the first frame
+    EXPECT_EQ(text("CountdownCanvas/levelTime"), "04:39");  // 280 s less the first frame
     EXPECT_EQ(text("VehicleCanvas/Lnumber"), "2");
 }
 
@@ -96,12 +103,12 @@ TEST_F(Gameplay, RunningOutOfTimeFailsTheLevelExactly2point1SecondsLater) {
         ++frames;
     }
     EXPECT_NEAR(frames, framesFor(280), 2);
-    EXPECT_FALSE(live("VehicleCanvas/failPanel"));
+    EXPECT_FALSE(live("OutcomeCanvas/failPanel"));
     step(framesFor(2.1) - 1);
-    EXPECT_FALSE(live("VehicleCanvas/failPanel"));
-    EXPECT_EQ(text("VehicleCanvas/levelTime").find("-01:-0"), 0u);  // counts on below zero
+    EXPECT_FALSE(live("OutcomeCanvas/failPanel"));
+    EXPECT_EQ(text("CountdownCanvas/levelTime").find("-01:-0"), 0u);  // counts on below zero
     step(1);
-    EXPECT_TRUE(live("VehicleCanvas/failPanel"));
+    EXPECT_TRUE(live("OutcomeCanvas/failPanel"));
     EXPECT_TRUE(controller().fail);
     EXPECT_EQ(engine.ads().count("ShowBottomLeftRectangleBanner"), 1);
     runFor(5);
@@ -126,13 +133,13 @@ TEST_F(Gameplay, RestartKeepsTheLevelAndTheRewardAlreadyStored) {
     openLevel(5, 2);
     step();
     controller().LevelComplete();
-    press("VehicleCanvas/CompletePanel/Box/Restart");
+    press("OutcomeCanvas/CompletePanel/Box/Restart");
     EXPECT_EQ(scene().buildIndex(), 2);  // the load waits for the end of the frame
     step(2);  // the reloaded level opens its driving screen in its first frame
     EXPECT_EQ(MenuController::levelNo, 5);
     EXPECT_EQ(engine.store().getInt("Coin"), 1000);
     EXPECT_FALSE(controller().finishes);
-    EXPECT_FALSE(live("VehicleCanvas/CompletePanel"));
+    EXPECT_FALSE(live("OutcomeCanvas/CompletePanel"));
     press("VehicleCanvas/PauseButton");
     press("VehicleCanvas/PausePanel/Box/Home");
     step();
@@ -155,7 +162,7 @@ TEST_F(Gameplay, PauseFreezesTheTractorButNotTheClock) {
                                         "ShowBottomLeftRectangleBanner"}));
     EXPECT_TRUE(sound("click").isPlaying());
     runFor(1);
-    EXPECT_EQ(text("VehicleCanvas/levelTime"), "04:38");  // the countdown goes on
+    EXPECT_EQ(text("CountdownCanvas/levelTime"), "04:38");  // the countdown goes on
     EXPECT_EQ(engine.time().timeScale, 1.f);
     press("VehicleCanvas/PausePanel/Box/Resume");
     EXPECT_FALSE(live("VehicleCanvas/PausePanel"));

@@ -19,7 +19,7 @@ class Harvester : public HarvestFixture {
         harvester().setRotation(quatFromEulerDegrees(Vec3(0, 90, 0)));
     }
     bool barShown() const { return live("Harvester/JobHud/parentfillbar/Fillbar"); }
-    bool completed() const { return live("VehicleCanvas/CompletePanel"); }
+    bool completed() const { return live("OutcomeCanvas/CompletePanel"); }
 };
 
 TEST_F(Harvester, Level8IsHarvestedInFirstPersonFromTheStart) {

@@ -109,7 +109,7 @@ TEST_F(Riding, GettingOffHandsTheRigOverAtOnceAndFadesForThreeSeconds) {
 
 TEST_F(Riding, AFailZoneShowsTheFailPanelAndStopsTheBikeSound) {
     moveInto(kBike, level + "Pond");
-    EXPECT_TRUE(object("VehicleCanvas/failPanel").activeSelf());
+    EXPECT_TRUE(drawn("OutcomeCanvas/failPanel"));  // over the riding screen
     EXPECT_FALSE(object("BikeLevel1/BikeSounds").activeSelf());
 }
 

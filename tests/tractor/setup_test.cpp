@@ -79,7 +79,7 @@ TEST_F(TractorSetUp, AFullBarOutsideLevel2IsNotAPloughedField) {
     step();
     script().Fillbar->setFillAmount(1);
     runFor(7);
-    EXPECT_FALSE(live("VehicleCanvas/CompletePanel"));
+    EXPECT_FALSE(live("OutcomeCanvas/CompletePanel"));
     EXPECT_FLOAT_EQ(fill(), 1.f);
 }
 
