@@ -80,6 +80,23 @@ TEST_F(Finish, Level9EndsWithTheChosenTractorsEndSceneFor17Seconds) {
     EXPECT_EQ(engine.store().getInt("Coin"), 1000);
 }
 
+TEST_F(Finish, Level7EndsWithTheHarvesterAndItsParticlesGoOut) {
+    openLevel(7, 1);
+    runFor(8);
+    tractor().setPosition(object("Levels/Level7/Station").position() + Vec3(0, 0.2f, 0));
+    // 5 + 1.2 + 5 s of the harvest scenes, then the harvester takes over.
+    ASSERT_GT(stepUntil([&] { return live("Levels/Level7/L7finish"); }, framesFor(12)), 0);
+    runFor(0.5);
+    ASSERT_TRUE(live("VehicleControls"));
+    object("Harvester").setPosition(object("Levels/Level7/L7finish").position() + Vec3(0, 0.2f, 0));
+    ASSERT_GT(stepUntil([&] { return live("EndScenes/EndScenes4"); }, 10), 0);
+    EXPECT_TRUE(live("Harvester/finishparticles"));
+    runFor(5);
+    EXPECT_TRUE(drawn("OutcomeCanvas/CompletePanel"));
+    EXPECT_FALSE(live("Harvester/finishparticles"));
+    EXPECT_FALSE(live("Tractors/Tractor2/finishparticles"));
+}
+
 TEST_F(Finish, Levels6And10PassAtOnce) {
     for (int level : {6, 10}) {
         SCOPED_TRACE("level " + std::to_string(level));
