@@ -3,6 +3,7 @@
 #include "cutscenes/CutSceneController.h"
 #include "gameplay_fixture.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/render/render_components.h"
 #include "platform/vehicle/driving_controls.h"
 #include "staging/GamePlayTimeCounter.h"
 #include "tractor/playerScript.h"
@@ -161,8 +162,16 @@ TEST_F(Gameplay, PauseFreezesTheTractorButNotTheClock) {
               (std::vector<std::string>{"HideTopBanner", "ShowInterstitial",
                                         "ShowBottomLeftRectangleBanner"}));
     EXPECT_TRUE(sound("click").isPlaying());
+    auto arrows = [&] {
+        return component<MeshRenderer>("Levels/Level2/Arrows/Strip0")
+            .drawnMaterial()
+            ->textureOffset("_MainTex")
+            .x;
+    };
+    const float scrolled = arrows();
     runFor(1);
     EXPECT_EQ(text("CountdownCanvas/levelTime"), "04:38");  // the countdown goes on
+    EXPECT_NEAR(arrows(), scrolled - 0.15f, 1e-3f);         // and the guide arrows scroll on
     EXPECT_EQ(engine.time().timeScale, 1.f);
     press("VehicleCanvas/PausePanel/Box/Resume");
     EXPECT_FALSE(live("VehicleCanvas/PausePanel"));

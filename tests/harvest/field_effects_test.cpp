@@ -136,7 +136,7 @@ TEST_F(FieldEffects, GuideArrowsScrollWithGameTimeOnTheirOwnMaterial) {
 
 class Arrows : public GameplayFixture {};
 
-TEST_F(Arrows, AStripScrollsAtPointFifteenWidthsASecondAndStandsStillWhilePaused) {
+TEST_F(Arrows, AStripScrollsAtPointFifteenWidthsASecondAndStandsStillWithTheClock) {
     // The gameplay controller would put the time scale back to 1 every frame: a bare scene.
     auto& s = newScene();
     Material strips;
