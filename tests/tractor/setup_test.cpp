@@ -102,5 +102,15 @@ TEST_F(TractorSetUp, EveryCallOfTheSceneOperationsStartsOneMoreRun) {
     EXPECT_TRUE(live("Tractors/Tractor1"));
 }
 
+TEST_F(TractorSetUp, ThePipeStopsUnloading7AndAHalfSecondsAfterTheSceneAsks) {
+    openLevel(9, 2);
+    step();
+    const std::string pipe = "HarvesyBody/cropThroughPipe";
+    component<Animator>(pipe).play("harvestCropThrough");
+    script().WaitAndPipeaimOff();
+    const int frames = stepUntil([&] { return state(pipe) == "harvestCropThroughOff"; }, 600);
+    EXPECT_NEAR(frames, framesFor(7.5), 1);
+}
+
 }  // namespace
 }  // namespace fw::test
