@@ -6,13 +6,14 @@
 #include "app/autoplay.h"
 #include "app/game_classes.h"
 #include "app/options.h"
+#include "app/state_digest.h"
+#include "app/state_dump.h"
 #include "app/step_script.h"
 #include "app/window_loop.h"
-#include "platform/audio/clip_synth.h"
-#include "app/state_dump.h"
 #include "front/MenuController.h"
 #include "front/register_front.h"
 #include "gameplay/chosen_vehicle.h"
+#include "platform/audio/clip_synth.h"
 #include "platform/core/engine.h"
 #include "platform/core/registration.h"
 
@@ -122,7 +123,9 @@ int run(const std::vector<std::string>& args) {
         if (!prepare(engine, *options)) return 1;
         if (options->autoplay) {
             registerClipLengths();
+            if (options->digest) printDigestsOfEndingScenes(engine, stdout);
             code = runAutoplay(engine, options->autoplayLevels, options->vehicle, stdout);
+            if (options->digest) printFinalDigest(engine, stdout);
             RegistrationBase::resetAll();
             return code;
         }

@@ -35,6 +35,8 @@ std::string usage() {
            "  --autoplay          let the built-in driver play the levels, headless, and print\n"
            "                        one line per level: outcome, game time, coins\n"
            "  --levels LIST       the levels it plays, like 2,3 or 2-5 (default 1-10)\n"
+           "  --digest            with --autoplay: print \"state SCENE DIGEST\" as each scene\n"
+           "                        ends, a fingerprint of the objects, store, ads and log\n"
            "  --script FILE       run the steps in FILE against the live game:\n"
            "                        wait SECONDS | click OBJECT-PATH | slide OBJECT-PATH VALUE |\n"
            "                        key NAME | set-int KEY VALUE | set-float KEY VALUE |\n"
@@ -42,7 +44,8 @@ std::string usage() {
            "  --fullscreen        open the window full screen (F11 toggles)\n"
            "  --windowed          open it in a window (the default)\n"
            "  --no-ads            hide the advertising placeholders\n"
-           "  --screenshot FILE   save a PNG of the window at --at SECONDS of game time, then exit\n"
+           "  --screenshot FILE   save a PNG of the window at --at SECONDS of game time, then "
+           "exit\n"
            "  --at SECONDS        when to take the screenshot (default 0)\n"
            "  --help              show this text\n";
 }
@@ -114,6 +117,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             if (!v) return std::nullopt;
             if (!parseLevelList(*v, o.autoplayLevels, error)) return std::nullopt;
             sawLevels = true;
+        } else if (a == "--digest") {
+            o.digest = true;
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
         } else if (a == "--windowed") {
@@ -148,6 +153,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     }
     if (sawLevels && !o.autoplay) {
         error = "--levels goes with --autoplay";
+        return std::nullopt;
+    }
+    if (o.digest && !o.autoplay) {
+        error = "--digest goes with --autoplay";
         return std::nullopt;
     }
     if (o.autoplay && (o.level || !o.stepScript.empty())) {
