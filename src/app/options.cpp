@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <map>
 
 namespace fw::app {
 
@@ -42,20 +43,38 @@ std::string usage() {
            "  --fullscreen        open the window full screen (F11 toggles)\n"
            "  --windowed          open it in a window (the default)\n"
            "  --no-ads            hide the advertising placeholders\n"
-           "  --screenshot FILE   save a PNG of the window at --at SECONDS of game time, then exit\n"
+           "  --screenshot FILE   save a PNG of the window at --at SECONDS of game time, then "
+           "exit\n"
            "  --at SECONDS        when to take the screenshot (default 0)\n"
            "  --help              show this text\n";
+}
+
+// --fullscreen and --windowed are one choice: the second of them would silently win.
+std::string flagName(const std::string& arg) {
+    if (arg == "-h") return "--help";
+    if (arg == "--windowed") return "--fullscreen";
+    return arg;
 }
 
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
     Options o;
     bool sawVehicle = false;
     bool sawLevels = false;
+    std::map<std::string, std::string> seen;  // each flag as first given
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        if (const auto [it, fresh] = seen.emplace(flagName(a), a); !fresh && a.starts_with("-")) {
+            error = it->second == a ? a + " is given twice" : a + " goes against " + it->second;
+            return std::nullopt;
+        }
         auto value = [&](const char* what) -> const std::string* {
             if (i + 1 >= args.size()) {
                 error = a + " needs " + what;
+                return nullptr;
+            }
+            // An empty folder or file would quietly mean the default or nothing at all.
+            if (args[i + 1].empty()) {
+                error = a + " needs " + what + ", not an empty text";
                 return nullptr;
             }
             return &args[++i];
@@ -148,6 +167,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     }
     if (sawLevels && !o.autoplay) {
         error = "--levels goes with --autoplay";
+        return std::nullopt;
+    }
+    if (!o.screenshot.empty() && o.headless) {
+        error = "--screenshot needs the window; it goes without --headless";
         return std::nullopt;
     }
     if (o.autoplay && (o.level || !o.stepScript.empty())) {
