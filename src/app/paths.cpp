@@ -14,9 +14,9 @@ std::filesystem::path defaultDataDir(const char* xdgDataHome, const char* home) 
 std::filesystem::path findAssets(const AssetSources& s) {
     if (!s.option.empty()) return s.option;
     if (s.environment && *s.environment) return s.environment;
+    // An installed game uses its own data, even broken, rather than a source tree elsewhere.
     std::error_code ec;
-    if (!s.installed.empty() &&
-        std::filesystem::is_regular_file(s.installed / "scenes" / "build_list.json", ec))
+    if (!s.installed.empty() && std::filesystem::is_directory(s.installed, ec))
         return s.installed.lexically_normal();
     return s.builtFrom;
 }

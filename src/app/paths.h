@@ -10,8 +10,8 @@ namespace fw::app {
 std::filesystem::path defaultDataDir(const char* xdgDataHome, const char* home);
 
 /// Where `scenes/` and `config/` are, first found of: `--assets`, FIELDWORK_ASSETS, the installed
-/// data beside the binary (`<prefix>/share/fieldwork` for `<prefix>/bin/fieldwork`), the source
-/// tree the binary was built from.
+/// data folder beside the binary (`<prefix>/share/fieldwork` for `<prefix>/bin/fieldwork`, used
+/// whenever it exists), the source tree the binary was built from.
 struct AssetSources {
     std::filesystem::path option;       // --assets
     const char* environment = nullptr;  // FIELDWORK_ASSETS

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "support/game_process.h"
 
 namespace fw::app {
@@ -35,11 +33,10 @@ TEST(Paths, GameDataIsFoundFromTheOptionTheEnvironmentTheInstallOrTheSourceTree)
     test::TempDir dir;
     const fs::path installed = dir.path() / "prefix" / "share" / "fieldwork";
     const fs::path bin = dir.path() / "prefix" / "bin";
-    fs::create_directories(installed / "scenes");
+    fs::create_directories(installed);
     fs::create_directories(bin);
-    std::ofstream(installed / "scenes" / "build_list.json") << "{}";
     const fs::path fromBin = bin / ".." / "share" / "fieldwork";
-    const fs::path emptyPrefix = dir.path() / "bare" / "bin" / ".." / "share" / "fieldwork";
+    const fs::path noData = dir.path() / "bare" / "bin" / ".." / "share" / "fieldwork";
     struct Case {
         const char* what;
         AssetSources sources;
@@ -49,7 +46,7 @@ TEST(Paths, GameDataIsFoundFromTheOptionTheEnvironmentTheInstallOrTheSourceTree)
         {"option first", {"/opt/a", "/opt/b", fromBin, "/src"}, "/opt/a"},
         {"then the environment", {"", "/opt/b", fromBin, "/src"}, "/opt/b"},
         {"then beside the binary", {"", "", fromBin, "/src"}, installed},
-        {"no data beside it", {"", nullptr, emptyPrefix, "/src"}, "/src"},
+        {"no data folder beside it", {"", nullptr, noData, "/src"}, "/src"},
         {"binary folder unknown", {"", nullptr, "", "/src"}, "/src"},
     };
     for (const auto& c : cases) {
