@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 
 #include "platform/core/engine.h"
@@ -93,6 +94,24 @@ TEST(FirstRun, AFirstStartIsAnInformationLineNotAWarning) {
     const GameRun second = test::runGame(FW_BINARY, args);
     EXPECT_EQ(second.output.find("no saved progress"), std::string::npos) << second.output;
     EXPECT_EQ(second.output.find("warning"), std::string::npos) << second.output;
+}
+
+TEST(FirstRun, AWindowRunPrintsOnlyTheGamesOwnLines) {
+    if (std::system("command -v xvfb-run >/dev/null") != 0)
+        GTEST_SKIP() << "xvfb-run is not installed (tools/bootstrap installs it)";
+    TempDir dir;
+    // No sound card here, as on most test machines: the sound library must not speak for us.
+    const GameRun r = test::runGame("xvfb-run -a " + std::string(FW_BINARY),
+                                    "--assets " + std::string(FW_GAME_ASSETS) + " --data-dir " +
+                                        (dir.path() / "data").string() + " --seconds 1");
+    EXPECT_EQ(r.code, 0) << r.output;
+    std::istringstream lines(r.output);
+    std::string line;
+    while (std::getline(lines, line)) {
+        SCOPED_TRACE(line);
+        EXPECT_TRUE(line.starts_with("fieldwork: no saved progress yet; ") ||
+                    line.starts_with("warning: sound: no audio device"));
+    }
 }
 
 // Points HOME at `home` and unsets XDG_DATA_HOME while it lives, as a machine without any
