@@ -10,7 +10,6 @@
 #include "app/options.h"
 #include "app/paths.h"
 #include "app/run_summary.h"
-#include "app/sound_quiet.h"
 #include "app/state_dump.h"
 #include "app/step_script.h"
 #include "app/window_loop.h"
@@ -169,15 +168,12 @@ int run(const std::vector<std::string>& args) {
     int code = 0;
     auto inputs = readInputs(*options, code);
     if (!inputs) return code;
-    if (!options->headless && !options->autoplay) {
-        quietSoundLibrary();
-        if (!displayUsable(error)) {
-            std::fprintf(stderr,
-                         "fieldwork: cannot open the game window: %s; play without a window "
-                         "with --headless or --autoplay\n",
-                         error.c_str());
-            return 2;
-        }
+    if (!options->headless && !options->autoplay && !displayUsable(error)) {
+        std::fprintf(stderr,
+                     "fieldwork: cannot open the game window: %s; play without a window "
+                     "with --headless or --autoplay\n",
+                     error.c_str());
+        return 2;
     }
     return play(*options, *inputs);
 }
