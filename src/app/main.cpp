@@ -144,7 +144,11 @@ int play(const Options& o, Inputs& in) {
     prepare(engine, in);
     // The window makes the clips; headless only needs their lengths.
     if (o.headless || o.autoplay) registerClipLengths();
-    if (o.autoplay) return runAutoplay(engine, o.autoplayLevels, o.vehicle, stdout);
+    if (o.autoplay) {
+        const int code = runAutoplay(engine, o.autoplayLevels, o.vehicle, stdout);
+        std::printf("%s\n", runSummary(engine).c_str());
+        return code;
+    }
     if (!openFirstScene(engine, o)) {
         std::fprintf(stderr, "fieldwork: the first scene did not load:\n%s\n",
                      engine.lastLoadError().c_str());

@@ -81,6 +81,16 @@ TEST(FirstRun, HeadlessRunsEndWithWhereTheyGotTo) {
         EXPECT_EQ(r.code, 0);
         EXPECT_EQ(lastLine(r.output), c.summary) << r.output;
     }
+    // The driver's game time is its own; where it ended and what it earned are the rules'.
+    const GameRun autoplay =
+        test::runGame(FW_BINARY,
+                      "--assets " + std::string(FW_GAME_ASSETS) + " --data-dir " +
+                          (dir.path() / "d3").string() + " --autoplay --levels 6",
+                      false);
+    EXPECT_EQ(autoplay.code, 0) << autoplay.output;
+    const std::string summary = lastLine(autoplay.output);
+    EXPECT_EQ(summary.rfind("fieldwork: ended in scene Gameplay after ", 0), 0u) << summary;
+    EXPECT_TRUE(summary.ends_with(" s of game time; level 6 complete; coins 1000")) << summary;
 }
 
 TEST(FirstRun, AFirstStartIsAnInformationLineNotAWarning) {
