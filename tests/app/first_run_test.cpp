@@ -57,6 +57,17 @@ TEST(FirstRun, AWindowRunWithoutAUsableDisplaySaysSoAndExits2) {
     }
 }
 
+TEST(FirstRun, PlayWithoutADisplayRefusesBeforeBuildingAndExits2) {
+    const GameRun r = test::runGame("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " +
+                                        std::string(FW_SOURCE_DIR) + "/tools/play",
+                                    "");
+    EXPECT_EQ(r.code, 2) << r.output;
+    EXPECT_EQ(r.output.rfind("play: there is no display to open the game window on.", 0), 0u)
+        << r.output;
+    EXPECT_NE(r.output.find("tools/play --autoplay"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("cmake"), std::string::npos) << "nothing was built: " << r.output;
+}
+
 TEST(FirstRun, HeadlessRunsEndWithWhereTheyGotTo) {
     TempDir dir;
     const fs::path steps = dir.path() / "steps.txt";
