@@ -14,12 +14,12 @@ const char* env(const char* name) {
     return v && *v ? v : nullptr;
 }
 
-// The driver the session names, so that a dead X display is not followed by SDL's probes of
-// every other driver (each with noise of its own); null leaves the choice to SDL.
-const char* sessionDriver() {
-    if (env("SDL_VIDEODRIVER")) return nullptr;
-    if (env("WAYLAND_DISPLAY")) return "wayland";
-    return "x11";
+// Tries only the drivers the session names, so that a dead display is not followed by SDL's
+// probes of every other driver (each with noise of its own); SDL_VIDEODRIVER leaves it to SDL.
+bool initVideo() {
+    if (env("SDL_VIDEODRIVER")) return SDL_VideoInit(nullptr) == 0;
+    if (env("DISPLAY") && SDL_VideoInit("x11") == 0) return true;
+    return env("WAYLAND_DISPLAY") && SDL_VideoInit("wayland") == 0;
 }
 
 }  // namespace
@@ -30,9 +30,9 @@ bool displayUsable(std::string& why) {
         why = "no display (DISPLAY is not set)";
         return false;
     }
-    if (SDL_VideoInit(sessionDriver()) != 0) {
-        const char* shown = env("DISPLAY") ? env("DISPLAY") : env("WAYLAND_DISPLAY");
+    if (!initVideo()) {
         // SDL's own reason ("x11 not available") adds nothing to this.
+        const char* shown = env("DISPLAY") ? env("DISPLAY") : env("WAYLAND_DISPLAY");
         why = std::string("the display ") + (shown ? shown : "") + " cannot be reached";
         return false;
     }
