@@ -168,7 +168,7 @@ class FreshHome {
 };
 
 TEST(TestRuns, EveryTestHasAnEmptyHomeAndDataFolderOfItsOwn) {
-    for (const char* name : {"HOME", "XDG_DATA_HOME"}) {
+    for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"}) {
         SCOPED_TRACE(name);
         const char* value = std::getenv(name);
         ASSERT_NE(value, nullptr);
