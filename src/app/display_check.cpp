@@ -14,8 +14,9 @@ const char* env(const char* name) {
     return v && *v ? v : nullptr;
 }
 
-// Tries only the drivers the session names, so that a dead display is not followed by SDL's
-// probes of every other driver (each with noise of its own); SDL_VIDEODRIVER leaves it to SDL.
+// Tries only the drivers that DISPLAY and WAYLAND_DISPLAY name, so that a dead display is not
+// followed by SDL's probes of every other driver (each with noise of its own); with
+// SDL_VIDEODRIVER set the choice is SDL's.
 bool initVideo() {
     if (env("SDL_VIDEODRIVER")) return SDL_VideoInit(nullptr) == 0;
     if (env("DISPLAY") && SDL_VideoInit("x11") == 0) return true;
