@@ -26,6 +26,10 @@ std::string testGame(const TempDir& dir) {
            (dir.path() / "data").string();
 }
 
+// SDL's video leaves D-Bus's and Mesa's own allocations behind, which the sanitizers' leak check
+// would report at exit; address errors are still reported.
+constexpr const char* kVideoRunEnvironment = "ASAN_OPTIONS=detect_leaks=0";
+
 std::string lastLine(const std::string& text) {
     const size_t end = text.find_last_not_of('\n');
     if (end == std::string::npos) return {};
@@ -48,8 +52,9 @@ TEST(FirstRun, AWindowRunWithoutAUsableDisplaySaysSoAndExits2) {
         SCOPED_TRACE(c.environment);
         TempDir dir;
         // The timeout only ends a run that would otherwise go on invisibly.
-        const GameRun r =
-            test::runGame(std::string(c.environment) + " timeout 60 " + FW_BINARY, testGame(dir));
+        const GameRun r = test::runGame(
+            std::string(c.environment) + " " + kVideoRunEnvironment + " timeout 60 " + FW_BINARY,
+            testGame(dir));
         EXPECT_EQ(r.code, 2) << r.output;
         EXPECT_EQ(r.output, std::string("fieldwork: cannot open the game window: ") + c.reason +
                                 "; play without a window with --headless or --autoplay\n");
@@ -122,9 +127,10 @@ TEST(FirstRun, AWindowRunPrintsOnlyTheGamesOwnLines) {
         GTEST_SKIP() << "xvfb-run is not installed (tools/bootstrap installs it)";
     TempDir dir;
     // No sound card here, as on most test machines: the sound library must not speak for us.
-    const GameRun r = test::runGame("xvfb-run -a " + std::string(FW_BINARY),
-                                    "--assets " + std::string(FW_GAME_ASSETS) + " --data-dir " +
-                                        (dir.path() / "data").string() + " --seconds 1");
+    const GameRun r =
+        test::runGame("env " + std::string(kVideoRunEnvironment) + " xvfb-run -a " + FW_BINARY,
+                      "--assets " + std::string(FW_GAME_ASSETS) + " --data-dir " +
+                          (dir.path() / "data").string() + " --seconds 1");
     EXPECT_EQ(r.code, 0) << r.output;
     std::istringstream lines(r.output);
     std::string line;
