@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -76,9 +75,6 @@ void expectSame(const std::vector<std::string>& a, const std::vector<std::string
 }
 
 TEST(Determinism, TenLevelsPlayedTwiceEndAlikeInOneProcessAndInTwo) {
-    TempDir home;
-    setenv("HOME", home.path().c_str(), 1);
-    setenv("XDG_DATA_HOME", (home.path() / "data").c_str(), 1);
     const std::vector<std::string> first = playHere();
     // One outcome line and one state line per level, in turn.
     ASSERT_EQ(first.size(), 2 * kLevels.size());
