@@ -118,9 +118,9 @@ void Store::openDir(const fs::path& dir) {
     Attempt first = openFile(file, options_);
     file_ = file;
     if (first.outcome == Outcome::Ready) {
-        if (!useFile(first, dir)) return;
-        if (first.created && !first.readOnly)
-            warn("store: no saved progress yet in " + file_.string() + "; starting empty");
+        // A first start is the normal state, not a fault: the game says so, not the warnings.
+        startedEmpty_ = first.created && !first.readOnly;
+        useFile(first, dir);
         return;
     }
     if (first.outcome == Outcome::Unavailable) {

@@ -89,6 +89,8 @@ class Store {
     /// False when the values could not be read from the file (they read 0 until a save or a
     /// refresh reads them).
     bool loaded() const { return loaded_; }
+    /// True when the file was made just now: nothing has ever been saved there.
+    bool startedEmpty() const { return startedEmpty_; }
 
   private:
     void openDir(const std::filesystem::path& dir);
@@ -106,6 +108,7 @@ class Store {
     sqlite3* db_ = nullptr;
     bool readOnly_ = false;
     bool loaded_ = true;
+    bool startedEmpty_ = false;
     long long dataVersion_ = -1;
     Values values_;
     Warnings* warnings_ = nullptr;
