@@ -2,6 +2,7 @@
 // player was not told had failed is on disk, and the paired values always agree.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -105,6 +106,7 @@ TEST_F(ProgressFaults, AnInjectedIoErrorNeverTearsAPairNorSavesAValueItFailedToR
     int tried = 0;
     for (const Kind& k : kinds) {
         ASSERT_GT(k.calls, 0) << k.name;
+        std::printf("%s: %ld\n", k.name, k.calls);
         for (long n = 1; n <= k.calls; ++n) {
             SCOPED_TRACE(std::string(k.name) + " " + std::to_string(n) + " of " +
                          std::to_string(k.calls));

@@ -143,7 +143,8 @@ void Store::openDir(const fs::path& dir) {
     notify(kDamaged);
     Attempt fresh = openFile(file, options_);
     if (fresh.outcome != Outcome::Ready || fresh.readOnly || !useFile(fresh, dir)) {
-        sqlite3_close_v2(fresh.db);
+        sqlite3_close_v2(fresh.db);  // useFile took it over when it got that far
+        sqlite3_close_v2(db_);
         db_ = nullptr;
         loaded_ = false;
         warn("store: a new store could not be made in " + file.string() + " (" + fresh.why + ")");
