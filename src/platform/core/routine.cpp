@@ -30,11 +30,6 @@ std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) const noe
 
 namespace {
 
-// Heap order: the earliest wake on top, then the earliest start.
-bool later(double wakeA, uint64_t seqA, double wakeB, uint64_t seqB) {
-    return wakeA != wakeB ? wakeA > wakeB : seqA > seqB;
-}
-
 double clockValue(const RoutineClocks& c, Routine::Clock clock) {
     switch (clock) {
         case Routine::Clock::Game:
@@ -48,6 +43,20 @@ double clockValue(const RoutineClocks& c, Routine::Clock clock) {
 }
 
 }  // namespace
+
+// Buckets of 1/64 s reach 8 s ahead on the wheel; frame waits get a bucket per frame.
+static constexpr double kBucketsPerSecond = 64;
+
+RoutineScheduler::RoutineScheduler(const RoutineClocks& clocks)
+    : clocks_(clocks),
+      lastPass_(clocks),
+      game_(kBucketsPerSecond, clocks.gameTime),
+      real_(kBucketsPerSecond, clocks.realTime),
+      frames_(1, double(clocks.frame)) {}
+
+TimerWheel& RoutineScheduler::wheel(Routine::Clock clock) {
+    return clock == Routine::Clock::Game ? game_ : clock == Routine::Clock::Real ? real_ : frames_;
+}
 
 RoutineScheduler::~RoutineScheduler() {
     stopEverything();
@@ -85,19 +94,11 @@ void RoutineScheduler::suspendOn(uint32_t index, Routine::Handle h, Routine::Clo
     if (!(seconds > 0)) seconds = 0;  // a negative or undefined wait is no wait
     const double wake = clock == Routine::Clock::Frame ? double(clocks_.frame + 1)
                                                        : clockValue(clocks_, clock) + seconds;
-    auto& heap = heaps_[size_t(clock)];
-    heap.push_back({wake, s.seq, index, s.generation});
-    std::push_heap(heap.begin(), heap.end(), [](const Timer& a, const Timer& b) {
-        return later(a.wake, a.seq, b.wake, b.seq);
-    });
-    if (heap.size() > 2 * live_ + 32) compact(heap);
-}
-
-void RoutineScheduler::compact(std::vector<Timer>& heap) {
-    std::erase_if(heap, [this](const Timer& t) { return !current(t.index, t.generation); });
-    std::make_heap(heap.begin(), heap.end(), [](const Timer& a, const Timer& b) {
-        return later(a.wake, a.seq, b.wake, b.seq);
-    });
+    TimerWheel& w = wheel(clock);
+    w.add({wake, index, s.generation});
+    // Ended routines leave their timers behind until met; sweep when they outnumber the rest.
+    if (w.size() > 2 * live_ + 64)
+        w.drop([this](const Timer& t) { return !current(t.index, t.generation); });
 }
 
 bool RoutineScheduler::current(uint32_t index, uint32_t generation) const {
@@ -130,7 +131,7 @@ void RoutineScheduler::reportError(const Slot& s) {
 }
 
 void RoutineScheduler::release(uint32_t index) {
-    // Its timer, if any, stays in the heap until met: the new generation marks it stale.
+    // Its timer, if any, stays on the wheel until met: the new generation marks it stale.
     Slot& s = slots_[index];
     Routine::Handle h = s.root;
     s.root = s.active = {};
@@ -176,43 +177,47 @@ void RoutineScheduler::stopEverything() {
     }
 }
 
-double RoutineScheduler::dueMoment(Routine::Clock clock, double wake,
-                                   const RoutineClocks& from) const {
-    // Within a frame each clock runs evenly from its value at the last pass to its value now, so
-    // a game-time wake maps to a real-time moment. A frame wait ends as its frame begins.
-    const double real0 = from.realTime, real1 = clocks_.realTime;
-    if (clock == Routine::Clock::Real) return std::clamp(wake, real0, std::max(real0, real1));
-    if (clock == Routine::Clock::Frame) return real0;
+// Within a frame each clock runs evenly from its value at the last pass to its value now, so a
+// wake on any clock maps to the real-time moment its wait ended. A frame wait ends as its frame
+// begins.
+struct RoutineScheduler::DueClock {
+    double from, span, real0, realPerUnit;
+    double moment(double wake) const {
+        return real0 + std::clamp(wake - from, 0.0, span) * realPerUnit;
+    }
+};
+
+RoutineScheduler::DueClock RoutineScheduler::dueClock(Routine::Clock clock,
+                                                      const RoutineClocks& from) const {
+    const double real0 = from.realTime, realSpan = std::max(0.0, clocks_.realTime - real0);
+    if (clock == Routine::Clock::Real) return {real0, realSpan, real0, 1};
+    if (clock == Routine::Clock::Frame) return {0, 0, real0, 0};
     const double span = clocks_.gameTime - from.gameTime;
-    if (!(span > 0)) return real0;
-    const double f = std::clamp((wake - from.gameTime) / span, 0.0, 1.0);
-    return real0 + f * (real1 - real0);
+    if (!(span > 0)) return {0, 0, real0, 0};
+    return {from.gameTime, span, real0, realSpan / span};
 }
 
 void RoutineScheduler::takeDue(Routine::Clock clock, const RoutineClocks& from) {
-    auto& heap = heaps_[size_t(clock)];
     const double limit = clock == Routine::Clock::Frame ? double(clocks_.frame) + 0.5
                                                         : clockValue(clocks_, clock) + kTimeEpsilon;
-    auto cmp = [](const Timer& a, const Timer& b) { return later(a.wake, a.seq, b.wake, b.seq); };
-    while (!heap.empty() && heap.front().wake <= limit) {
-        const Timer t = heap.front();
-        std::pop_heap(heap.begin(), heap.end(), cmp);
-        heap.pop_back();
-        if (current(t.index, t.generation))
-            due_.push_back({dueMoment(clock, t.wake, from), t.seq, t.index, t.generation});
-    }
+    const DueClock c = dueClock(clock, from);
+    // Timers of routines that ended are dropped as the list is served.
+    wheel(clock).takeDue(limit, [&](const Timer& t) {
+        due_.push_back({c.moment(t.wake), slots_[t.index].seq, t.index, t.generation});
+    });
 }
 
 void RoutineScheduler::resumeDue() {
     const RoutineClocks from = lastPass_;
     lastPass_ = clocks_;
     due_.clear();
-    for (size_t c = 0; c < kClocks; ++c) takeDue(Routine::Clock(c), from);
+    for (auto c : {Routine::Clock::Game, Routine::Clock::Real, Routine::Clock::Frame})
+        takeDue(c, from);
     if (due_.empty()) return;
     auto before = [](const Due& a, const Due& b) {
         return a.moment != b.moment ? a.moment < b.moment : a.seq < b.seq;
     };
-    // Each clock's share comes out in order; sort only where the clocks interleave.
+    // Routines that wait alike come out in order; sort only when they do not.
     if (!std::is_sorted(due_.begin(), due_.end(), before))
         std::sort(due_.begin(), due_.end(), before);
     // The list is fixed before anything resumes, so routines started or re-suspended in the pass

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/timer_wheel.h"
+
 namespace fw {
 
 class Script;
@@ -123,14 +125,14 @@ struct RoutineClocks {
 };
 
 /// Runs the routines of one scene. Each routine has a slot (index plus generation); a waiting one
-/// sits in its clock's timer heap and costs nothing per frame until due. Due routines resume in
+/// sits on its clock's timer wheel and costs nothing per frame until due. Due routines resume in
 /// the order in which they became due, across clocks, then of their start; routines started
 /// during a pass wait for the next one.
 class RoutineScheduler {
   public:
     using ErrorHandler = void (*)(void* context, Script& owner, const std::string& what);
 
-    explicit RoutineScheduler(const RoutineClocks& clocks) : clocks_(clocks), lastPass_(clocks) {}
+    explicit RoutineScheduler(const RoutineClocks& clocks);
     ~RoutineScheduler();
     RoutineScheduler(const RoutineScheduler&) = delete;
     RoutineScheduler& operator=(const RoutineScheduler&) = delete;
@@ -163,35 +165,28 @@ class RoutineScheduler {
         bool running = false;
         bool killed = false;
     };
-    /// A waiting routine in its clock's heap; one whose slot moved on is dropped when met.
-    struct Timer {
-        double wake;
-        uint64_t seq;
-        uint32_t index;
-        uint32_t generation;
-    };
     struct Due {
         double moment;  // real time at which the wait ended
         uint64_t seq;
         uint32_t index;
         uint32_t generation;
     };
-    static constexpr size_t kClocks = 3;
 
     void suspendOn(uint32_t slot, Routine::Handle h, Routine::Clock clock, double seconds);
     void run(uint32_t index);
     void reportError(const Slot& s);
     void release(uint32_t index);
     bool current(uint32_t index, uint32_t generation) const;
+    TimerWheel& wheel(Routine::Clock clock);
+    struct DueClock;
+    DueClock dueClock(Routine::Clock clock, const RoutineClocks& from) const;
     void takeDue(Routine::Clock clock, const RoutineClocks& from);
-    double dueMoment(Routine::Clock clock, double wake, const RoutineClocks& from) const;
-    void compact(std::vector<Timer>& heap);
 
     const RoutineClocks& clocks_;
     RoutineClocks lastPass_;  // the clocks at the last pass: waits since then ended in between
     std::vector<Slot> slots_;
     std::vector<uint32_t> free_;
-    std::vector<Timer> heaps_[kClocks];
+    TimerWheel game_, real_, frames_;
     std::vector<Due> due_;
     uint64_t nextSeq_ = 0;
     size_t live_ = 0;

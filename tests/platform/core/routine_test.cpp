@@ -201,28 +201,71 @@ TEST_F(Routines, DueRoutinesResumeInTheOrderTheirWaitsEndedAcrossClocks) {
     }
 }
 
-// Many stopped waits stay behind in the timer heaps; the live ones around them, and routines that
-// reuse their slots, still resume exactly when due.
+// Stopped waits stay behind in the timer heaps (until met, or until the heap is compacted); the
+// live ones around them, and routines that reuse their slots, still resume exactly when due.
 TEST_F(Routines, StoppedWaitsNeverResumeTheRoutinesThatReuseTheirSlots) {
+    struct Case {
+        const char* name;
+        int started, stopEvery, restarted;
+    };
+    const Case cases[] = {{"a few stopped", 100, 10, 10}, {"most stopped", 200, 1, 40}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        journal().clear();
+        auto& p = probe();
+        std::vector<RoutineId> ids;
+        p.onStart = [&](ProbeA& self) {
+            for (int i = 0; i < c.started; ++i)
+                ids.push_back(self.startRoutine(waitThenNote(self, 1.0, "a" + std::to_string(i))));
+        };
+        go();
+        step();
+        const uint64_t first = engine.time().frameCount();
+        auto stopped = [&c](int i) { return i % 20 != 0 && i % c.stopEvery == 0; };
+        for (int i = 0; i < c.started; ++i)
+            if (stopped(i)) p.stopRoutine(ids[size_t(i)]);
+        for (int i = 0; i < c.restarted; ++i)
+            p.startRoutine(waitThenNote(p, 2.0, "b" + std::to_string(i)));
+        journal().clear();
+        step(130);
+        // a: due 60 frames after the frame they began in; b: 120 frames after it.
+        Journal expected;
+        for (int i = 0; i < c.started; ++i)
+            if (!stopped(i))
+                expected.push_back("p:a" + std::to_string(i) + " resumes@" +
+                                   std::to_string(first + 60));
+        for (int i = 0; i < c.restarted; ++i)
+            expected.push_back("p:b" + std::to_string(i) + " resumes@" +
+                               std::to_string(first + 120));
+        EXPECT_EQ(notes(), expected);
+        EXPECT_EQ(FrameGuard::alive, 0);
+    }
+}
+
+// Waits from half a second to beyond the wheel's reach (8 s), stepped frame by frame and in one
+// long frame that takes the clock round the wheel more than once.
+TEST_F(Routines, LongWaitsResumeInTheFrameTheyFallDue) {
+    const double waits[] = {100, 20, 8.5, 0.5};
     auto& p = probe();
-    std::vector<RoutineId> ids;
-    p.onStart = [&ids](ProbeA& self) {
-        for (int i = 0; i < 200; ++i)
-            ids.push_back(self.startRoutine(waitThenNote(self, 1.0, "a" + std::to_string(i))));
+    p.onStart = [&waits](ProbeA& self) {
+        for (double w : waits)
+            self.startRoutine(waitThenNote(self, w, std::to_string(int(w * 10))));
     };
     go();
-    step();
-    for (int i = 0; i < 200; ++i)
-        if (i % 20 != 0) p.stopRoutine(ids[size_t(i)]);
-    for (int i = 0; i < 40; ++i) p.startRoutine(waitThenNote(p, 2.0, "b" + std::to_string(i)));
+    step(6001);
+    // Started in frame 1: a wait of s seconds ends in frame 1 + 60 s.
+    EXPECT_EQ(notes(), (Journal{"p:1000 begins@1", "p:200 begins@1", "p:85 begins@1",
+                                "p:5 begins@1", "p:5 resumes@31", "p:85 resumes@511",
+                                "p:200 resumes@1201", "p:1000 resumes@6001"}));
+
     journal().clear();
-    step(130);
-    // a: started in frame 1, due at 61/60 s. b: started after frame 1, due at 2 + 1/60 s.
-    Journal expected;
-    for (int i = 0; i < 200; i += 20) expected.push_back("p:a" + std::to_string(i) + " resumes@61");
-    for (int i = 0; i < 40; ++i) expected.push_back("p:b" + std::to_string(i) + " resumes@121");
-    EXPECT_EQ(notes(), expected);
-    EXPECT_EQ(FrameGuard::alive, 0);
+    p.onStart = nullptr;
+    for (double w : waits) p.startRoutine(waitThenNote(p, w, std::to_string(int(w * 10))));
+    engine.frame(30.0);
+    engine.frame(80.0);
+    EXPECT_EQ(notes(), (Journal{"p:1000 begins@6001", "p:200 begins@6001", "p:85 begins@6001",
+                                "p:5 begins@6001", "p:5 resumes@6002", "p:85 resumes@6002",
+                                "p:200 resumes@6002", "p:1000 resumes@6003"}));
 }
 
 Routine starter(ProbeA& p) {
