@@ -90,7 +90,11 @@ class TimerWheel {
         // that moves along the ring keeps to one warm buffer.
         std::vector<Timer>& bucket = buckets_[size_t(std::max(cursor_, floorOf(at))) % kBuckets];
         if (bucket.empty() && bucket.capacity() < spare_.capacity()) std::swap(bucket, spare_);
-        bucket.push_back(t);
+        // Field by field: a timer just built on the stack and copied whole stalls the store.
+        Timer& added = bucket.emplace_back();
+        added.wake = t.wake;
+        added.index = t.index;
+        added.generation = t.generation;
     }
     void addFar(const Timer& t);
     void makeFarHeap();
