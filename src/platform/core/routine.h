@@ -45,7 +45,10 @@ struct RoutineId {
 ///
 ///   Routine Splash::toMenu() { co_await waitSeconds(1); loadScene(1); }
 ///   void Splash::start() { startRoutine(toMenu()); }
-///   Routine Intro::play() { co_await flash(*this, board); co_await waitSeconds(2); }
+///   Routine Intro::play() {  // the steps of platform/core/steps.h are routines too
+///       co_await flashThroughBlack(*this, {.black = Black, .white = White, .seconds = 1});
+///       co_await showForSeconds(*this, Instructions, 5, "Instructions");
+///   }
 class Routine {
   public:
     struct promise_type;
