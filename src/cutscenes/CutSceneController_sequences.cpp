@@ -25,179 +25,178 @@ constexpr PlainOpening kPlainOpenings[] = {{6, 2.f, 7.0}, {7, 1.5f, 10.5}};
 }  // namespace
 
 Routine CutSceneController::SceneLoader() {
-    setActive(VehicleCamera, false, "VehicleCamera");
-    setActive(VehicleControls, false, "VehicleControls");
-    GamePlayController* gc = GamePlayController::Instance.require(*this, "GamePlayController");
+    setActive(VehicleCamera, false);
+    setActive(VehicleControls, false);
+    GamePlayController* gc = game();
     // Each block is chosen after the one before it has ended, by the level number of that moment.
     if (levelIs(1)) {
         if (gc) {
-            setElement(gc->trains, 0, true, "trains");
-            setElement(gc->trains, 1, true, "trains");
+            setElement(gc->trains, 0, true);
+            setElement(gc->trains, 1, true);
         }
-        setElement(trainsounds, 1, true, "trainsounds");
-        setElement(StartScenes, 0, true, "StartScenes");
+        setElement(trainsounds, 1, true);
+        setElement(StartScenes, 0, true);
         co_await waitSeconds(2.7);
-        setElement(trainsounds, 1, false, "trainsounds");
-        setElement(StartScenes, 0, false, "StartScenes");
-        setActive(whiteScreen, true, "whiteScreen");
-        setElement(StartScenes, 1, true, "StartScenes");
+        setElement(trainsounds, 1, false);
+        setElement(StartScenes, 0, false);
+        setActive(whiteScreen, true);
+        setElement(StartScenes, 1, true);
         startRoutine(soundload());
         co_await waitSeconds(11);
-        setElement(trainsounds, 0, false, "trainsounds");
-        setActive(BlackScreen, true, "BlackScreen");
-        setActive(whiteScreen, false, "whiteScreen");
+        setElement(trainsounds, 0, false);
+        setActive(BlackScreen, true);
+        setActive(whiteScreen, false);
         co_await waitSeconds(0.2);
-        setElement(StartScenes, 1, false, "StartScenes");
-        setActive(BlackScreen, false, "BlackScreen");
-        setActive(whiteScreen, true, "whiteScreen");
-        setElement(trainsounds, 1, true, "trainsounds");
-        setElement(StartScenes, 2, true, "StartScenes");
+        setElement(StartScenes, 1, false);
+        setActive(BlackScreen, false);
+        setActive(whiteScreen, true);
+        setElement(trainsounds, 1, true);
+        setElement(StartScenes, 2, true);
         co_await waitSeconds(3.5);
-        setActive(BlackScreen, true, "BlackScreen");
-        setActive(whiteScreen, false, "whiteScreen");
+        setActive(BlackScreen, true);
+        setActive(whiteScreen, false);
         co_await waitSeconds(0.2);
-        setActive(BlackScreen, false, "BlackScreen");
-        setElement(StartScenes, 2, false, "StartScenes");
-        setElement(trainsounds, 1, false, "trainsounds");
-        setActive(bikeCamere, true, "bikeCamere");
+        setActive(BlackScreen, false);
+        setElement(StartScenes, 2, false);
+        setElement(trainsounds, 1, false);
+        setActive(bikeCamere, true);
         if (GameObject* tractor = gc ? gc->tractorOf(chosenVehicle()) : nullptr) {
             tractor->setActive(false);
-            setActive(gc->bikeLevel1, true, "bikeLevel1");
-            setActive(bikeCamere, true, "bikeCamere");
-            setActive(bikeCanvas, true, "bikeCanvas");
-            setActive(bikeEventSystem, true, "bikeEventSystem");
-            setActive(bikeControlsss, true, "bikeControlsss");
+            setActive(gc->bikeLevel1, true);
+            setActive(bikeCamere, true);
+            setActive(bikeCanvas, true);
+            setActive(bikeEventSystem, true);
+            setActive(bikeControlsss, true);
         }
         if (gc) {
             for (size_t i : {0, 1})
-                if (GameObject* train = at(gc->trains, i, "trains"))
-                    if (auto* a = componentOf<Animator>(train, "Animator")) a->setEnabled(false);
-            setElement(gc->trains, 1, false, "trains");
-            setElement(gc->trains, 0, false, "trains");
+                if (GameObject* train = at(gc->trains, i))
+                    if (auto* a = componentOf<Animator>(train)) a->setEnabled(false);
+            setElement(gc->trains, 1, false);
+            setElement(gc->trains, 0, false);
         }
-        setActive(bikeControlsss, false, "bikeControlsss");
-        setActive(bikeInstructions, true, "bikeInstructions");
+        setActive(bikeControlsss, false);
+        setActive(bikeInstructions, true);
         co_await waitSeconds(7.5);
-        setActive(bikeInstructions, false, "bikeInstructions");
-        setActive(bikeControlsss, true, "bikeControlsss");
+        setActive(bikeInstructions, false);
+        setActive(bikeControlsss, true);
     }
     if (levelIs(2)) {
-        setElement(trainsounds, 1, true, "trainsounds");
-        setActive(VehicleCanvas, true, "VehicleCanvas");
-        setElement(StartScenes, 3, true, "StartScenes");
+        setElement(trainsounds, 1, true);
+        setActive(VehicleCanvas, true);
+        setElement(StartScenes, 3, true);
         co_await waitSeconds(4.5);
-        setElement(StartScenes, 3, false, "StartScenes");
-        setActive(BlackScreen, true, "BlackScreen");
+        setElement(StartScenes, 3, false);
+        setActive(BlackScreen, true);
         co_await waitSeconds(2);
-        setActive(BlackScreen, false, "BlackScreen");
-        setActive(whiteScreen, true, "whiteScreen");
-        setElement(StartScenes, 4, true, "StartScenes");
+        setActive(BlackScreen, false);
+        setActive(whiteScreen, true);
+        setElement(StartScenes, 4, true);
         co_await waitSeconds(4.5);
-        setElement(StartScenes, 4, false, "StartScenes");
-        setActive(whiteScreen, false, "whiteScreen");
-        setActive(VehicleCamera, true, "VehicleCamera");
+        setElement(StartScenes, 4, false);
+        setActive(whiteScreen, false);
+        setActive(VehicleCamera, true);
         // The chosen tractor blinks as the camera finds it; another index has no tractor.
         if (GameObject* tractor = gc ? gc->tractorOf(chosenVehicle()) : nullptr) {
             tractor->setActive(false);
             co_await waitSeconds(0.2);
             tractor->setActive(true);
         }
-        setActive(Instructions, true, "Instructions");
+        setActive(Instructions, true);
         co_await waitSeconds(5);
-        setActive(Instructions, false, "Instructions");
-        setActive(VehicleControls, true, "VehicleControls");
+        setActive(Instructions, false);
+        setActive(VehicleControls, true);
         setChaseDistance(11);
         setChaseHeight(2);
-        setElement(trainsounds, 1, false, "trainsounds");
+        setElement(trainsounds, 1, false);
         if (gc) gc->playSlot(4);
     }
     if (levelIs(4)) {
         if (gc) gc->playSlot(2);
-        setActive(VehicleCanvas, true, "VehicleCanvas");
+        setActive(VehicleCanvas, true);
         setChaseDistance(9);
-        setActive(VehicleCamera, true, "VehicleCamera");
-        setActive(VehicleEventSystem, true, "VehicleEventSystem");
-        setActive(Instructions, true, "Instructions");
+        setActive(VehicleCamera, true);
+        setActive(VehicleEventSystem, true);
+        setActive(Instructions, true);
         co_await waitSeconds(4.5);
-        setActive(Instructions, false, "Instructions");
-        setActive(VehicleControls, true, "VehicleControls");
+        setActive(Instructions, false);
+        setActive(VehicleControls, true);
     }
     if (levelIs(5)) {
-        setActive(VehicleCamera, true, "VehicleCamera");
+        setActive(VehicleCamera, true);
         setChaseDistance(9);
-        setActive(VehicleCanvas, true, "VehicleCanvas");
-        setActive(VehicleEventSystem, true, "VehicleEventSystem");
-        setActive(Instructions, true, "Instructions");
+        setActive(VehicleCanvas, true);
+        setActive(VehicleEventSystem, true);
+        setActive(Instructions, true);
         co_await waitSeconds(7);
-        setActive(Instructions, false, "Instructions");
-        setActive(VehicleControls, true, "VehicleControls");
-        setActive(fuelicon, true, "fuelicon");
+        setActive(Instructions, false);
+        setActive(VehicleControls, true);
+        setActive(fuelicon, true);
     }
     for (const PlainOpening& o : kPlainOpenings) {
         if (!levelIs(o.level)) continue;
         if (gc) gc->playSlot(4);
-        setActive(VehicleCamera, true, "VehicleCamera");
+        setActive(VehicleCamera, true);
         setChaseDistance(9);
         setChaseHeight(o.height);
-        setActive(VehicleCanvas, true, "VehicleCanvas");
-        setActive(VehicleEventSystem, true, "VehicleEventSystem");
-        setActive(Instructions, true, "Instructions");
+        setActive(VehicleCanvas, true);
+        setActive(VehicleEventSystem, true);
+        setActive(Instructions, true);
         co_await waitSeconds(o.wait);
-        setActive(Instructions, false, "Instructions");
-        setActive(VehicleControls, true, "VehicleControls");
+        setActive(Instructions, false);
+        setActive(VehicleControls, true);
     }
     if (levelIs(8)) {
-        setActive(VehicleCanvas, true, "VehicleCanvas");
-        setActive(VehicleEventSystem, true, "VehicleEventSystem");
-        setActive(VehicleCamera, true, "VehicleCamera");
-        setActive(Instructions, true, "Instructions");
+        setActive(VehicleCanvas, true);
+        setActive(VehicleEventSystem, true);
+        setActive(VehicleCamera, true);
+        setActive(Instructions, true);
         co_await waitSeconds(7);
-        setActive(Instructions, false, "Instructions");
-        setActive(VehicleControls, true, "VehicleControls");
+        setActive(Instructions, false);
+        setActive(VehicleControls, true);
     }
 }
 
 Routine CutSceneController::soundload() {
     if (!levelIs(1)) co_return;
     co_await waitSeconds(2);
-    setElement(trainsounds, 0, true, "trainsounds");
+    setElement(trainsounds, 0, true);
 }
 
 Routine CutSceneController::LoadMidScene2() {
     if (!levelIs(1)) {
-        setActive(bikeCamere, true, "bikeCamere");
-        setActive(bikeControlsss, true, "bikeControlsss");
+        setActive(bikeCamere, true);
+        setActive(bikeControlsss, true);
         co_return;
     }
-    setActive(bikeCamere, false, "bikeCamere");
-    setActive(bikeControlsss, false, "bikeControlsss");
-    setActive(whiteScreen, true, "whiteScreen");
+    setActive(bikeCamere, false);
+    setActive(bikeControlsss, false);
+    setActive(whiteScreen, true);
     co_await waitSeconds(0.05);
-    setActive(whiteScreen, false, "whiteScreen");
-    setElement(MidScenes, 0, true, "MidScenes");
+    setActive(whiteScreen, false);
+    setElement(MidScenes, 0, true);
     co_await waitSeconds(8);
-    setElement(MidScenes, 0, false, "MidScenes");
+    setElement(MidScenes, 0, false);
     // The rider's script sits on the motorbike, so the rider's body is the bike's.
-    if (AnimatorController* rider =
-            AnimatorController::Instance.require(*this, "AnimatorController"))
+    if (AnimatorController* rider = AnimatorController::Instance.require(*this))
         if (auto* body = componentOf<Rigidbody>(&rider->object(), "Rigidbody of the bike"))
             body->setKinematic(false);
-    setActive(bikeCamere, true, "bikeCamere");
-    setActive(bikeControlsss, true, "bikeControlsss");
+    setActive(bikeCamere, true);
+    setActive(bikeControlsss, true);
 }
 
 Routine CutSceneController::callHarvest() {
     if (!levelIs(7)) co_return;
-    GamePlayController* gc = GamePlayController::Instance.require(*this, "GamePlayController");
+    GamePlayController* gc = game();
     const int k = chosenVehicle();
     GameObject* tractor = gc ? gc->tractorOf(k) : nullptr;
     if (!tractor) co_return;  // another index matches no row
-    setActive(VehicleCamera, true, "VehicleCamera");
+    setActive(VehicleCamera, true);
     setChaseDistance(13);
     setChaseHeight(2.5f);
     tractor->setActive(false);
     // With the first tractor the harvester was already brought in by the station's sequence.
-    if (k != 0) setActive(gc->playerHarvest, true, "playerHarvest");
+    if (k != 0) setActive(gc->playerHarvest, true);
     co_await waitSeconds(0.1);
-    setActive(VehicleControls, true, "VehicleControls");
+    setActive(VehicleControls, true);
 }

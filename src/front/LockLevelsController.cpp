@@ -11,7 +11,7 @@ void LockLevelsController::start() {
     for (long long p = 0; p <= last && p < static_cast<long long>(LevelButton.size()); ++p) {
         fw::GameObject* o = at(LevelButton, static_cast<size_t>(p), "LevelButton");
         if (!o) continue;
-        if (auto* b = componentOf<fw::Button>(o, "Button")) b->interactable = true;
+        if (auto* b = componentOf<fw::Button>(o)) b->interactable = true;
     }
 }
 

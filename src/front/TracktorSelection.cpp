@@ -78,19 +78,19 @@ void TracktorSelection::SelectCar() {
     if (k == 0) {
         setLabel("Free");
         setPriceFrameActive(false);
-        setActive(SelectButton, true, "SelectButton");
-        setActive(BuyButton, false, "BuyButton");
+        setActive(SelectButton, true);
+        setActive(BuyButton, false);
         setPriceFrameActive(true);
         return;
     }
     if (priceOf(k) == 0) return;
-    setActive(BuyButton, true, "BuyButton");
-    setActive(SelectButton, false, "SelectButton");
+    setActive(BuyButton, true);
+    setActive(SelectButton, false);
     const bool own = owned(k);
     setLabel(own ? "Purchased" : std::to_string(priceOf(k)).c_str());
     setPriceFrameActive(true);
-    setActive(SelectButton, own, "SelectButton");
-    setActive(BuyButton, !own, "BuyButton");
+    setActive(SelectButton, own);
+    setActive(BuyButton, !own);
 }
 
 void TracktorSelection::BuyMethod() {
@@ -108,8 +108,8 @@ void TracktorSelection::BuyMethod() {
     });
     if (saved && bought) {
         setLabel("");
-        setActive(SelectButton, true, "SelectButton");
-        setActive(BuyButton, false, "BuyButton");
+        setActive(SelectButton, true);
+        setActive(BuyButton, false);
         startRoutine(successLoad());
     } else if (saved) {
         startRoutine(NotEnoughLoad());
@@ -151,15 +151,15 @@ void TracktorSelection::setPriceFrameActive(bool active) {
 }
 
 fw::Routine TracktorSelection::successLoad() {
-    setActive(PopUpSuccess, true, "PopUpSuccess");
+    setActive(PopUpSuccess, true);
     co_await fw::waitSeconds(2);
-    setActive(PopUpSuccess, false, "PopUpSuccess");
+    setActive(PopUpSuccess, false);
 }
 
 fw::Routine TracktorSelection::NotEnoughLoad() {
-    setActive(PopUpEnough, true, "PopUpEnough");
+    setActive(PopUpEnough, true);
     co_await fw::waitSeconds(2);
-    setActive(PopUpEnough, false, "PopUpEnough");
+    setActive(PopUpEnough, false);
 }
 
 void TracktorSelection::describe(fw::Describer<TracktorSelection>& d) {

@@ -46,22 +46,10 @@ void AimControllerForPerson::onTriggerStay(Collider& other) {
     startRoutine(stay(&other));
 }
 
-CutSceneController* AimControllerForPerson::director() const {
-    return CutSceneController::Instance.require(*this, "CutSceneController");
-}
-
-GamePlayController* AimControllerForPerson::game() const {
-    return GamePlayController::Instance.require(*this, "GamePlayController");
-}
-
-void AimControllerForPerson::enableAnimator(GameObject* o, const char* what) const {
-    if (auto* a = componentOf<Animator>(o, what)) a->setEnabled(true);
-}
-
-void AimControllerForPerson::openShowroom() const {
-    enableAnimator(showroomgate2, "Animator of showroomgate2");
-    enableAnimator(showroomgate1, "Animator of showroomgate1");
-    setActive(Vehicles, true, "Vehicles");
+void AimControllerForPerson::openShowroom() {
+    setAnimator(showroomgate2, true);
+    setAnimator(showroomgate1, true);
+    setActive(Vehicles, true);
 }
 
 Routine AimControllerForPerson::stay(Collider* touched) {
@@ -70,14 +58,14 @@ Routine AimControllerForPerson::stay(Collider* touched) {
         co_await waitSeconds(0.01);
         openShowroom();
     }
-    if (z.compareTag("DriveTrackTor")) setActive(drivebutton, true, "drivebutton");
+    if (z.compareTag("DriveTrackTor")) setActive(drivebutton, true);
 }
 
 Routine AimControllerForPerson::entry(Collider* touched) {
     GameObject& z = touched->object();
     if (z.compareTag("EndGame"))
-        if (auto* panels = TPCpanelsControls::Intance.require(*this, "TPCpanelsControls"))
-            setActive(panels->failPanel, true, "failPanel");
+        if (auto* panels = TPCpanelsControls::Intance.require(*this))
+            setActive(panels->failPanel, true);
     if (z.compareTag("ShowGate")) {
         co_await waitSeconds(0.01);
         openShowroom();
@@ -95,14 +83,14 @@ Routine AimControllerForPerson::entry(Collider* touched) {
     if (z.compareTag("pickSprayMachine")) {
         z.setActive(false);
         CutSceneController* cs = director();
-        if (cs) setActive(cs->BlackScreen, true, "BlackScreen");
+        if (cs) setActive(cs->BlackScreen, true);
         co_await waitSeconds(2);
         pickedUp();
     }
     if (z.compareTag("grassgrow"))
-        if (auto* c = componentOf<Collider>(&z, "Collider")) c->setEnabled(false);
+        if (auto* c = componentOf<Collider>(&z)) c->setEnabled(false);
     if (z.compareTag("effecton")) {
-        setActive(parentfillbar, true, "parentfillbar");
+        setActive(parentfillbar, true);
         if (Fillbar)
             Fillbar->object().setActive(true);
         else
@@ -115,21 +103,21 @@ Routine AimControllerForPerson::entry(Collider* touched) {
         co_await waitSeconds(5);
         setTpcControls(true);
         setInstructions(false);
-        setActive(Finishpoint, true, "Finishpoint");
-        setActive(SprayMachine, false, "SprayMachine");
+        setActive(Finishpoint, true);
+        setActive(SprayMachine, false);
     }
     if (z.compareTag("Finish")) {
         CutSceneController* cs = director();
         GamePlayController* gc = game();
         if (gc) gc->stopSlot(0);
-        if (cs) setElement(cs->trainsounds, 1, true, "trainsounds");
+        if (cs) setElement(cs->trainsounds, 1, true);
         z.setActive(false);
         setTpcControls(false);
-        if (cs) setElement(cs->L3Oblects, 7, true, "L3Oblects");
+        if (cs) setElement(cs->L3Oblects, 7, true);
         co_await waitSeconds(0.5);
-        if (cs) enableAnimator(cs->GrassL4, "Animator of GrassL4");
+        if (cs) setAnimator(cs->GrassL4, true);
         co_await waitSeconds(3.5);
-        if (cs) setElement(cs->L3Oblects, 7, false, "L3Oblects");
+        if (cs) setElement(cs->L3Oblects, 7, false);
         z.setActive(false);
         if (gc) gc->LevelComplete();
     }
@@ -138,7 +126,7 @@ Routine AimControllerForPerson::entry(Collider* touched) {
 Routine AimControllerForPerson::wait() {
     setTpcControls(false);
     co_await waitSeconds(3);
-    setActive(MainPlayer, true, "MainPlayer");
-    setActive(DummyPlayerForAnimation, false, "DummyPlayerForAnimation");
-    if (GamePlayController* gc = game()) setActive(gc->VehicleShowPanel, true, "VehicleShowPanel");
+    setActive(MainPlayer, true);
+    setActive(DummyPlayerForAnimation, false);
+    if (GamePlayController* gc = game()) setActive(gc->VehicleShowPanel, true);
 }
