@@ -82,6 +82,16 @@ class CutSceneController : public LevelScript {
     static void describe(fw::Describer<CutSceneController>& d);
 
   private:
+    // The openings of the levels, and their shared steps.
+    fw::Routine trainArrives(GamePlayController* gc);
+    fw::Routine ontoTheBike(GamePlayController* gc);
+    fw::Routine ploughOpening(GamePlayController* gc);
+    fw::Routine haulOpening(GamePlayController* gc);
+    fw::Routine refuelOpening();
+    fw::Routine plainOpening(GamePlayController* gc, float height, double wait);
+    fw::Routine combineOpening();
+    fw::Routine instructThenDrive(double seconds);
+    void stopTrains(GamePlayController& gc);
     // The chase view of the vehicle camera on the VehicleCamera object.
     void setChaseDistance(float distance);
     void setChaseHeight(float height);

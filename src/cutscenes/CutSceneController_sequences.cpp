@@ -4,6 +4,7 @@
 #include "gameplay/chosen_vehicle.h"
 #include "onfoot/AnimatorController.h"
 #include "platform/core/animator.h"
+#include "platform/core/steps.h"
 #include "platform/physics/rigidbody.h"
 
 using namespace fw;
@@ -24,137 +25,138 @@ constexpr PlainOpening kPlainOpenings[] = {{6, 2.f, 7.0}, {7, 1.5f, 10.5}};
 
 }  // namespace
 
+// Each opening is chosen after the one before it has ended, by the level number of that moment.
 Routine CutSceneController::SceneLoader() {
     setActive(VehicleCamera, false);
     setActive(VehicleControls, false);
     GamePlayController* gc = game();
-    // Each block is chosen after the one before it has ended, by the level number of that moment.
     if (levelIs(1)) {
-        if (gc) {
-            setElement(gc->trains, 0, true);
-            setElement(gc->trains, 1, true);
-        }
-        setElement(trainsounds, 1, true);
-        setElement(StartScenes, 0, true);
-        co_await waitSeconds(2.7);
-        setElement(trainsounds, 1, false);
-        setElement(StartScenes, 0, false);
-        setActive(whiteScreen, true);
-        setElement(StartScenes, 1, true);
-        startRoutine(soundload());
-        co_await waitSeconds(11);
-        setElement(trainsounds, 0, false);
-        setActive(BlackScreen, true);
-        setActive(whiteScreen, false);
-        co_await waitSeconds(0.2);
-        setElement(StartScenes, 1, false);
-        setActive(BlackScreen, false);
-        setActive(whiteScreen, true);
-        setElement(trainsounds, 1, true);
-        setElement(StartScenes, 2, true);
-        co_await waitSeconds(3.5);
-        setActive(BlackScreen, true);
-        setActive(whiteScreen, false);
-        co_await waitSeconds(0.2);
-        setActive(BlackScreen, false);
-        setElement(StartScenes, 2, false);
-        setElement(trainsounds, 1, false);
+        co_await trainArrives(gc);
+        co_await ontoTheBike(gc);
+    }
+    if (levelIs(2)) co_await ploughOpening(gc);
+    if (levelIs(4)) co_await haulOpening(gc);
+    if (levelIs(5)) co_await refuelOpening();
+    for (const PlainOpening& o : kPlainOpenings)
+        if (levelIs(o.level)) co_await plainOpening(gc, o.height, o.wait);
+    if (levelIs(8)) co_await combineOpening();
+}
+
+// The instruction panel, then the vehicle is the player's.
+Routine CutSceneController::instructThenDrive(double seconds) {
+    co_await showForSeconds(*this, Instructions, seconds);
+    setActive(VehicleControls, true);
+}
+
+// Level 1: the train comes in, seen from the platform and then from the station.
+Routine CutSceneController::trainArrives(GamePlayController* gc) {
+    if (gc) {
+        setElement(gc->trains, 0, true);
+        setElement(gc->trains, 1, true);
+    }
+    setElement(trainsounds, 1, true);
+    setElement(StartScenes, 0, true);
+    co_await waitSeconds(2.7);
+    setElement(trainsounds, 1, false);
+    setElement(StartScenes, 0, false);
+    setActive(whiteScreen, true);
+    setElement(StartScenes, 1, true);
+    startRoutine(soundload());
+    co_await waitSeconds(11);
+    setElement(trainsounds, 0, false);
+    co_await flashThroughBlack(*this, flash(0.2, true));
+    setElement(StartScenes, 1, false);
+    setElement(trainsounds, 1, true);
+    setElement(StartScenes, 2, true);
+    co_await waitSeconds(3.5);
+}
+
+// The last shot ends in black; the trains stop and the player rides the motorbike.
+Routine CutSceneController::ontoTheBike(GamePlayController* gc) {
+    setActive(BlackScreen, true);
+    setActive(whiteScreen, false);
+    co_await waitSeconds(0.2);
+    setActive(BlackScreen, false);
+    setElement(StartScenes, 2, false);
+    setElement(trainsounds, 1, false);
+    setActive(bikeCamere, true);
+    if (GameObject* tractor = gc ? gc->tractorOf(chosenVehicle()) : nullptr) {
+        tractor->setActive(false);
+        setActive(gc->bikeLevel1, true);
         setActive(bikeCamere, true);
-        if (GameObject* tractor = gc ? gc->tractorOf(chosenVehicle()) : nullptr) {
-            tractor->setActive(false);
-            setActive(gc->bikeLevel1, true);
-            setActive(bikeCamere, true);
-            setActive(bikeCanvas, true);
-            setActive(bikeEventSystem, true);
-            setActive(bikeControlsss, true);
-        }
-        if (gc) {
-            for (size_t i : {0, 1})
-                if (GameObject* train = at(gc->trains, i))
-                    if (auto* a = componentOf<Animator>(train)) a->setEnabled(false);
-            setElement(gc->trains, 1, false);
-            setElement(gc->trains, 0, false);
-        }
-        setActive(bikeControlsss, false);
-        setActive(bikeInstructions, true);
-        co_await waitSeconds(7.5);
-        setActive(bikeInstructions, false);
+        setActive(bikeCanvas, true);
+        setActive(bikeEventSystem, true);
         setActive(bikeControlsss, true);
     }
-    if (levelIs(2)) {
-        setElement(trainsounds, 1, true);
-        setActive(VehicleCanvas, true);
-        setElement(StartScenes, 3, true);
-        co_await waitSeconds(4.5);
-        setElement(StartScenes, 3, false);
-        setActive(BlackScreen, true);
-        co_await waitSeconds(2);
-        setActive(BlackScreen, false);
-        setActive(whiteScreen, true);
-        setElement(StartScenes, 4, true);
-        co_await waitSeconds(4.5);
-        setElement(StartScenes, 4, false);
-        setActive(whiteScreen, false);
-        setActive(VehicleCamera, true);
-        // The chosen tractor blinks as the camera finds it; another index has no tractor.
-        if (GameObject* tractor = gc ? gc->tractorOf(chosenVehicle()) : nullptr) {
-            tractor->setActive(false);
-            co_await waitSeconds(0.2);
-            tractor->setActive(true);
-        }
-        setActive(Instructions, true);
-        co_await waitSeconds(5);
-        setActive(Instructions, false);
-        setActive(VehicleControls, true);
-        setChaseDistance(11);
-        setChaseHeight(2);
-        setElement(trainsounds, 1, false);
-        if (gc) gc->playSlot(4);
+    if (gc) stopTrains(*gc);
+    setActive(bikeControlsss, false);
+    co_await showForSeconds(*this, bikeInstructions, 7.5);
+    setActive(bikeControlsss, true);
+}
+
+void CutSceneController::stopTrains(GamePlayController& gc) {
+    for (size_t i : {0, 1})
+        if (GameObject* train = at(gc.trains, i))
+            if (auto* a = componentOf<Animator>(train)) a->setEnabled(false);
+    setElement(gc.trains, 1, false);
+    setElement(gc.trains, 0, false);
+}
+
+// Level 2: two shots of the farm between a flash, then the camera finds the tractor.
+Routine CutSceneController::ploughOpening(GamePlayController* gc) {
+    setElement(trainsounds, 1, true);
+    setActive(VehicleCanvas, true);
+    co_await showElement(StartScenes, 3, 4.5);
+    co_await flashThroughBlack(*this, flash(2));
+    co_await showElement(StartScenes, 4, 4.5);
+    setActive(whiteScreen, false);
+    setActive(VehicleCamera, true);
+    // The chosen tractor blinks as the camera finds it; another index has no tractor.
+    if (GameObject* tractor = gc ? gc->tractorOf(chosenVehicle()) : nullptr) {
+        tractor->setActive(false);
+        co_await waitSeconds(0.2);
+        tractor->setActive(true);
     }
-    if (levelIs(4)) {
-        if (gc) gc->playSlot(2);
-        setActive(VehicleCanvas, true);
-        setChaseDistance(9);
-        setActive(VehicleCamera, true);
-        setActive(VehicleEventSystem, true);
-        setActive(Instructions, true);
-        co_await waitSeconds(4.5);
-        setActive(Instructions, false);
-        setActive(VehicleControls, true);
-    }
-    if (levelIs(5)) {
-        setActive(VehicleCamera, true);
-        setChaseDistance(9);
-        setActive(VehicleCanvas, true);
-        setActive(VehicleEventSystem, true);
-        setActive(Instructions, true);
-        co_await waitSeconds(7);
-        setActive(Instructions, false);
-        setActive(VehicleControls, true);
-        setActive(fuelicon, true);
-    }
-    for (const PlainOpening& o : kPlainOpenings) {
-        if (!levelIs(o.level)) continue;
-        if (gc) gc->playSlot(4);
-        setActive(VehicleCamera, true);
-        setChaseDistance(9);
-        setChaseHeight(o.height);
-        setActive(VehicleCanvas, true);
-        setActive(VehicleEventSystem, true);
-        setActive(Instructions, true);
-        co_await waitSeconds(o.wait);
-        setActive(Instructions, false);
-        setActive(VehicleControls, true);
-    }
-    if (levelIs(8)) {
-        setActive(VehicleCanvas, true);
-        setActive(VehicleEventSystem, true);
-        setActive(VehicleCamera, true);
-        setActive(Instructions, true);
-        co_await waitSeconds(7);
-        setActive(Instructions, false);
-        setActive(VehicleControls, true);
-    }
+    co_await instructThenDrive(5);
+    setChaseDistance(11);
+    setChaseHeight(2);
+    setElement(trainsounds, 1, false);
+    if (gc) gc->playSlot(4);
+}
+
+Routine CutSceneController::haulOpening(GamePlayController* gc) {
+    if (gc) gc->playSlot(2);
+    setActive(VehicleCanvas, true);
+    setChaseDistance(9);
+    setActive(VehicleCamera, true);
+    setActive(VehicleEventSystem, true);
+    co_await instructThenDrive(4.5);
+}
+
+Routine CutSceneController::refuelOpening() {
+    setActive(VehicleCamera, true);
+    setChaseDistance(9);
+    setActive(VehicleCanvas, true);
+    setActive(VehicleEventSystem, true);
+    co_await instructThenDrive(7);
+    setActive(fuelicon, true);
+}
+
+Routine CutSceneController::plainOpening(GamePlayController* gc, float height, double wait) {
+    if (gc) gc->playSlot(4);
+    setActive(VehicleCamera, true);
+    setChaseDistance(9);
+    setChaseHeight(height);
+    setActive(VehicleCanvas, true);
+    setActive(VehicleEventSystem, true);
+    co_await instructThenDrive(wait);
+}
+
+Routine CutSceneController::combineOpening() {
+    setActive(VehicleCanvas, true);
+    setActive(VehicleEventSystem, true);
+    setActive(VehicleCamera, true);
+    co_await instructThenDrive(7);
 }
 
 Routine CutSceneController::soundload() {
@@ -171,9 +173,7 @@ Routine CutSceneController::LoadMidScene2() {
     }
     setActive(bikeCamere, false);
     setActive(bikeControlsss, false);
-    setActive(whiteScreen, true);
-    co_await waitSeconds(0.05);
-    setActive(whiteScreen, false);
+    co_await showForSeconds(*this, whiteScreen, 0.05);
     setElement(MidScenes, 0, true);
     co_await waitSeconds(8);
     setElement(MidScenes, 0, false);

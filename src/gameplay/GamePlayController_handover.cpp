@@ -55,10 +55,7 @@ void GamePlayController::Drivebutton() {
 Routine GamePlayController::Blacktowhite() {
     CutSceneController* cs = director();
     if (!cs) co_return;
-    setActive(cs->TPCcanvasblackscreenoff, true);
-    co_await waitSeconds(1);
-    setActive(cs->TPCcanvasblackscreenoff, false);
-    setActive(cs->TPCcanvaswhitescreenON, true);
+    co_await flashThroughBlack(*this, cs->onFootFlash(1));
     co_await waitSeconds(1);
     setActive(cs->TPCcanvaswhitescreenON, false);
 }

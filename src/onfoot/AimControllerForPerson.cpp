@@ -83,8 +83,10 @@ Routine AimControllerForPerson::entry(Collider* touched) {
     if (z.compareTag("pickSprayMachine")) {
         z.setActive(false);
         CutSceneController* cs = director();
-        if (cs) setActive(cs->BlackScreen, true);
-        co_await waitSeconds(2);
+        if (cs)
+            co_await flashThroughBlack(*this, cs->flash(2));
+        else
+            co_await waitSeconds(2);
         pickedUp();
     }
     if (z.compareTag("grassgrow"))

@@ -76,10 +76,6 @@ void AimControllerForPerson::pickedUp() {
     }
     setActive(SprayMachine, true);
     if (GamePlayController* gc = game()) gc->playSlot(0);
-    if (CutSceneController* cs = director()) {
-        setActive(cs->whiteScreen, true);
-        setActive(cs->BlackScreen, false);
-    }
     setTpcControls(true);
 }
 

@@ -120,14 +120,12 @@ Routine AnimatorController::entry(Collider* touched) {
             setActive(cs->TpcEventSystem, true);
         }
         setActive(bikePlayer, false);
-        if (cs) setActive(cs->TPCcanvasblackscreenoff, true);
-        co_await waitSeconds(2);
+        if (cs)
+            co_await flashThroughBlack(*this, cs->onFootFlash(2));
+        else
+            co_await waitSeconds(2);
         setActive(animatedBikePlayer, true);
         setActive(bikeplayercam, true);
-        if (cs) {
-            setActive(cs->TPCcanvasblackscreenoff, false);
-            setActive(cs->TPCcanvaswhitescreenON, true);
-        }
         co_await waitSeconds(1.1);
         if (cs) {
             setActive(cs->TPCcanvaswhitescreenON, false);
