@@ -43,13 +43,13 @@ DiagnosticLog& Script::log() const {
 AppService& Script::app() const {
     return engine().app();
 }
-void Script::setTimeScale(float scale) const {
+void Script::setTimeScale(float scale) {
     engine().setTimeScale(scale);
 }
-void Script::loadScene(int buildIndex) const {
+void Script::loadScene(int buildIndex) {
     engine().requestLoad(buildIndex);
 }
-void Script::loadScene(std::string_view name) const {
+void Script::loadScene(std::string_view name) {
     engine().requestLoad(name);
 }
 

@@ -50,10 +50,10 @@ class Script : public Component {
     AdService& ads() const;
     DiagnosticLog& log() const;
     AppService& app() const;
-    void setTimeScale(float scale) const;
+    void setTimeScale(float scale);
     /// Scene loads take effect at the end of the frame.
-    void loadScene(int buildIndex) const;
-    void loadScene(std::string_view name) const;
+    void loadScene(int buildIndex);
+    void loadScene(std::string_view name);
 
     /// `what` if given; else the name of `field` in the field tables: "field" for one of this
     /// script's, "Class.field" for one of another component of this scene; else "object".
