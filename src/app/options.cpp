@@ -1,5 +1,7 @@
 #include "app/options.h"
 
+#include "app/parse_number.h"
+
 #include "app/autoplay.h"
 
 #include <charconv>
@@ -10,9 +12,7 @@ namespace fw::app {
 namespace {
 
 bool parseNumber(const std::string& text, double& out) {
-    const char* end = text.data() + text.size();
-    auto [p, ec] = std::from_chars(text.data(), end, out);
-    return ec == std::errc() && p == end && std::isfinite(out);
+    return parseDecimal(text, out) && std::isfinite(out);
 }
 
 bool parseCount(const std::string& text, long& out) {
@@ -42,7 +42,8 @@ std::string usage() {
            "  --fullscreen        open the window full screen (F11 toggles)\n"
            "  --windowed          open it in a window (the default)\n"
            "  --no-ads            hide the advertising placeholders\n"
-           "  --screenshot FILE   save a PNG of the window at --at SECONDS of game time, then exit\n"
+           "  --screenshot FILE   save a PNG of the window at --at SECONDS of game time, then "
+           "exit\n"
            "  --at SECONDS        when to take the screenshot (default 0)\n"
            "  --help              show this text\n";
 }

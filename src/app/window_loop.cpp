@@ -5,8 +5,8 @@
 #include <SDL.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
-#include <epoxy/gl.h>
 #include <imgui.h>
+#include "gl_api.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
@@ -16,10 +16,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 #include <vector>
 
-#include "app/step_script.h"
 #include "app/window_input.h"
 #include "app/window_touch_controls.h"
 #include "platform/audio/audio_device.h"
@@ -312,9 +310,10 @@ bool GameWindow::open(const WindowOptions& o, std::string& error) {
         return false;
     }
     I.sdlVideo = true;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, gl_api::kMajor);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gl_api::kMinor);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        gl_api::kEs ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
@@ -336,7 +335,9 @@ bool GameWindow::open(const WindowOptions& o, std::string& error) {
         I.window = nullptr;
     }
     if (!I.gl) {
-        error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+        error = std::string("no OpenGL ") + (gl_api::kEs ? "ES " : "") +
+                std::to_string(gl_api::kMajor) + "." + std::to_string(gl_api::kMinor) +
+                " context: " + SDL_GetError();
         return false;
     }
     SDL_GL_MakeCurrent(I.window, I.gl);
@@ -371,7 +372,7 @@ bool GameWindow::open(const WindowOptions& o, std::string& error) {
     I.touch.setTextures(textures);
     I.ads.setHidden(o.noAds);
     I.imguiSdl = ImGui_ImplSDL2_InitForOpenGL(I.window, I.gl);
-    I.imguiGl = ImGui_ImplOpenGL3_Init("#version 330 core");
+    I.imguiGl = ImGui_ImplOpenGL3_Init(gl_api::kGlslVersion);
     if (!I.imguiSdl || !I.imguiGl) {
         error = "the UI back end did not start";
         return false;
@@ -452,76 +453,6 @@ SDL_Window* GameWindow::window() const {
 }
 bool GameWindow::hasSound() const {
     return impl_->audio.isOpen();
-}
-
-int runWindow(Engine& engine, const WindowOptions& o) {
-    GameWindow window(engine);
-    std::string error;
-    if (!window.open(o, error)) {
-        std::fprintf(stderr, "fieldwork: cannot open the game window: %s\n", error.c_str());
-        return 1;
-    }
-    const bool fixed = o.fixedStep || !o.screenshot.empty() || !o.stepScript.empty();
-    constexpr double kFixedFrame = 1.0 / 60.0;
-    int refresh = 60;
-    if (SDL_DisplayMode mode;
-        SDL_GetWindowDisplayMode(window.window(), &mode) == 0 && mode.refresh_rate > 0)
-        refresh = mode.refresh_rate;
-    bool shotTaken = false;
-    int code = 0;
-    auto keepGoing = [&] {
-        if (window.closed() || engine.app().quitRequested()) return false;
-        if (o.frames && long(engine.time().frameCount()) >= *o.frames) return false;
-        if (o.seconds && engine.time().gameTime() + 1e-9 >= *o.seconds) return false;
-        return !(shotTaken && o.stepScript.empty());
-    };
-    Clock::time_point last = Clock::now();
-    bool first = true;
-    auto frame = [&] {
-        const Clock::time_point start = Clock::now();
-        const double dt = fixed || first ? kFixedFrame : std::clamp(seconds(last, start), 0.0, 0.1);
-        first = false;
-        last = start;
-        if (o.beforeFrame) o.beforeFrame(engine);
-        std::filesystem::path capture;
-        if (!o.screenshot.empty() && !shotTaken &&
-            engine.time().gameTime() + dt * double(engine.time().timeScale) + 1e-9 >=
-                o.screenshotAt)
-            capture = o.screenshot;
-        if (!window.frame(dt, capture)) return;
-        if (!capture.empty()) {
-            shotTaken = true;
-            if (!window.captureError().empty()) {
-                std::fprintf(stderr, "fieldwork: %s\n", window.captureError().c_str());
-                code = 1;
-            }
-        }
-        if (fixed || o.uncapped) return;
-        // Vsync may not hold us back (Xvfb ignores it): never run faster than the display.
-        const int target = engine.app().targetFrameRate();
-        const double period = 1.0 / double(target > 0 ? target : refresh);
-        const double left = period - seconds(start, Clock::now());
-        if (left > 0) std::this_thread::sleep_for(std::chrono::duration<double>(left));
-    };
-    if (!o.stepScript.empty()) {
-        auto script = StepScript::load(o.stepScript, error);
-        if (!script) {
-            std::fprintf(stderr, "fieldwork: %s\n", error.c_str());
-            return 2;
-        }
-        if (!runSteps(*script, engine, frame, keepGoing, error)) {
-            std::fprintf(stderr, "fieldwork: %s\n", error.c_str());
-            return 1;
-        }
-    } else {
-        while (keepGoing()) frame();
-    }
-    if (!o.screenshot.empty() && !shotTaken) {
-        std::fprintf(stderr, "fieldwork: the game ended before %.2f s; no screenshot was taken\n",
-                     o.screenshotAt);
-        code = 1;
-    }
-    return code;
 }
 
 }  // namespace fw::app

@@ -1,0 +1,63 @@
+// The browser's loop: the page calls a frame on each of its animation frames; the game's objects
+// stay where the caller made them, since the loop never returns to it.
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "app/window_loop.h"
+#include "platform/core/engine.h"
+
+namespace fw::app {
+
+namespace {
+
+struct Loop {
+    Engine* engine = nullptr;
+    GameWindow* window = nullptr;
+    WindowOptions options;
+    double last = 0;  // ms
+    bool first = true;
+};
+
+bool keepGoing(Loop& l) {
+    Engine& e = *l.engine;
+    if (l.window->closed() || e.app().quitRequested()) return false;
+    if (l.options.frames && long(e.time().frameCount()) >= *l.options.frames) return false;
+    return !(l.options.seconds && e.time().gameTime() + 1e-9 >= *l.options.seconds);
+}
+
+void step(void* arg) {
+    Loop& l = *static_cast<Loop*>(arg);
+    const double now = emscripten_get_now();
+    const double dt = l.first ? 1.0 / 60.0 : std::clamp((now - l.last) / 1000.0, 0.0, 0.1);
+    l.first = false;
+    l.last = now;
+    if (!keepGoing(l) || !l.window->frame(dt)) {
+        emscripten_cancel_main_loop();
+        std::puts("fieldwork: the game ended");
+    }
+}
+
+}  // namespace
+
+int runWindow(Engine& engine, const WindowOptions& o) {
+    // Both live as long as the page.
+    static GameWindow* window = new GameWindow(engine);
+    static Loop loop;
+    std::string error;
+    if (!window->open(o, error)) {
+        std::fprintf(stderr, "fieldwork: cannot open the game window: %s\n", error.c_str());
+        return 1;
+    }
+    loop.engine = &engine;
+    loop.window = window;
+    loop.options = o;
+    // Draw the first frame now, so the page shows the game as soon as it has loaded.
+    step(&loop);
+    std::puts("fieldwork: first frame drawn");
+    emscripten_set_main_loop_arg(step, &loop, 0, 1);
+    return 0;
+}
+
+}  // namespace fw::app
