@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/state_dump.h"
 #include "app/window_loop.h"
 #include "platform/core/engine.h"
+#include "platform/core/scene.h"
+#include "platform/ui/ui_layout.h"
 
 namespace fw::app {
 
@@ -39,12 +42,37 @@ void step(void* arg) {
     }
 }
 
+Loop g_loop;
+
 }  // namespace
+
+// For the page's tests and demos, which drive the game from outside: the live state as the
+// step scripts' dump gives it, and where an object is drawn, in pixels of a drawing `width` by
+// `height` (the page scales them to the canvas).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* fieldwork_state() {
+    static std::string text;
+    text = g_loop.engine ? dumpState(*g_loop.engine).dump() : "null";
+    return text.c_str();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* fieldwork_rect(const char* path) {
+    static std::string text;
+    text = "null";
+    Scene* scene = g_loop.engine ? g_loop.engine->scene() : nullptr;
+    const GameObject* o = scene && path ? scene->find(path) : nullptr;
+    if (!o) return text.c_str();
+    const UiLayout layout = g_loop.window->layout();
+    const ScreenRect r = layout.rectOf(*o);
+    text = nlohmann::json{{"x0", r.x0}, {"y0", r.y0}, {"x1", r.x1}, {"y1", r.y1},
+                          {"width", layout.windowWidth()}, {"height", layout.windowHeight()}}
+               .dump();
+    return text.c_str();
+}
 
 int runWindow(Engine& engine, const WindowOptions& o) {
     // Both live as long as the page.
     static GameWindow* window = new GameWindow(engine);
-    static Loop loop;
+    Loop& loop = g_loop;
     std::string error;
     if (!window->open(o, error)) {
         std::fprintf(stderr, "fieldwork: cannot open the game window: %s\n", error.c_str());

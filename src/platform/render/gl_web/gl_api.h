@@ -1,8 +1,9 @@
 // WebGL 2 in the browser: OpenGL ES 3.0, linked directly, shaders in GLSL ES 3.00.
 #pragma once
 
-#include <GLES2/gl2ext.h>
 #include <GLES3/gl3.h>
+// The extensions' names, after the core API they build on.
+#include <GLES2/gl2ext.h>
 
 namespace fw::gl_api {
 

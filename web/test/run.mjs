@@ -1,0 +1,169 @@
+// The browser build played in the system's Chromium, headless: node web/test/run.mjs
+// (after tools/web). Each test opens the page as a player would and reads what it draws and
+// what the game reports; the game's own state comes from the page's hooks.
+import { test, before, after } from "node:test";
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { fileURLToPath } from "node:url";
+import { chromium } from "playwright-core";
+import { serve } from "../serve.mjs";
+import { decodePng } from "./png.mjs";
+
+const root = fileURLToPath(new URL("../..", import.meta.url));
+let server, base, browser, profile;
+
+// Chromium from PATH, or where FIELDWORK_CHROMIUM says.
+function chromiumPath() {
+  if (process.env.FIELDWORK_CHROMIUM) return process.env.FIELDWORK_CHROMIUM;
+  return execFileSync("sh", ["-c", "command -v chromium || command -v chromium-browser"])
+    .toString().trim();
+}
+
+before(async () => {
+  server = await serve(join(root, "build/web"), 0);
+  base = `http://127.0.0.1:${server.address().port}/`;
+  profile = mkdtempSync(join(tmpdir(), "fieldwork-web-"));
+  browser = await chromium.launch({
+    executablePath: chromiumPath(),
+    // Software WebGL, and none of the background traffic a closed network refuses.
+    args: ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--disable-background-networking",
+           "--disable-component-update", "--disable-sync", "--no-first-run", "--disable-quic"],
+  });
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+  if (profile) rmSync(profile, { recursive: true, force: true });
+});
+
+// A fresh player: its own storage, a phone-like landscape screen with touch unless told.
+async function open(query = "", options = {}) {
+  const context = await browser.newContext({
+    viewport: options.viewport || { width: 1280, height: 720 },
+    hasTouch: true,
+    ...options.context,
+  });
+  const page = await context.newPage();
+  const problems = [], lines = [];
+  page.on("console", (m) => {
+    lines.push(m.text());
+    if (m.type() === "error") problems.push(m.text());
+  });
+  page.on("pageerror", (e) => problems.push(String(e)));
+  await page.goto(base + "?sound=0&fullscreen=0" + query);
+  return { context, page, problems, lines };
+}
+
+async function waitForLine(lines, pattern, seconds = 60) {
+  const end = Date.now() + seconds * 1000;
+  for (;;) {
+    const hit = lines.find((l) => pattern.test(l));
+    if (hit) return hit;
+    if (Date.now() > end) assert.fail(`no console line like ${pattern} in ${seconds} s:\n${lines.join("\n")}`);
+    await new Promise((ok) => setTimeout(ok, 100));
+  }
+}
+
+// The game's state, or null while the page is still starting it.
+const state = (page) => page.evaluate(() => (typeof Module === "object" && Module.fieldworkReady
+  ? JSON.parse(Module.ccall("fieldwork_state", "string", [], [])) : null));
+
+// Where the game draws an object, in the page's pixels.
+async function rectOf(page, path) {
+  return page.evaluate((p) => {
+    const r = JSON.parse(Module.ccall("fieldwork_rect", "string", ["string"], [p]));
+    if (!r) return null;
+    const box = Module.canvas.getBoundingClientRect();
+    const sx = box.width / r.width, sy = box.height / r.height;
+    return { x0: box.left + r.x0 * sx, y0: box.top + r.y0 * sy, x1: box.left + r.x1 * sx, y1: box.top + r.y1 * sy };
+  }, path);
+}
+
+const live = (s, path) => !!s?.objects?.some((o) => o.path === path && o.live);
+
+async function waitFor(page, check, what, seconds = 30) {
+  const end = Date.now() + seconds * 1000;
+  while (!check(await state(page))) {
+    if (Date.now() > end) assert.fail(`not seen in ${seconds} s: ${what}`);
+    await page.waitForTimeout(100);
+  }
+}
+
+const MENU = "Canvas/MainmenuPanel";
+const PLAY = MENU + "/PlayButton";
+
+// The button colour, as the scene data gives it.
+function buttonColour() {
+  const prefabs = JSON.parse(readFileSync(join(root, "scenes/ui_prefabs.json"), "utf8"));
+  const image = prefabs.prefabs.UiButton.components.find((c) => c.type === "Image");
+  return image.color.slice(0, 3).map((c) => Math.round(c * 255));
+}
+
+const near = (a, b, tolerance) => a.every((v, i) => Math.abs(v - b[i]) <= tolerance);
+
+test("the page loads without errors and draws the main menu with its buttons", async () => {
+  const { context, page, problems, lines } = await open();
+  await waitForLine(lines, /first frame drawn/);
+  await waitFor(page, (s) => live(s, PLAY), "the main menu's Play button");
+  await page.waitForTimeout(500);
+  const r = await rectOf(page, PLAY);
+  const png = decodePng(await page.screenshot());
+  const colour = buttonColour();
+  // Inside the button, left of its label, and just above it on the panel.
+  const inside = png.pixel(Math.round(r.x0 + 20), Math.round((r.y0 + r.y1) / 2));
+  const outside = png.pixel(Math.round((r.x0 + r.x1) / 2), Math.round(r.y0 - 12));
+  assert.ok(near(inside, colour, 40), `Play is drawn in ${inside}, not the button's ${colour}`);
+  assert.ok(!near(outside, colour, 40), `the panel above Play is ${outside}, as the button`);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test("a touch on Play opens the showroom", async () => {
+  const { context, page, problems } = await open();
+  await waitFor(page, (s) => live(s, PLAY), "the main menu's Play button");
+  const r = await rectOf(page, PLAY);
+  await page.touchscreen.tap((r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2);
+  await waitFor(page, (s) => live(s, "Canvas/vehicleSelectionPanel") && !live(s, MENU), "the showroom panel");
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test("autoplay completes level 2, and its coins are still there after a reload", async () => {
+  const { context, page, problems, lines } = await open("&headless&autoplay=2");
+  const line = await waitForLine(lines, /^level 2: /, 120);
+  assert.match(line, /^level 2: complete/);
+  await page.goto(base + "?sound=0&fullscreen=0");
+  await waitFor(page, (s) => live(s, PLAY), "the main menu after the reload");
+  const s = await state(page);
+  assert.equal(s.store.Coin, 1000, `store after the reload: ${JSON.stringify(s.store)}`);
+  // Level 2 won opens level 3.
+  assert.equal(s.store.levels, 3);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test("after the first visit the game starts without a network", async () => {
+  const { context, page, lines } = await open();
+  await waitForLine(lines, /first frame drawn/);
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 30000 })
+    .catch(() => page.reload());
+  await context.setOffline(true);
+  lines.length = 0;
+  await page.reload();
+  await waitForLine(lines, /first frame drawn/);
+  await waitFor(page, (s) => live(s, PLAY), "the main menu, offline");
+  await context.close();
+});
+
+test("held upright, a phone is asked to turn sideways", async () => {
+  const { context, page } = await open("", { viewport: { width: 360, height: 640 } });
+  assert.equal(await page.isVisible("#turn"), true);
+  await page.setViewportSize({ width: 640, height: 360 });
+  assert.equal(await page.isVisible("#turn"), false);
+  await context.close();
+});
