@@ -63,8 +63,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* fieldwork_rect(const char* path) {
     if (!o) return text.c_str();
     const UiLayout layout = g_loop.window->layout();
     const ScreenRect r = layout.rectOf(*o);
-    text = nlohmann::json{{"x0", r.x0}, {"y0", r.y0}, {"x1", r.x1}, {"y1", r.y1},
-                          {"width", layout.windowWidth()}, {"height", layout.windowHeight()}}
+    text = nlohmann::json{{"x0", r.x0},
+                          {"y0", r.y0},
+                          {"x1", r.x1},
+                          {"y1", r.y1},
+                          {"width", layout.windowWidth()},
+                          {"height", layout.windowHeight()}}
                .dump();
     return text.c_str();
 }
