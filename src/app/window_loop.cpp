@@ -60,12 +60,6 @@ std::vector<std::filesystem::path> fontCandidates() {
     return out;
 }
 
-bool softwareGl() {
-    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    const std::string_view n = name ? name : "";
-    return n.find("llvmpipe") != n.npos || n.find("softpipe") != n.npos;
-}
-
 }  // namespace
 
 struct GameWindow::Impl {
@@ -327,7 +321,7 @@ bool GameWindow::open(const WindowOptions& o, std::string& error) {
                                     std::max(64, o.width), std::max(64, o.height), flags);
         if (I.window) I.gl = SDL_GL_CreateContext(I.window);
         // Multisampling on a software rasterizer costs more than half the frame rate.
-        if (I.gl && samples && o.msaa < 0 && softwareGl()) {
+        if (I.gl && samples && o.msaa < 0 && softwareRenderer()) {
             SDL_GL_DeleteContext(I.gl);
             I.gl = nullptr;
         }

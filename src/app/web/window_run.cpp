@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/state_dump.h"
 #include "app/window_loop.h"
@@ -78,7 +79,13 @@ int runWindow(Engine& engine, const WindowOptions& o) {
     static GameWindow* window = new GameWindow(engine);
     Loop& loop = g_loop;
     std::string error;
-    if (!window->open(o, error)) {
+    WindowOptions opts = o;
+    // The browser hides which GPU it draws on, so a software one cannot be told, and phones are
+    // short of fill rate: no multisampling unless the page asks (?msaa=4, ?shadow=1024).
+    opts.msaa = 0;
+    if (const char* e = std::getenv("FIELDWORK_MSAA")) opts.msaa = std::atoi(e);
+    if (const char* e = std::getenv("FIELDWORK_SHADOW_MAP")) opts.shadowMapSize = std::atoi(e);
+    if (!window->open(opts, error)) {
         std::fprintf(stderr, "fieldwork: cannot open the game window: %s\n", error.c_str());
         return 1;
     }

@@ -132,6 +132,19 @@ void main() {
 }
 )";
 
+}  // namespace
+
+bool softwareRenderer() {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string_view n = name ? name : "";
+    // Mesa's, and the browser's WebGL on SwiftShader.
+    for (std::string_view s : {"llvmpipe", "softpipe", "SwiftShader"})
+        if (n.find(s) != n.npos) return true;
+    return false;
+}
+
+namespace {
+
 bool hasExtension(std::string_view name) {
     GLint count = 0;
     glGetIntegerv(GL_NUM_EXTENSIONS, &count);
@@ -348,11 +361,7 @@ bool GlRenderer::init(std::string& error) {
     I.planeMesh = I.meshIndex["plane"];
 
     // Software rasterizers filter anisotropically in software at a high price; skip it there.
-    const char* glRenderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    const bool software =
-        glRenderer && (std::string_view(glRenderer).find("llvmpipe") != std::string_view::npos ||
-                       std::string_view(glRenderer).find("softpipe") != std::string_view::npos);
-    const bool aniso = !software && hasExtension("GL_EXT_texture_filter_anisotropic");
+    const bool aniso = !softwareRenderer() && hasExtension("GL_EXT_texture_filter_anisotropic");
     const std::vector<std::string> sprites = {"circle", "ring",  "rounded", "wheel",
                                               "arrow",  "pedal", "coin",    "particle"};
     for (const auto& name : textureNames()) {
