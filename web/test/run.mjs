@@ -54,7 +54,7 @@ async function open(query = "", options = {}) {
     if (m.type() === "error") problems.push(m.text());
   });
   page.on("pageerror", (e) => problems.push(String(e)));
-  await page.goto(base + "?sound=0&fullscreen=0" + query);
+  await page.goto(base + (options.sound ? "?" : "?sound=0&") + "fullscreen=0" + query);
   return { context, page, problems, lines };
 }
 
@@ -105,8 +105,8 @@ function buttonColour() {
 
 const near = (a, b, tolerance) => a.every((v, i) => Math.abs(v - b[i]) <= tolerance);
 
-test("the page loads without errors and draws the main menu with its buttons", async () => {
-  const { context, page, problems, lines } = await open();
+test("the page loads without errors, with its sound, and draws the main menu with its buttons", async () => {
+  const { context, page, problems, lines } = await open("", { sound: true });
   await waitForLine(lines, /first frame drawn/);
   await waitFor(page, (s) => live(s, PLAY), "the main menu's Play button");
   await page.waitForTimeout(500);
@@ -118,6 +118,7 @@ test("the page loads without errors and draws the main menu with its buttons", a
   const outside = png.pixel(Math.round((r.x0 + r.x1) / 2), Math.round(r.y0 - 12));
   assert.ok(near(inside, colour, 40), `Play is drawn in ${inside}, not the button's ${colour}`);
   assert.ok(!near(outside, colour, 40), `the panel above Play is ${outside}, as the button`);
+  assert.equal(lines.find((l) => /no audio device/.test(l)), undefined);
   assert.deepEqual(problems, []);
   await context.close();
 });
