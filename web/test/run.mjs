@@ -133,6 +133,40 @@ test("a touch on Play opens the showroom", async () => {
   await context.close();
 });
 
+const driving = (page) => page.evaluate(() => (typeof Module === "object" && Module.fieldworkReady
+  ? JSON.parse(Module.ccall("fieldwork_driving", "string", [], [])) : null));
+
+test("two fingers drive: the throttle pedal held with one, the right button with the other", async () => {
+  const { context, page, problems } = await open("&level=2", { viewport: { width: 640, height: 360 } });
+  const end = Date.now() + 90000;
+  let d;
+  while (!(d = await driving(page))?.shown) {
+    assert.ok(Date.now() < end, "the driving controls never came up in level 2");
+    await page.waitForTimeout(200);
+  }
+  const box = await page.evaluate(() => {
+    const b = Module.canvas.getBoundingClientRect();
+    return { left: b.left, top: b.top, width: b.width, height: b.height };
+  });
+  const toPage = (x, y) => ({ x: box.left + x * box.width / d.width, y: box.top + y * box.height / d.height });
+  const pedal = toPage((d.throttle.x0 + d.throttle.x1) / 2, (d.throttle.y0 + d.throttle.y1) / 2);
+  const right = toPage(d.right.x, d.right.y);
+  const cdp = await context.newCDPSession(page);
+  const points = [{ ...pedal, id: 1 }, { ...right, id: 2 }];
+  const before = d.vehicle;
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: points });
+  await page.waitForTimeout(1500);
+  const held = (await driving(page)).vehicle;
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+  const moved = Math.hypot(held.x - before.x, held.z - before.z);
+  // Heading grows turning right (+X is right of +Z); a full turn's wrap taken out.
+  const turned = Math.atan2(Math.sin(held.heading - before.heading), Math.cos(held.heading - before.heading));
+  assert.ok(moved > 1, `the tractor moved ${moved.toFixed(2)} m with the pedal held`);
+  assert.ok(turned > 0.1, `the tractor turned ${turned.toFixed(2)} rad, not to the right`);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
 test("autoplay completes level 2, and its coins are still there after a reload", async () => {
   const { context, page, problems, lines } = await open("&headless&autoplay=2");
   const line = await waitForLine(lines, /^level 2: /, 120);

@@ -3,14 +3,18 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
 #include "app/state_dump.h"
 #include "app/window_loop.h"
+#include "app/window_touch_controls.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
 #include "platform/ui/ui_layout.h"
+#include "platform/vehicle/vehicle_controller.h"
+#include "platform/vehicle/vehicle_system.h"
 
 namespace fw::app {
 
@@ -71,6 +75,38 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* fieldwork_rect(const char* path) {
                           {"width", layout.windowWidth()},
                           {"height", layout.windowHeight()}}
                .dump();
+    return text.c_str();
+}
+
+// Where the on-screen driving controls are, whether they are up, and the driven vehicle's
+// position and heading, in the same pixels as fieldwork_rect.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* fieldwork_driving() {
+    static std::string text;
+    text = "null";
+    Scene* scene = g_loop.engine ? g_loop.engine->scene() : nullptr;
+    auto* vehicles = scene ? scene->findSystem<VehicleSystem>() : nullptr;
+    if (!vehicles) return text.c_str();
+    using T = TouchDrivingControls;
+    const UiLayout l = g_loop.window->layout();
+    auto circle = [](T::Circle c) {
+        return nlohmann::json{{"x", c.centre.x}, {"y", c.centre.y}, {"r", c.radius}};
+    };
+    auto rect = [](ScreenRect r) {
+        return nlohmann::json{{"x0", r.x0}, {"y0", r.y0}, {"x1", r.x1}, {"y1", r.y1}};
+    };
+    nlohmann::json out = {{"width", l.windowWidth()},
+                          {"height", l.windowHeight()},
+                          {"shown", vehicles->playerControls()},
+                          {"left", circle(T::leftButton(l))},
+                          {"right", circle(T::rightButton(l))},
+                          {"throttle", rect(T::throttlePedal(l))},
+                          {"brake", rect(T::brakePedal(l))}};
+    if (VehicleController* v = vehicles->driven()) {
+        const GameObject& o = v->object();
+        const Vec3 p = o.position(), f = o.forward();
+        out["vehicle"] = {{"x", p.x}, {"z", p.z}, {"heading", std::atan2(f.x, f.z)}};
+    }
+    text = out.dump();
     return text.c_str();
 }
 
