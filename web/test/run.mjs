@@ -167,16 +167,25 @@ test("two fingers drive: the throttle pedal held with one, the right button with
   await context.close();
 });
 
-test("autoplay completes level 2, and its coins are still there after a reload", async () => {
+test("autoplay completes level 2, and its coins are still there after a reload and in a new tab", async () => {
   const { context, page, problems, lines } = await open("&headless&autoplay=2");
   const line = await waitForLine(lines, /^level 2: /, 120);
   assert.match(line, /^level 2: complete/);
   await page.goto(base + "?sound=0&fullscreen=0");
   await waitFor(page, (s) => live(s, PLAY), "the main menu after the reload");
-  const s = await state(page);
-  assert.equal(s.store.Coin, 1000, `store after the reload: ${JSON.stringify(s.store)}`);
-  // Level 2 won opens level 3.
-  assert.equal(s.store.levels, 3);
+  const stored = async (p, when) => {
+    const s = await state(p);
+    assert.equal(s.store.Coin, 1000, `store ${when}: ${JSON.stringify(s.store)}`);
+    // Level 2 won opens level 3.
+    assert.equal(s.store.levels, 3, `store ${when}: ${JSON.stringify(s.store)}`);
+  };
+  await stored(page, "after the reload");
+  // A closed tab, and the game opened again in a new one.
+  await page.close();
+  const again = await context.newPage();
+  await again.goto(base + "?sound=0&fullscreen=0");
+  await waitFor(again, (s) => live(s, PLAY), "the main menu in a new tab");
+  await stored(again, "in a new tab");
   assert.deepEqual(problems, []);
   await context.close();
 });
