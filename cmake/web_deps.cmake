@@ -35,3 +35,7 @@ set(BULLET_LIBRARIES "${lib}/libBulletDynamics.a;${lib}/libBulletCollision.a;${l
 # the standard header onto them.
 include_directories(BEFORE SYSTEM ${CMAKE_SOURCE_DIR}/web/include)
 add_compile_options(-Wno-deprecated-experimental-coroutine)
+# A routine that hands over to another (a child routine ending) is a tail call; WebAssembly has
+# them as an extension that current browsers all run.
+add_compile_options(-mtail-call)
+add_link_options(-mtail-call)
