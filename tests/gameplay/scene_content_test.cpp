@@ -102,5 +102,70 @@ TEST_F(SceneContent, EveryPatchThatFillsABarLiesOnTheDrawnFieldAndInTheWorkZone)
     }
 }
 
+// Where a world point lands on a 16:9 screen, in -1..1 both ways; false when behind the camera.
+bool onScreen(const Camera& cam, Vec3 p) {
+    const GameObject& o = cam.object();
+    const Quat r = o.rotation();
+    const Mat4 view =
+        glm::lookAtLH(o.position(), o.position() + r * Vec3(0, 0, 1), r * Vec3(0, 1, 0));
+    const Mat4 proj = glm::perspectiveLH_NO(glm::radians(cam.fieldOfView), 16.f / 9.f,
+                                            cam.nearPlane, cam.farPlane);
+    const Vec4 c = proj * view * Vec4(p, 1.f);
+    if (c.w <= cam.nearPlane) return false;
+    return std::abs(c.x / c.w) <= 1.f && std::abs(c.y / c.w) <= 1.f;
+}
+
+// The first corner of the subject's drawn bounds that falls off the screen, or -1.
+int cornerOffScreen(const Camera& cam, const Box& box) {
+    for (int i = 0; i < 8; ++i) {
+        const Vec3 p(i & 1 ? box.hi.x : box.lo.x, i & 2 ? box.hi.y : box.lo.y,
+                     i & 4 ? box.hi.z : box.lo.z);
+        if (!onScreen(cam, p)) return i;
+    }
+    return -1;
+}
+
+Box subjectBounds(const ShotSubject& named) {
+    Box box = drawnBounds(*named.subject);
+    if (named.standsAt && !box.empty()) {
+        const Vec3 by = named.standsAt->position() - named.subject->position();
+        box.lo += by;
+        box.hi += by;
+    }
+    return box;
+}
+
+const Camera* drawingCamera(const Scene& scene) {
+    const Camera* best = nullptr;
+    for (const auto& o : scene.objects()) {
+        if (!o->activeInHierarchy()) continue;
+        for (const Camera* c : o->getComponents<Camera>())
+            if (c->isLive() && (!best || c->priority > best->priority)) best = c;
+    }
+    return best;
+}
+
+// Played as in the showroom: from 0.5 s to 5.5 s after the panel's button the slide of the
+// chosen tractor is what the screen shows, and its subject is drawn in it.
+TEST_F(SceneContent, PresentationSlideShowsTheChosenTractorOnDisplay) {
+    for (int vehicle = 0; vehicle < 4; ++vehicle) {
+        SCOPED_TRACE("vehicle " + std::to_string(vehicle));
+        openLevel(1, vehicle);
+        runFor(18);
+        controller().driveORpanelOff();
+        const std::string slide = "TracktorSlideScene/TracktorSlideScene" + std::to_string(vehicle);
+        const auto& named = component<ShotSubject>(slide);
+        ASSERT_TRUE(named.subject);
+        runFor(0.5 + kFrame);
+        for (int i = 0; i < 20; ++i, runFor(0.25)) {
+            ASSERT_TRUE(live(slide));
+            EXPECT_TRUE(named.subject->activeInHierarchy()) << "not drawn at frame " << i;
+            const Camera* cam = drawingCamera(scene());
+            ASSERT_TRUE(cam && cam->object().path().rfind(slide, 0) == 0);
+            EXPECT_EQ(cornerOffScreen(*cam, subjectBounds(named)), -1) << "at frame " << i;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace fw::test
