@@ -167,5 +167,34 @@ TEST_F(SceneContent, PresentationSlideShowsTheChosenTractorOnDisplay) {
     }
 }
 
+// The driving screen's goal line names the next goal, and the one after once it is reached.
+TEST_F(SceneContent, GoalLineNamesTheNextGoalAndMovesOnWhenItIsReached) {
+    struct Case {
+        int level;
+        const char* first;
+        const char* reached;  // what reaching the first goal switches, as the level's script does
+        bool on;
+        const char* then;
+    };
+    const Case cases[] = {
+        {3, "Sow the field: drive over all of it until the bar is full", "Levels/Level3/L4Finish",
+         true, "The field is sown: drive to the green finish flag"},
+        {5, "Low on fuel: drive to the petrol pump", "Levels/Level5/L5Finish", true,
+         "Fuel is full: drive to the green finish flag"},
+        {9, "Drive onto the green pad by the harvester", "Levels/Level9/Unload", false, ""},
+        {10, "Drive to the red station", "Levels/Level10/Station", false,
+         "Take the trolley out to the sheep at the green finish flag"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.level));
+        openLevel(c.level, 2);
+        runFor(11);  // past every opening
+        EXPECT_EQ(text("VehicleCanvas/GoalLine"), c.first);
+        object(c.reached).setActive(c.on);
+        step();
+        EXPECT_EQ(text("VehicleCanvas/GoalLine"), c.then);
+    }
+}
+
 }  // namespace
 }  // namespace fw::test
