@@ -10,6 +10,7 @@
 #include "app/options.h"
 #include "app/paths.h"
 #include "app/run_summary.h"
+#include "app/state_digest.h"
 #include "app/state_dump.h"
 #include "app/step_script.h"
 #include "app/window_loop.h"
@@ -145,7 +146,9 @@ int play(const Options& o, Inputs& in) {
     // The window makes the clips; headless only needs their lengths.
     if (o.headless || o.autoplay) registerClipLengths();
     if (o.autoplay) {
+        if (o.digest) printDigestsOfEndingScenes(engine, stdout);
         const int code = runAutoplay(engine, o.autoplayLevels, o.vehicle, stdout);
+        if (o.digest) printFinalDigest(engine, stdout);
         std::printf("%s\n", runSummary(engine).c_str());
         return code;
     }

@@ -39,6 +39,8 @@ std::string usage() {
            "  --autoplay          let the built-in driver play the levels, headless, and print\n"
            "                        one line per level: outcome, game time, coins\n"
            "  --levels LIST       the levels it plays, like 2,3 or 2-5 (default 1-10)\n"
+           "  --digest            with --autoplay: print \"state SCENE DIGEST\" as each scene\n"
+           "                        ends, a fingerprint of the objects, store, ads and log\n"
            "  --script FILE       run the steps in FILE against the live game:\n"
            "                        wait SECONDS | click OBJECT-PATH | slide OBJECT-PATH VALUE |\n"
            "                        key NAME | set-int KEY VALUE | set-float KEY VALUE |\n"
@@ -136,6 +138,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             if (!v) return std::nullopt;
             if (!parseLevelList(*v, o.autoplayLevels, error)) return std::nullopt;
             sawLevels = true;
+        } else if (a == "--digest") {
+            o.digest = true;
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
         } else if (a == "--windowed") {
@@ -170,6 +174,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     }
     if (sawLevels && !o.autoplay) {
         error = "--levels goes with --autoplay";
+        return std::nullopt;
+    }
+    if (o.digest && !o.autoplay) {
+        error = "--digest goes with --autoplay";
         return std::nullopt;
     }
     if (!o.screenshot.empty() && o.headless) {
