@@ -274,8 +274,8 @@ TEST_F(SceneContent, GoalLineNamesTheNextGoalAndMovesOnWhenItIsReached) {
 }
 
 // Scene events call the operations that exist to be called by them, each from the moment of
-// a sequence where it belongs; `load` and `MIDcutScene` have no such moment (a second opening,
-// a second middle scene).
+// a sequence where it belongs; `load` has no such moment (a second opening would switch the
+// driving rig off again in levels 3, 9 and 10).
 TEST_F(SceneContent, SceneEventsCallTheOperationsBoundToThem) {
     std::map<std::string, std::set<std::string>> callers;
     for (const auto& o : scene().objects())
@@ -288,10 +288,10 @@ TEST_F(SceneContent, SceneEventsCallTheOperationsBoundToThem) {
         {"playl4", {"MidScenes/MidScenes1/Cue"}},
         {"harvestON", {"Levels/Level7/L7finish/Cue"}},
         {"WaitAndPipeaimOff", {"HarvesyBody/cropThroughPipe/cropthrougEffect"}},
+        {"MIDcutScene", {"Levels/Level1/AimT/Cue"}},
     };
     for (const auto& [op, from] : expected) EXPECT_EQ(callers[op], from) << op;
     EXPECT_EQ(callers.count("load"), 0u);
-    EXPECT_EQ(callers.count("MIDcutScene"), 0u);
 }
 
 // Level 7: as its finish comes up the harvester is handed over (the director's routine runs).
@@ -363,6 +363,18 @@ TEST_F(SceneContent, EveryTagTheScriptsReactToSitsInALevel) {
             for (GameObject* o : live) EXPECT_TRUE(o->getComponent<ParticleSystem>()) << o->path();
         }
     }
+}
+
+// Level 1: the figure that stops the bike brings the middle scene with it.
+TEST_F(SceneContent, Level1StopFigureCallsTheMiddleScene) {
+    openLevel(1, 0);
+    runFor(26);  // riding
+    ASSERT_TRUE(live("bikeControlsss"));
+    object("Levels/Level1/AimT").setActive(true);
+    step();
+    EXPECT_FALSE(live("bikeControlsss"));
+    runFor(0.1);
+    EXPECT_TRUE(live("MidScenes/MidScenes0"));
 }
 
 }  // namespace
