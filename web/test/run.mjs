@@ -190,6 +190,41 @@ test("autoplay completes level 2, and its coins are still there after a reload a
   await context.close();
 });
 
+// The strip under the ad banner where notices are drawn, as a list of pixels.
+async function noticeStrip(page) {
+  const png = decodePng(await page.screenshot());
+  const out = [];
+  for (let x = 240; x < 1040; x += 40) out.push(png.pixel(x, 96));
+  return out;
+}
+
+for (const [name, setUp, notice] of [
+  ["damaged storage is kept aside and said so",
+   () => localStorage.setItem("fieldwork:/progress/progress.db", btoa("not a saved game")),
+   /damaged/],
+  ["full storage is said so, over a menu that still works",
+   () => { Storage.prototype.setItem = () => { throw new DOMException("full", "QuotaExceededError"); }; },
+   /cannot be saved: the disk is full/],
+]) {
+  test(name, async () => {
+    const plain = await open();
+    await waitFor(plain.page, (s) => live(s, PLAY), "the main menu");
+    const without = await noticeStrip(plain.page);
+    await plain.context.close();
+
+    const context = await browser.newContext({ viewport: { width: 1280, height: 720 }, hasTouch: true });
+    await context.addInitScript(setUp);
+    const page = await context.newPage();
+    await page.goto(base + "?sound=0&fullscreen=0");
+    await waitFor(page, (s) => live(s, PLAY) && s.notices.length > 0, "a notice at the main menu");
+    const s = await state(page);
+    assert.match(s.notices.map((n) => n.text).join("\n"), notice);
+    const shown = await noticeStrip(page);
+    assert.notDeepEqual(shown, without, "the notice is not drawn");
+    await context.close();
+  });
+}
+
 test("after the first visit the game starts without a network", async () => {
   const { context, page, lines } = await open();
   await waitForLine(lines, /first frame drawn/);

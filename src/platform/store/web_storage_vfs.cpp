@@ -17,16 +17,17 @@
 namespace {
 
 // clang-format off
+// 0 when kept, 1 when the storage is full, 2 when it refused otherwise.
 EM_JS(int, fwStorageSave, (const char* key, const unsigned char* data, int size), {
     try {
         let bin = "";
         for (let i = 0; i < size; i += 0x8000)
             bin += String.fromCharCode.apply(null, HEAPU8.subarray(data + i, data + Math.min(size, i + 0x8000)));
         localStorage.setItem(UTF8ToString(key), btoa(bin));
-        return 1;
+        return 0;
     } catch (e) {
         console.warn("fieldwork: local storage refused the save: " + e);
-        return 0;
+        return e && e.name === "QuotaExceededError" ? 1 : 2;
     }
 });
 
@@ -72,8 +73,14 @@ int persist(File& f) {
     std::vector<unsigned char> bytes(static_cast<size_t>(size));
     if (size > 0 && f.real->pMethods->xRead(f.real, bytes.data(), int(size), 0) != SQLITE_OK)
         return SQLITE_IOERR_FSYNC;
-    return fwStorageSave(storageKey(*f.path).c_str(), bytes.data(), int(size)) ? SQLITE_OK
-                                                                               : SQLITE_IOERR_FSYNC;
+    switch (fwStorageSave(storageKey(*f.path).c_str(), bytes.data(), int(size))) {
+        case 0:
+            return SQLITE_OK;
+        case 1:
+            return SQLITE_FULL;
+        default:
+            return SQLITE_IOERR_FSYNC;
+    }
 }
 
 // The stored copy of `path` into the page's file, once per page.
