@@ -51,7 +51,7 @@ std::vector<Waypoint> sprayPasses(const std::string& field) {
     for (int col = 0; col < 3; ++col)
         for (int row = 0; row < 5; ++row) {
             const int r = col % 2 ? 4 - row : row;
-            out.push_back({field, Vec3(-8 + 8 * col, 0, 7 + 6 * r)});
+            out.push_back({field, Vec3(-8 + 8 * col, 0, -12 + 6 * r)});
         }
     return out;
 }

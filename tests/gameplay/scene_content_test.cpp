@@ -1,0 +1,200 @@
+// Checks over the loaded gameplay scene that catch content a player would find misplaced: a
+// field patch that fills a bar but lies off the drawn field, a cut-scene shot that films
+// something other than what it is about.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <limits>
+
+#include "gameplay_fixture.h"
+#include "harvest/OntriggerTextureChange.h"
+#include "platform/physics/collider.h"
+#include "platform/render/render_components.h"
+
+namespace fw::test {
+namespace {
+
+struct Box {
+    Vec3 lo{std::numeric_limits<float>::max()};
+    Vec3 hi{std::numeric_limits<float>::lowest()};
+    void add(Vec3 p) {
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    bool empty() const { return lo.x > hi.x; }
+    // The footprint on the ground, with a few centimetres of slack for rounding.
+    bool holdsFootprint(const Box& b) const {
+        constexpr float slack = 0.05f;
+        return b.lo.x >= lo.x - slack && b.hi.x <= hi.x + slack && b.lo.z >= lo.z - slack &&
+               b.hi.z <= hi.z + slack;
+    }
+};
+
+std::string where(const Box& b) {
+    auto v = [](Vec3 p) {
+        return "(" + std::to_string(int(p.x)) + ", " + std::to_string(int(p.z)) + ")";
+    };
+    return v(b.lo) + " to " + v(b.hi);
+}
+
+// The unit cube of a primitive (or a box collider's size) through the object's world matrix.
+void addCube(Box& box, const GameObject& o, Vec3 centre, Vec3 size) {
+    const Mat4 m = o.worldMatrix();
+    for (int i = 0; i < 8; ++i) {
+        const Vec3 corner(i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f);
+        box.add(Vec3(m * Vec4(centre + corner * size, 1.f)));
+    }
+}
+
+Box drawnBounds(const GameObject& root) {
+    Box box;
+    auto visit = [&](auto& self, const GameObject& o) -> void {
+        if (o.getComponent<MeshRenderer>()) addCube(box, o, Vec3(0.f), Vec3(1.f));
+        for (const GameObject* c : o.children()) self(self, *c);
+    };
+    visit(visit, root);
+    return box;
+}
+
+Box triggerBounds(const GameObject& o) {
+    Box box;
+    if (const auto* c = o.getComponent<BoxCollider>()) addCube(box, o, c->center, c->size);
+    return box;
+}
+
+void descendants(GameObject& root, std::vector<GameObject*>& out) {
+    for (GameObject* c : root.children()) {
+        out.push_back(c);
+        descendants(*c, out);
+    }
+}
+
+class SceneContent : public GameplayFixture {
+  protected:
+    void SetUp() override { openLevel(1, 0); }
+};
+
+// A bar fills only from patches a player can see and reach: each lies on the level's drawn
+// field and inside its work zone, where the job is under way.
+TEST_F(SceneContent, EveryPatchThatFillsABarLiesOnTheDrawnFieldAndInTheWorkZone) {
+    for (int level = 1; level <= 10; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        GameObject& root = object("Levels/Level" + std::to_string(level));
+        std::vector<GameObject*> all;
+        descendants(root, all);
+        std::vector<GameObject*> patches, zones;
+        for (GameObject* o : all) {
+            if (o->compareTag("land") || o->getComponent<OntriggerTextureChange>())
+                patches.push_back(o);
+            if (o->compareTag("effecton")) zones.push_back(o);
+        }
+        if (patches.empty()) continue;
+        const Box field = drawnBounds(object(root.path() + "/Field"));
+        ASSERT_EQ(zones.size(), 1u) << "one work zone per field";
+        const Box zone = triggerBounds(*zones[0]);
+        for (GameObject* p : patches) {
+            const Box b = triggerBounds(*p);
+            EXPECT_TRUE(field.holdsFootprint(b))
+                << p->path() << " at " << where(b) << " lies off the field " << where(field);
+            EXPECT_TRUE(zone.holdsFootprint(b))
+                << p->path() << " at " << where(b) << " lies outside the work zone " << where(zone);
+        }
+    }
+}
+
+// Where a world point lands on a 16:9 screen, in -1..1 both ways; false when behind the camera.
+bool onScreen(const Camera& cam, Vec3 p) {
+    const GameObject& o = cam.object();
+    const Quat r = o.rotation();
+    const Mat4 view =
+        glm::lookAtLH(o.position(), o.position() + r * Vec3(0, 0, 1), r * Vec3(0, 1, 0));
+    const Mat4 proj = glm::perspectiveLH_NO(glm::radians(cam.fieldOfView), 16.f / 9.f,
+                                            cam.nearPlane, cam.farPlane);
+    const Vec4 c = proj * view * Vec4(p, 1.f);
+    if (c.w <= cam.nearPlane) return false;
+    return std::abs(c.x / c.w) <= 1.f && std::abs(c.y / c.w) <= 1.f;
+}
+
+// The first corner of the subject's drawn bounds that falls off the screen, or -1.
+int cornerOffScreen(const Camera& cam, const Box& box) {
+    for (int i = 0; i < 8; ++i) {
+        const Vec3 p(i & 1 ? box.hi.x : box.lo.x, i & 2 ? box.hi.y : box.lo.y,
+                     i & 4 ? box.hi.z : box.lo.z);
+        if (!onScreen(cam, p)) return i;
+    }
+    return -1;
+}
+
+Box subjectBounds(const ShotSubject& named) {
+    Box box = drawnBounds(*named.subject);
+    if (named.standsAt && !box.empty()) {
+        const Vec3 by = named.standsAt->position() - named.subject->position();
+        box.lo += by;
+        box.hi += by;
+    }
+    return box;
+}
+
+const Camera* drawingCamera(const Scene& scene) {
+    const Camera* best = nullptr;
+    for (const auto& o : scene.objects()) {
+        if (!o->activeInHierarchy()) continue;
+        for (const Camera* c : o->getComponents<Camera>())
+            if (c->isLive() && (!best || c->priority > best->priority)) best = c;
+    }
+    return best;
+}
+
+// Played as in the showroom: from 0.5 s to 5.5 s after the panel's button the slide of the
+// chosen tractor is what the screen shows, and its subject is drawn in it.
+TEST_F(SceneContent, PresentationSlideShowsTheChosenTractorOnDisplay) {
+    for (int vehicle = 0; vehicle < 4; ++vehicle) {
+        SCOPED_TRACE("vehicle " + std::to_string(vehicle));
+        openLevel(1, vehicle);
+        runFor(18);
+        controller().driveORpanelOff();
+        const std::string slide = "TracktorSlideScene/TracktorSlideScene" + std::to_string(vehicle);
+        const auto& named = component<ShotSubject>(slide);
+        ASSERT_TRUE(named.subject);
+        runFor(0.5 + kFrame);
+        for (int i = 0; i < 20; ++i, runFor(0.25)) {
+            ASSERT_TRUE(live(slide));
+            EXPECT_TRUE(named.subject->activeInHierarchy()) << "not drawn at frame " << i;
+            const Camera* cam = drawingCamera(scene());
+            ASSERT_TRUE(cam && cam->object().path().rfind(slide, 0) == 0);
+            EXPECT_EQ(cornerOffScreen(*cam, subjectBounds(named)), -1) << "at frame " << i;
+        }
+    }
+}
+
+// The driving screen's goal line names the next goal, and the one after once it is reached.
+TEST_F(SceneContent, GoalLineNamesTheNextGoalAndMovesOnWhenItIsReached) {
+    struct Case {
+        int level;
+        const char* first;
+        const char* reached;  // what reaching the first goal switches, as the level's script does
+        bool on;
+        const char* then;
+    };
+    const Case cases[] = {
+        {3, "Sow the field: drive over all of it until the bar is full", "Levels/Level3/L4Finish",
+         true, "The field is sown: drive to the green finish flag"},
+        {5, "Low on fuel: drive to the petrol pump", "Levels/Level5/L5Finish", true,
+         "Fuel is full: drive to the green finish flag"},
+        {9, "Drive onto the green pad by the harvester", "Levels/Level9/Unload", false, ""},
+        {10, "Drive to the red station", "Levels/Level10/Station", false,
+         "Take the trolley out to the sheep at the green finish flag"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.level));
+        openLevel(c.level, 2);
+        runFor(11);  // past every opening
+        EXPECT_EQ(text("VehicleCanvas/GoalLine"), c.first);
+        object(c.reached).setActive(c.on);
+        step();
+        EXPECT_EQ(text("VehicleCanvas/GoalLine"), c.then);
+    }
+}
+
+}  // namespace
+}  // namespace fw::test
