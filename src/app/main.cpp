@@ -6,13 +6,14 @@
 #include "app/autoplay.h"
 #include "app/game_classes.h"
 #include "app/options.h"
-#include "app/step_script.h"
-#include "app/window_loop.h"
-#include "platform/audio/clip_synth.h"
 #include "app/state_dump.h"
+#include "app/step_script.h"
+#include "app/window_autoplay.h"
+#include "app/window_loop.h"
 #include "front/MenuController.h"
 #include "front/register_front.h"
 #include "gameplay/chosen_vehicle.h"
+#include "platform/audio/clip_synth.h"
 #include "platform/core/engine.h"
 #include "platform/core/registration.h"
 
@@ -101,6 +102,25 @@ int runHeadless(Engine& engine, const Options& o) {
     return 0;
 }
 
+// The built-in player, headless or as a demo in the game window.
+int autoplay(Engine& engine, const Options& o) {
+    Routes routes;
+    std::string error;
+    if (!loadRoutes(assetDir(o) / "scenes" / "autoplay_routes.json", routes, error)) {
+        std::fprintf(stderr, "fieldwork: %s\n", error.c_str());
+        return 1;
+    }
+    if (o.headless) {
+        registerClipLengths();
+        return runAutoplay(engine, *headlessSeat(engine), routes, o.autoplayLevels, o.vehicle,
+                           stdout);
+    }
+    WindowOptions wo;
+    wo.fullscreen = o.fullscreen;
+    wo.noAds = o.noAds;
+    return runAutoplayInWindow(engine, wo, routes, o.autoplayLevels, o.vehicle);
+}
+
 int run(const std::vector<std::string>& args) {
     std::string error;
     auto options = parseOptions(args, error);
@@ -121,8 +141,7 @@ int run(const std::vector<std::string>& args) {
         Engine engine(eo);
         if (!prepare(engine, *options)) return 1;
         if (options->autoplay) {
-            registerClipLengths();
-            code = runAutoplay(engine, options->autoplayLevels, options->vehicle, stdout);
+            code = autoplay(engine, *options);
             RegistrationBase::resetAll();
             return code;
         }

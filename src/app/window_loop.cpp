@@ -447,6 +447,16 @@ UiLayout GameWindow::layout() const {
 UiPainter& GameWindow::painter() {
     return impl_->painter;
 }
+const UiPainter& GameWindow::painter() const {
+    return impl_->painter;
+}
+void GameWindow::touch(long finger, Vec2 at, bool down) {
+    impl_->painter.beginEvents(impl_->engine.scene());
+    if (down)
+        impl_->pointerDown(finger, at);
+    else
+        impl_->pointerUp(finger, at);
+}
 SDL_Window* GameWindow::window() const {
     return impl_->window;
 }

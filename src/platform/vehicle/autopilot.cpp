@@ -61,6 +61,7 @@ void Autopilot::setWaypoints(std::vector<GameObject*> points) {
     waypoints = std::move(points);
     next_ = 0;
     finished_ = reported_ = started_ = false;
+    stuck_ = backLeft_ = 0;
 }
 
 void Autopilot::advance(const Vec3& pos) {
@@ -111,7 +112,7 @@ void Autopilot::press(const DriveCommand& c, float moveX, float moveY) {
     in.setAxis(axes::kMoveY, moveY);
 }
 
-void Autopilot::beforePhysicsStep(double) {
+void Autopilot::beforePhysicsStep(double dt) {
     if (!isLive()) return;
     GameObject& h = host();
     auto* car = h.getComponent<VehicleController>();
@@ -148,9 +149,28 @@ void Autopilot::beforePhysicsStep(double) {
     }
     const float steer = steerTowards(h, to, atEnd, radius, wanted, car, bike);
     wanted *= 1 - 0.4f * std::abs(steer);
-    DriveCommand c = holdSpeed(car ? car->forwardSpeed() : bike->forwardSpeed(), wanted);
+    const float v = car ? car->forwardSpeed() : bike->forwardSpeed();
+    DriveCommand c = holdSpeed(v, wanted);
     c.steer = steer;
+    if (backingOff(c, v, dist, float(dt))) c = {-1, 0, backSteer_};
     press(c, 0, 0);
+}
+
+// Pushing against something short of the goal (a solid goal stops it at its face): back off
+// for a while with the wheels as they are, which swings the nose the other way, as a driver
+// does.
+bool Autopilot::backingOff(const DriveCommand& c, float speed, float dist, float dt) {
+    constexpr float kStuckAfter = 1.5f, kBackFor = 2.5f, kAtGoal = 5.f;
+    if (backLeft_ > 0) {
+        backLeft_ -= dt;
+        return true;
+    }
+    stuck_ = c.throttle > 0.3f && std::abs(speed) < 0.2f && dist > kAtGoal ? stuck_ + dt : 0.f;
+    if (stuck_ < kStuckAfter) return false;
+    stuck_ = 0;
+    backLeft_ = kBackFor;
+    backSteer_ = c.steer;
+    return true;
 }
 
 // Follow the line from the last waypoint: aim at a point a little ahead on it, so rows are

@@ -28,7 +28,8 @@ struct DriveCommand;
 /// It follows the straight line from one waypoint to the next (from its start to the first),
 /// steering by pure pursuit of a point a little ahead on that line, so rows of a field are
 /// driven straight. A waypoint inside the turning circle is first left behind on a straight
-/// line and then turned to, so any waypoint is reached eventually.
+/// line and then turned to, so any waypoint is reached eventually. Held up by something short
+/// of a waypoint, it backs off for a moment and tries again.
 class Autopilot : public Component, public PhysicsStepListener {
   public:
     std::vector<GameObject*> waypoints;
@@ -61,6 +62,7 @@ class Autopilot : public Component, public PhysicsStepListener {
     void advance(const Vec3& pos);
     void press(const DriveCommand& c, float moveX, float moveY);
     void release();
+    bool backingOff(const DriveCommand& c, float speed, float dist, float dt);
     Vec3 aimPoint(const Vec3& pos, const Vec3& target, float lookahead, bool& atEnd) const;
     void walk(const Walker& walker, const Vec3& to, float wanted);
     float steerTowards(const GameObject& h, const Vec3& to, bool atEnd, float radius, float wanted,
@@ -74,6 +76,9 @@ class Autopilot : public Component, public PhysicsStepListener {
     Vec3 segmentStart_{0.f};
     bool warned_ = false;
     bool holding_ = false;
+    float stuck_ = 0;     // seconds pushing without moving
+    float backLeft_ = 0;  // seconds of backing off still to go
+    float backSteer_ = 0;
 };
 
 }  // namespace fw

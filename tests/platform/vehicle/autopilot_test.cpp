@@ -174,9 +174,9 @@ TEST_F(AutopilotDriving, DrivesOnlyThroughThePlayersControls) {
     begin();
     runFor(3);
     EXPECT_LT(t.position().z, 0.05f);
-    EXPECT_GT(engine.input().axis("throttle"), 0.5f);  // pressed all the same
+    EXPECT_NE(engine.input().axis("throttle"), 0.f);  // pressed all the same
     c.setActive(true);
-    runFor(3);
+    runFor(6);
     EXPECT_GT(t.position().z, 3.f);
     const float v = t.getComponent<VehicleController>()->forwardSpeed();
     pilot.setEnabled(false);
@@ -185,6 +185,26 @@ TEST_F(AutopilotDriving, DrivesOnlyThroughThePlayersControls) {
     runFor(2);
     EXPECT_LT(t.getComponent<VehicleController>()->forwardSpeed(),
               v - 1.f);  // rolling out, nobody on the throttle
+}
+
+// The goal is behind and the turn it starts on runs into a wall: it backs off and gets there.
+TEST_F(AutopilotDriving, HeldUpByAWallItBacksOffAndGetsThere) {
+    ground();
+    staticBox("Wall", Vec3(4.5f, 1.5f, 2.f), Vec3(1.f, 3.f, 14.f), false);
+    GameObject& t = tractor("Tractor", Vec3(0.f));
+    controls();
+    auto& pilot = t.addComponent<Autopilot>();
+    pilot.waypoints = {&point("Behind", Vec3(1.f, 0.f, -20.f))};
+    begin();
+    bool backed = false;
+    ASSERT_TRUE(runUntil(
+        [&] {
+            backed = backed || engine.input().axis("throttle") < 0;
+            return pilot.finished();
+        },
+        60));
+    EXPECT_TRUE(backed);
+    EXPECT_LT(flatDistance(t.position(), Vec3(1.f, 0.f, -20.f)), 2.5f);
 }
 
 TEST_F(AutopilotDriving, WalksWithTheStickAgainstTheCamerasHeading) {
