@@ -118,6 +118,8 @@ int autoplay(Engine& engine, const Options& o) {
     WindowOptions wo;
     wo.fullscreen = o.fullscreen;
     wo.noAds = o.noAds;
+    wo.screenshot = o.screenshot;
+    wo.screenshotAt = o.screenshotAt;
     return runAutoplayInWindow(engine, wo, routes, o.autoplayLevels, o.vehicle);
 }
 

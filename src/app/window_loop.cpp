@@ -89,6 +89,7 @@ struct GameWindow::Impl {
     FrameTimes times;
     std::string captureError;
     std::vector<long> adPresses;  // pointers whose press the interstitial took
+    bool drawing = true;
 
     void size(int& w, int& h) const { SDL_GL_GetDrawableSize(window, &w, &h); }
     UiLayout layout() const {
@@ -391,6 +392,11 @@ bool GameWindow::frame(double dt, const std::filesystem::path& capture) {
     const auto t0 = Clock::now();
     I.pumpEvents();
     if (I.closed) return false;
+    if (!I.drawing) {
+        // Laid out all the same, so the screen's controls are where a press finds them.
+        I.engine.frame(dt, [&] { I.painter.draw(I.engine.scene(), I.layout(), nullptr); });
+        return true;
+    }
     I.times = {};
     double drawTime = 0;
     I.engine.frame(dt, [&] {
@@ -427,6 +433,10 @@ bool GameWindow::capture(const std::filesystem::path& file, std::string& error) 
         return false;
     }
     return true;
+}
+
+void GameWindow::setDrawing(bool on) {
+    impl_->drawing = on;
 }
 
 const std::string& GameWindow::captureError() const {
