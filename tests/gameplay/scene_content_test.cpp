@@ -8,6 +8,7 @@
 
 #include "gameplay_fixture.h"
 #include "harvest/OntriggerTextureChange.h"
+#include "platform/core/animator.h"
 #include "platform/physics/collider.h"
 #include "platform/render/render_components.h"
 
@@ -102,6 +103,42 @@ TEST_F(SceneContent, EveryPatchThatFillsABarLiesOnTheDrawnFieldAndInTheWorkZone)
     }
 }
 
+// How long each shot stays on screen once a sequence switches it on (seconds of game time).
+struct Shot {
+    const char* path;
+    double live;
+};
+
+const Shot kShots[] = {
+    {"StartScenes/StartScenes0", 2.7},
+    {"StartScenes/StartScenes1", 11.2},
+    {"StartScenes/StartScenes2", 3.7},
+    {"StartScenes/StartScenes3", 4.5},
+    {"StartScenes/StartScenes4", 4.5},
+    {"MidScenes/MidScenes0", 8},
+    {"MidScenes/MidScenes1", 5},
+    {"MidScenes/MidScenes2", 5},
+    {"MidScenes/MidScenes3", 5},
+    {"MidScenes/MidScenes4", 5},
+    {"MidScenes/MidScenes5", 5},
+    {"MidScenes/MidScenes6", 5},
+    {"EndScenes/EndScenes1", 4},
+    {"EndScenes/EndScenes2", 15},
+    {"EndScenes/EndScenes3", 9},
+    {"EndScenes/EndScenes4", 5},
+    {"EndScenes/EndScenes5", 17.5},
+    {"EndScenes/EndScenes6", 17.5},
+    {"EndScenes/EndScenes7", 17.5},
+    {"EndScenes/EndScenes8", 17.5},
+    {"TracktorSlideScene/TracktorSlideScene0", 5},
+    {"TracktorSlideScene/TracktorSlideScene1", 5},
+    {"TracktorSlideScene/TracktorSlideScene2", 5},
+    {"TracktorSlideScene/TracktorSlideScene3", 5},
+    {"L3Oblects/L3Oblects0", 5},
+    {"L3Oblects/L3Oblects5", 2},
+    {"L3Oblects/L3Oblects6", 2},
+};
+
 // Where a world point lands on a 16:9 screen, in -1..1 both ways; false when behind the camera.
 bool onScreen(const Camera& cam, Vec3 p) {
     const GameObject& o = cam.object();
@@ -133,6 +170,44 @@ Box subjectBounds(const ShotSubject& named) {
         box.hi += by;
     }
     return box;
+}
+
+// Each shot says what it is about, and films all of it from the first frame to the last.
+TEST_F(SceneContent, EveryShotKeepsItsSubjectInView) {
+    constexpr double dt = 0.25;
+    for (const Shot& s : kShots) {
+        SCOPED_TRACE(s.path);
+        GameObject& shot = object(s.path);
+        const auto* named = shot.getComponent<ShotSubject>();
+        const auto* cam = shot.getComponentInChildren<Camera>();
+        if (!named || !named->subject || !cam) {
+            ADD_FAILURE() << "the shot names no subject or has no camera";
+            continue;
+        }
+        // A subject that moves by itself (a train) starts with its shot.
+        auto* moving = named->subject->getComponentInParent<Animator>();
+        const bool wasMoving = moving && moving->object().activeSelf();
+        if (moving) {
+            moving->object().setActive(true);
+            moving->play(moving->defaultState);
+        }
+        shot.setActive(true);
+        auto* anim = shot.getComponent<Animator>();
+        if (anim) anim->play(anim->defaultState);
+        for (double t = 0; t <= s.live + 1e-6; t += dt) {
+            const Box box = subjectBounds(*named);
+            const int off = box.empty() ? 0 : cornerOffScreen(*cam, box);
+            if (off >= 0) {
+                ADD_FAILURE() << named->subject->path() << " leaves the view at " << t
+                              << " s (corner " << off << ")";
+                break;
+            }
+            if (anim) anim->advance(float(dt));
+            if (moving) moving->advance(float(dt));
+        }
+        shot.setActive(false);
+        if (moving) moving->object().setActive(wasMoving);
+    }
 }
 
 const Camera* drawingCamera(const Scene& scene) {
