@@ -223,6 +223,18 @@ bool LevelRun::pressLeg(const Leg& leg) {
     return false;
 }
 
+// Where a player heads for a target: its place, the middle of a gap, or along the arrows.
+void LevelRun::aimsOf(const Target& t, std::vector<Vec3>& out) const {
+    if (t.follow) {
+        for (const GameObject* part : object(t.paths[0])->children())
+            if (drawn(*part)) out.push_back(part->position() + t.offset);
+        return;
+    }
+    Vec3 sum(0.f);
+    for (const std::string& p : t.paths) sum += object(p)->position();
+    out.push_back(sum / float(t.paths.size()) + t.offset);
+}
+
 bool LevelRun::goLeg(const Leg& leg) {
     GameObject* player = playerOn(leg.rig);
     if (!driving_) {
@@ -232,11 +244,7 @@ bool LevelRun::goLeg(const Leg& leg) {
             return false;
         }
         std::vector<Vec3> points;
-        for (const Target& t : leg.points) {
-            Vec3 sum(0.f);
-            for (const std::string& p : t.paths) sum += object(p)->position();
-            points.push_back(sum / float(t.paths.size()) + t.offset);
-        }
+        for (const Target& t : leg.points) aimsOf(t, points);
         driving_ = true;
         trace("goes");
         pilot().speed = leg.speed;

@@ -37,6 +37,7 @@ class LevelRun {
     std::string resolve(const std::string& path) const;
     GameObject* object(const std::string& path) const;
     bool drawnTarget(const Target& t) const;
+    void aimsOf(const Target& t, std::vector<Vec3>& out) const;
     std::vector<GameObject*> markers(const std::vector<Vec3>& points);
     bool targetsDrawn(const Leg& leg) const;
     bool handedOver() const { return !nextReadyAtStart_ && nextReady(); }

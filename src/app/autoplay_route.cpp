@@ -32,10 +32,15 @@ Target target(const json& j) {
         const json& b = j["between"];
         if (!b.is_array() || b.size() != 2) throw Bad{"\"between\" takes two object paths"};
         t.paths = {text(b[0], "\"between\""), text(b[1], "\"between\"")};
+    } else if (j.is_object() && j.contains("follow")) {
+        t.paths = {text(j["follow"], "\"follow\"")};
+        t.follow = true;
     } else if (j.is_object() && j.contains("at")) {
         t.paths = {text(j["at"], "\"at\"")};
     } else {
-        throw Bad{"a target is a path, {\"at\": PATH} or {\"between\": [PATH, PATH]}"};
+        throw Bad{
+            "a target is a path, {\"at\": PATH}, {\"between\": [PATH, PATH]} or "
+            "{\"follow\": PATH}"};
     }
     if (j.is_object() && j.contains("offset")) {
         const json& o = j["offset"];

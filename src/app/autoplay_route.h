@@ -10,11 +10,12 @@
 namespace fw::app {
 
 /// Something a player aims for: a drawn object, or the gap between two (a gate's leaves),
-/// moved by `offset` in world axes ("in front of the station"). "{tractor}" in a path is the
-/// chosen tractor.
+/// moved by `offset` in world axes ("in front of the station"); or, with `follow`, each drawn
+/// part of a row of guide arrows in turn. "{tractor}" in a path is the chosen tractor.
 struct Target {
     std::vector<std::string> paths;  // one, or two to pass between
     Vec3 offset{0.f};
+    bool follow = false;
 };
 
 /// Who the player steers on a leg.
@@ -48,7 +49,8 @@ using Routes = std::map<int, std::vector<Leg>>;
 ///   {"work": PATH, "rig": "drive" | "walk", "lane": M, "along": "long" | "short",
 ///    "bar": NAME, "speed": S}
 ///   {"press": PATH}, {"waitFor": PATH}, {"wait": SECONDS}
-/// and a target "PATH", {"at": PATH, "offset": [x, y, z]} or {"between": [PATH, PATH]}.
+/// and a target "PATH", {"at": PATH, "offset": [x, y, z]}, {"between": [PATH, PATH]} or
+/// {"follow": PATH}.
 /// False with a message naming the level and leg when the file does not say that.
 bool loadRoutes(const std::filesystem::path& file, Routes& out, std::string& error);
 

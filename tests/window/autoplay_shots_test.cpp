@@ -169,8 +169,6 @@ class AutoplayShot : public GameplayFixture {
             const Camera* cam = drawingCamera(scene());
             const bool inView = o && cam && ready() && app::drawn(*o) &&
                                 project(*cam, app::drawnBounds(*o), rect) && rect.area() > 60 * 60;
-            if (std::getenv("FW_SHOT_TRACE") && engine.time().frameCount() % 60 == 0)
-                std::printf("%.1f ready %d cam %s rect %.0f %.0f %.0f %.0f\n", engine.time().gameTime(), ready(), cam ? cam->object().path().c_str() : "-", rect.x0, rect.y0, rect.x1, rect.y1);
             if (!inView) since = -1;
             if (inView && since < 0) since = engine.time().gameTime();
             return inView && engine.time().gameTime() - since + 1e-9 >= hold;
@@ -202,12 +200,17 @@ class AutoplayShot : public GameplayFixture {
                std::to_string(int(rect.y1));
     }
 
-    // The subject's colours crowd where its bounds project, far more than elsewhere.
+    // One of the subject's colours crowds where its bounds project, far more than elsewhere
+    // (a green harvester on green grass shows by its other colours).
     void expectSubjectShown() const {
-        const float in = shareOfColour(picture, rect, colours);
-        const float out = shareOfColour(picture, rect, colours, true);
-        EXPECT_GT(in, 0.02f) << where();
-        EXPECT_GT(in, 3 * out) << where() << ": " << out << " of the rest";
+        std::string seen;
+        for (const Vec3& c : colours) {
+            const float in = shareOfColour(picture, rect, {c});
+            const float out = shareOfColour(picture, rect, {c}, true);
+            if (in > 0.005f && in > 3 * out + 0.002f) return;
+            seen += " " + std::to_string(in) + "/" + std::to_string(out);
+        }
+        ADD_FAILURE() << "the subject's colours do not show " << where() << ", in/out:" << seen;
     }
 
     Rect rect;
@@ -235,9 +238,10 @@ TEST_F(AutoplayShot, TheHitchedTrolleyIsBehindTheTractor) {
     expectSubjectShown();
 }
 
-// From the cab in level 8: the cutter in front, lowered into the wheat once in the field.
-TEST_F(AutoplayShot, TheHarvesterCutsTheWheat) {
-    shoot(7, 0, "Harvester", [] { return true; }, 1);
+// Level 7's take-over: the harvester shown where the harvest begins.
+TEST_F(AutoplayShot, TheHarvesterTakesOverWhereTheHarvestBegins) {
+    shoot(
+        7, 0, "Harvester", [&] { return live("MidScenes/MidScenes6"); }, 2);
     if (HasFatalFailure()) return;
     expectSubjectShown();
 }
