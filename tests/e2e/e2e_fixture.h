@@ -20,7 +20,7 @@ inline std::vector<std::string> watched() {
                                   "TpcControlls",
                                   "bikeControlsss",
                                   "Harvester",
-                                  "VehicleCanvas/CompletePanel"};
+                                  "OutcomeCanvas/CompletePanel"};
     auto add = [&](const std::string& base, int from, int to) {
         for (int i = from; i <= to; ++i) w.push_back(base + std::to_string(i));
     };

@@ -12,7 +12,7 @@ namespace {
 
 const char* const kBlack = "Overlays/BlackScreen";
 const char* const kWhite = "Overlays/whiteScreen";
-const char* const kComplete = "VehicleCanvas/CompletePanel";
+const char* const kComplete = "OutcomeCanvas/CompletePanel";
 
 std::string nth(const char* base, int i) {
     return base + std::to_string(i);

@@ -187,7 +187,7 @@ class HeldKeys : public GameplayFixture {
                 send(screen.display(), {"mousemove", "320", "180"});
                 pointerIn = true;
             }
-            complete = liveIn(*s, "VehicleCanvas/CompletePanel");
+            complete = liveIn(*s, "OutcomeCanvas/CompletePanel");
             bool a = false, b = false;
             const Vec3 at = positionOf(*s, "Tractors/Tractor1", a);
             const Vec3 hood = positionOf(*s, "Tractors/Tractor1/Hood", b);

@@ -132,6 +132,7 @@ TEST_F(AutopilotDriving, BikeReachesATriggerAhead) {
     GameObject& gate = staticBox("Gate", Vec3(5.f, 1.f, 20.f), Vec3(3.f, 2.f, 1.f), true);
     auto& gateProbe = probe(gate);
     GameObject& b = bike(Vec3(0.f, 0.05f, 0.f));
+    b.getComponent<Bike>()->controls = &controls();
     auto& pilot = b.addComponent<Autopilot>();
     pilot.waypoints = {&point("Beyond", Vec3(5.f, 0.f, 26.f))};
     pilot.speed = 5;
