@@ -29,6 +29,7 @@
 #include "platform/core/scene.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/ui/ad_overlay.h"
+#include "platform/ui/notice_overlay.h"
 #include "platform/ui/ui_components.h"
 #include "platform/ui/ui_painter.h"
 
@@ -82,6 +83,7 @@ struct GameWindow::Impl {
     GlRenderer renderer;
     UiPainter painter;
     AdOverlay ads;
+    NoticeOverlay notices;
     TouchDrivingControls touch;
     WindowInput input;
     AudioDevice audio;
@@ -108,12 +110,23 @@ struct GameWindow::Impl {
 
     void pointerDown(long id, Vec2 p) {
         const UiLayout l = layout();
+        if (NoticeOverlay::Choice c; notices.pointerDown(p, engine.loadFailure(), l, c)) {
+            adPresses.push_back(id);  // the press is the error screen's, up to its release
+            leaveErrorScreen(c);
+            return;
+        }
         if (ads.pointerDown(p, l)) {
             adPresses.push_back(id);
             return;
         }
         if (painter.pointerDown(id, p)) return;
         touch.pointerDown(id, p, l);
+    }
+    void leaveErrorScreen(NoticeOverlay::Choice c) {
+        if (c == NoticeOverlay::Choice::Quit) engine.app().quit();
+        if (c != NoticeOverlay::Choice::Menu) return;
+        engine.dismissLoadFailure();
+        engine.requestLoad("MainMenu");
     }
     void pointerMove(long id, Vec2 p) {
         painter.pointerMove(id, p);
@@ -274,6 +287,8 @@ struct GameWindow::Impl {
         ads.update(engine.ads(), engine.time().realTime());
         ads.draw(engine.ads(), l, ImGui::GetForegroundDrawList(),
                  labelFont ? labelFont : ImGui::GetFont());
+        notices.draw(engine.notices(), engine.loadFailure(), l, ImGui::GetForegroundDrawList(),
+                     labelFont ? labelFont : ImGui::GetFont());
         ImGui::Render();
         const auto t2 = Clock::now();
         renderer.submit();

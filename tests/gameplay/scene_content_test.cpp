@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
+#include <set>
 
 #include "gameplay_fixture.h"
 #include "harvest/OntriggerTextureChange.h"
@@ -269,6 +271,110 @@ TEST_F(SceneContent, GoalLineNamesTheNextGoalAndMovesOnWhenItIsReached) {
         step();
         EXPECT_EQ(text("VehicleCanvas/GoalLine"), c.then);
     }
+}
+
+// Scene events call the operations that exist to be called by them, each from the moment of
+// a sequence where it belongs; `load` has no such moment (a second opening would switch the
+// driving rig off again in levels 3, 9 and 10).
+TEST_F(SceneContent, SceneEventsCallTheOperationsBoundToThem) {
+    std::map<std::string, std::set<std::string>> callers;
+    for (const auto& o : scene().objects())
+        for (const Animator* a : o->getComponents<Animator>())
+            for (const AnimationState& st : a->states)
+                for (const AnimationEvent& e : st.events)
+                    if (e.call.valid()) callers[e.call.op->name].insert(o->path());
+    const std::map<std::string, std::set<std::string>> expected = {
+        {"trainsound", {"StartScenes/StartScenes1/Cue"}},
+        {"playl4", {"MidScenes/MidScenes1/Cue"}},
+        {"harvestON", {"Levels/Level7/L7finish/Cue"}},
+        {"WaitAndPipeaimOff", {"HarvesyBody/cropThroughPipe/cropthrougEffect"}},
+        {"MIDcutScene", {"Levels/Level1/AimT/Cue"}},
+    };
+    for (const auto& [op, from] : expected) EXPECT_EQ(callers[op], from) << op;
+    EXPECT_EQ(callers.count("load"), 0u);
+}
+
+// Level 7: as its finish comes up the harvester is handed over (the director's routine runs).
+TEST_F(SceneContent, Level7FinishCallsTheHarvesterHandOver) {
+    openLevel(7, 0);
+    runFor(11);
+    object("VehicleControls").setActive(false);
+    object("VehicleCamera").setActive(false);
+    object("Levels/Level7/L7finish").setActive(true);
+    step();
+    EXPECT_TRUE(live("VehicleCamera"));
+    EXPECT_FALSE(live("Tractors/Tractor1"));
+    EXPECT_FALSE(live("VehicleControls"));
+    runFor(0.1 + kFrame);
+    EXPECT_TRUE(live("VehicleControls"));
+}
+
+// Level 9: the grain pipe swings back 9 s after its stream starts, by its own scene event too.
+TEST_F(SceneContent, Level9GrainStreamSwingsThePipeBackAfterNineSeconds) {
+    openLevel(9, 3);
+    step();
+    object("HarvesyBody/cropThroughPipe/cropthrougEffect").setActive(true);
+    auto& pipe = component<Animator>("HarvesyBody/cropThroughPipe");
+    runFor(8.9);
+    EXPECT_NE(pipe.currentState(), "harvestCropThroughOff");
+    runFor(0.2);
+    EXPECT_EQ(pipe.currentState(), "harvestCropThroughOff");
+}
+
+// Every tag the scripts react to sits on a live object of a level a player plays through, where
+// the one it is meant for can reach it.
+TEST_F(SceneContent, EveryTagTheScriptsReactToSitsInALevel) {
+    const std::pair<const char*, int> tags[] = {
+        {"EndGame", 2},
+        {"Finish", 1},
+        {"arrows", 2},
+        {"vfx", 1},
+        {"vfx", 2},
+        {"BikeParticles", 1},
+        {"ShowGate", 1},
+        {"DriveTrackTor", 1},
+        {"VehicleSelectionPanel", 1},
+        {"pickSprayMachine", 4},
+        {"effecton", 2},
+        {"land", 2},
+        {"grassgrow", 3},
+        {"Gate", 1},
+        {"Gate1", 1},
+        {"Pudina", 1},
+        {"AimT", 1},
+        {"BikeToTCP", 1},
+        {"Wheat", 8},
+        {"DropStoreThings", 4},
+        {"petrolpump", 5},
+        {"petrolpump", 9},
+        {"StoreGate", 3},
+    };
+    for (const auto& [tag, level] : tags) {
+        SCOPED_TRACE(std::string(tag) + " in level " + std::to_string(level));
+        std::vector<GameObject*> all;
+        descendants(object("Levels/Level" + std::to_string(level)), all);
+        std::vector<GameObject*> live;
+        for (GameObject* o : all)
+            if (o->compareTag(tag) && o->activeSelf() && o->getComponent<Collider>())
+                live.push_back(o);
+        EXPECT_FALSE(live.empty());
+        // The tractor's effect marker plays its own particles when reached.
+        if (std::string(tag) == "vfx" && level == 2) {
+            for (GameObject* o : live) EXPECT_TRUE(o->getComponent<ParticleSystem>()) << o->path();
+        }
+    }
+}
+
+// Level 1: the figure that stops the bike brings the middle scene with it.
+TEST_F(SceneContent, Level1StopFigureCallsTheMiddleScene) {
+    openLevel(1, 0);
+    runFor(26);  // riding
+    ASSERT_TRUE(live("bikeControlsss"));
+    object("Levels/Level1/AimT").setActive(true);
+    step();
+    EXPECT_FALSE(live("bikeControlsss"));
+    runFor(0.1);
+    EXPECT_TRUE(live("MidScenes/MidScenes0"));
 }
 
 }  // namespace

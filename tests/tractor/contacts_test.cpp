@@ -68,8 +68,16 @@ TEST_F(Contacts, TheStoreDropInLevel4PutsThePlayerOnFootAndEndsTheTractorsRuns) 
     openLevel(4, 0);
     runFor(5);
     ASSERT_GT(touch("Levels/Level4/Station", [&] { return live("Overlays/BlackScreen"); }), 0);
-    step(30);  // half-way through the hitching scene
+    step(70);  // the trolley is hitched; the scene is not over
+    // The goods ride on the hitched trolley until the drop.
+    auto goodsDrawn = [&] {
+        return live("Tractors/Tractor1/trolly") &&
+               component<MeshRenderer>("Tractors/Tractor1/trolly/borrys/Sack0").enabled();
+    };
+    EXPECT_TRUE(goodsDrawn());
     moveTo("Levels/Level4/DropStoreThings");
+    step();
+    EXPECT_FALSE(goodsDrawn());
     EXPECT_FALSE(object("Levels/Level4/DropStoreThings").activeSelf());
     EXPECT_TRUE(body().isKinematic());
     EXPECT_TRUE(live("TpcControlls"));

@@ -3,6 +3,7 @@
 #include "platform/core/class_info.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/render/shown_while.h"
 
 namespace fw {
 
@@ -92,6 +93,7 @@ void registerRenderComponents() {
     r.add<TrailRenderer>("TrailRenderer");
     r.add<Camera>("Camera");
     r.add<ShotSubject>("ShotSubject");
+    r.add<ShownWhile>("ShownWhile");
     r.add<Light>("Light");
 }
 
