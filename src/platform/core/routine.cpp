@@ -203,7 +203,7 @@ void RoutineScheduler::takeDue(Routine::Clock clock, const RoutineClocks& from) 
     const DueClock c = dueClock(clock, from);
     // Timers of routines that ended are dropped as the list is served.
     wheel(clock).takeDue(limit, [&](const Timer& t) {
-        due_.emplace_back(c.moment(t.wake), slots_[t.index].seq, t.index, t.generation);
+        due_.push_back({c.moment(t.wake), slots_[t.index].seq, t.index, t.generation});
     });
 }
 
