@@ -170,14 +170,12 @@ void GamePlayController::Next() {
 
 void GamePlayController::HOMEbutton() {
     playClick();
-    loadScene("MainMenu");
-    homeAds();
+    goHome();
 }
 
 void GamePlayController::RESTARTbutton() {
     playClick();
-    loadScene(2);
-    playAds();
+    restartLevel();
 }
 
 void GamePlayController::freezeTractor(bool frozen) {

@@ -44,3 +44,19 @@ void LevelScript::homeAds() {
     ads().HideAllBanners();
     ads().HideBottomLeftBanner();
 }
+
+void LevelScript::showPausePanel(GameObject* const& panel, bool shown) {
+    shown ? pauseAds() : playAds();
+    setActive(panel, shown);
+}
+
+void LevelScript::goHome() {
+    loadScene("MainMenu");
+    homeAds();
+}
+
+// The gameplay scene is the second of the build list.
+void LevelScript::restartLevel() {
+    loadScene(2);
+    playAds();
+}

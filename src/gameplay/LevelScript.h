@@ -28,4 +28,8 @@ class LevelScript : public fw::Script {
     void pauseAds();
     void playAds();
     void homeAds();
+    /// A pause panel's own steps: shown or hidden with its banners, HOME and RESTART.
+    void showPausePanel(fw::GameObject* const& panel, bool shown);
+    void goHome();
+    void restartLevel();
 };

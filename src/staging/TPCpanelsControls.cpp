@@ -18,21 +18,17 @@ void TPCpanelsControls::start() {
 }
 
 void TPCpanelsControls::pausebutton() {
-    pauseAds();
-    setActive(pausePanel, true);
+    showPausePanel(pausePanel, true);
 }
 
 void TPCpanelsControls::HOMEbutton() {
-    loadScene("MainMenu");
-    homeAds();
+    goHome();
 }
 
 void TPCpanelsControls::RESUMEbutton() {
-    playAds();
-    setActive(pausePanel, false);
+    showPausePanel(pausePanel, false);
 }
 
 void TPCpanelsControls::RESTARTbutton() {
-    loadScene(2);
-    playAds();
+    restartLevel();
 }

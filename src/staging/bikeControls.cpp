@@ -13,21 +13,17 @@ void bikeControls::describe(Describer<bikeControls>& d) {
 }
 
 void bikeControls::pausebutton() {
-    setActive(pause, true);
-    pauseAds();
+    showPausePanel(pause, true);
 }
 
 void bikeControls::HOMEbutton() {
-    loadScene("MainMenu");
-    homeAds();
+    goHome();
 }
 
 void bikeControls::RESUMEbutton() {
-    playAds();
-    setActive(pause, false);
+    showPausePanel(pause, false);
 }
 
 void bikeControls::RESTARTbutton() {
-    loadScene(2);
-    playAds();
+    restartLevel();
 }
