@@ -89,7 +89,7 @@ void CutSceneController::start() {
             gc->playerHarvest->setPosition(L8poss->position());
             gc->playerHarvest->setRotation(L8poss->rotation());
         } else if (!L8poss) {
-            warnMissing("L8poss");
+            warnMissing(nameOf(&L8poss));
         }
     }
     if (level == 9) setActive(HarvesyBody, true);

@@ -64,7 +64,7 @@ void TypeWriterEffect::start() {
 
 Routine TypeWriterEffect::ShowText(std::string CurrentStatement) {
     Text* shown = componentOf<Text>(&object());
-    if (!typeweriter) warnMissing("typeweriter");
+    if (!typeweriter) warnMissing(nameOf(&typeweriter));
     const size_t n = unitsOf(CurrentStatement);
     for (size_t i = 0; i <= n; ++i) {
         if (typeweriter) typeweriter->play();

@@ -68,7 +68,7 @@ void MenuController::playClick() {
     if (click)
         click->play();
     else
-        warnMissing("click");
+        warnMissing(nameOf(&click));
 }
 
 void MenuController::switchPanel(fw::GameObject* const& from, fw::GameObject* const& to) {

@@ -20,11 +20,8 @@ std::string ownershipKey(int k) {
 
 void TracktorSelection::awake() {
     // Named once here; the per-frame step skips what is missing without repeating it.
-    const std::pair<fw::GameObject*, const char*> shown[] = {
-        {player1, "player1"}, {player2, "player2"}, {player3, "player3"}, {player4, "player4"},
-        {S1, "S1"},           {S2, "S2"},           {S3, "S3"},           {S4, "S4"}};
-    for (const auto& [o, name] : shown)
-        if (!o) warnMissing(name);
+    for (fw::GameObject* const* o : {&player1, &player2, &player3, &player4, &S1, &S2, &S3, &S4})
+        if (!*o) warnMissing(nameOf(o));
     SelectCar(0);
 }
 
@@ -35,7 +32,7 @@ void TracktorSelection::start() {
     if (totalCoins)
         totalCoins->text = " " + std::to_string(store().getInt("Coin"));
     else
-        warnMissing("totalCoins");
+        warnMissing(nameOf(&totalCoins));
 }
 
 void TracktorSelection::update() {
@@ -64,13 +61,13 @@ void TracktorSelection::SelectCar(int i) {
     if (previousButton)
         previousButton->interactable = i != 0;
     else
-        warnMissing("previousButton");
+        warnMissing(nameOf(&previousButton));
     // The showroom holds the four models and four companions: the last index is 8 - 5 = 3.
     const long long last = static_cast<long long>(object().childCount()) - 5;
     if (nextButton)
         nextButton->interactable = i != last;
     else
-        warnMissing("nextButton");
+        warnMissing(nameOf(&nextButton));
 }
 
 void TracktorSelection::SelectCar() {
@@ -142,7 +139,7 @@ void TracktorSelection::setLabel(const char* text) {
     if (CarCoins)
         CarCoins->text = text;
     else
-        warnMissing("CarCoins");
+        warnMissing(nameOf(&CarCoins));
 }
 
 void TracktorSelection::setPriceFrameActive(bool active) {

@@ -97,7 +97,7 @@ void GamePlayController::playClick() {
     if (click)
         click->play();
     else
-        warnMissing("click");
+        warnMissing(nameOf(&click));
 }
 
 void GamePlayController::applyVolumes() {

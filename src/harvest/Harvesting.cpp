@@ -38,7 +38,7 @@ void Harvesting::start() {
             object().setPosition(L9harvestposs->position());
             object().setRotation(L9harvestposs->rotation());
         } else {
-            warnMissing("L9harvestposs");
+            warnMissing(nameOf(&L9harvestposs));
         }
         if (Rigidbody* b = body()) b->setKinematic(true);
         playFront("harvestFrontDown");
@@ -76,7 +76,7 @@ void Harvesting::onTriggerEnter(Collider& other) {
         if (Fillbar)
             Fillbar->setFillAmount(Fillbar->fillAmount() + 0.05f);
         else
-            warnMissing("Fillbar");
+            warnMissing(nameOf(&Fillbar));
         // The patch never counts again.
         if (auto* box = componentOf<BoxCollider>(&o)) box->setEnabled(false);
     }

@@ -18,7 +18,7 @@ void OntriggerTextureChange::describe(Describer<OntriggerTextureChange>& d) {
 void OntriggerTextureChange::onTriggerEnter(Collider& other) {
     if (!other.object().compareTag("Player")) return;
     if (!Fillbar) {
-        warnMissing("Fillbar");
+        warnMissing(nameOf(&Fillbar));
         return;
     }
     Fillbar->setFillAmount(Fillbar->fillAmount() + 0.06f);

@@ -96,7 +96,7 @@ Routine AimControllerForPerson::entry(Collider* touched) {
         if (Fillbar)
             Fillbar->object().setActive(true);
         else
-            warnMissing("Fillbar");
+            warnMissing(nameOf(&Fillbar));
     }
     if (z.compareTag("land")) spray(z);
     // Tested on every entry that gets this far, whatever was entered.

@@ -72,7 +72,7 @@ void AimControllerForPerson::pickedUp() {
         object().setPosition(FeildPoss->position());
         object().setRotation(FeildPoss->rotation());
     } else {
-        warnMissing("FeildPoss");
+        warnMissing(nameOf(&FeildPoss));
     }
     setActive(SprayMachine, true);
     if (GamePlayController* gc = game()) gc->playSlot(0);

@@ -158,7 +158,7 @@ void playerScript::addProgress(GameObject& patch) {
     if (Fillbar)
         Fillbar->setFillAmount(Fillbar->fillAmount() + 0.05f);
     else
-        warnMissing("Fillbar");
+        warnMissing(nameOf(&Fillbar));
     // The patch never counts again.
     if (auto* box = componentOf<BoxCollider>(&patch)) box->setEnabled(false);
 }
