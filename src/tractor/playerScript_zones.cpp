@@ -42,8 +42,8 @@ Routine playerScript::zone(Collider* entered) {
         z.setActive(false);
     }
     if (z.compareTag("Gate1")) {
-        setAnimator(gate2, true, "gate2");
-        setAnimator(gate1, true, "gate1");
+        setAnimator(gate2, true);
+        setAnimator(gate1, true);
     }
     if (z.compareTag("BikeParticles")) z.setActive(false);
     if (z.compareTag("arrows")) {
