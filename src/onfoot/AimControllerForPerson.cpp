@@ -79,16 +79,12 @@ Routine AimControllerForPerson::entry(Collider* touched) {
         co_await waitSeconds(4);
         boardingEnds();
     }
-    if (MenuController::levelNo != 4) co_return;
-    if (z.compareTag("pickSprayMachine")) {
-        z.setActive(false);
-        CutSceneController* cs = director();
-        if (cs)
-            co_await flashThroughBlack(*this, cs->flash(2));
-        else
-            co_await waitSeconds(2);
-        pickedUp();
-    }
+    if (MenuController::levelNo == 4) co_await sprayJob(z);
+}
+
+// Level 4 on foot: pick up the sprayer, spray the field's patches, walk to the finish.
+Routine AimControllerForPerson::sprayJob(GameObject& z) {
+    if (z.compareTag("pickSprayMachine")) co_await pickUpSprayer(z);
     if (z.compareTag("grassgrow"))
         if (auto* c = componentOf<Collider>(&z)) c->setEnabled(false);
     if (z.compareTag("effecton")) {
@@ -108,21 +104,34 @@ Routine AimControllerForPerson::entry(Collider* touched) {
         setActive(Finishpoint, true);
         setActive(SprayMachine, false);
     }
-    if (z.compareTag("Finish")) {
-        CutSceneController* cs = director();
-        GamePlayController* gc = game();
-        if (gc) gc->stopSlot(0);
-        if (cs) setElement(cs->trainsounds, 1, true);
-        z.setActive(false);
-        setTpcControls(false);
-        if (cs) setElement(cs->L3Oblects, 7, true);
-        co_await waitSeconds(0.5);
-        if (cs) setAnimator(cs->GrassL4, true);
-        co_await waitSeconds(3.5);
-        if (cs) setElement(cs->L3Oblects, 7, false);
-        z.setActive(false);
-        if (gc) gc->LevelComplete();
-    }
+    if (z.compareTag("Finish")) co_await fieldSprayed(z);
+}
+
+Routine AimControllerForPerson::pickUpSprayer(GameObject& z) {
+    z.setActive(false);
+    CutSceneController* cs = director();
+    if (cs)
+        co_await flashThroughBlack(*this, cs->flash(2));
+    else
+        co_await waitSeconds(2);
+    pickedUp();
+}
+
+// The grass grows on the sprayed field, then the level is passed.
+Routine AimControllerForPerson::fieldSprayed(GameObject& z) {
+    CutSceneController* cs = director();
+    GamePlayController* gc = game();
+    if (gc) gc->stopSlot(0);
+    if (cs) setElement(cs->trainsounds, 1, true);
+    z.setActive(false);
+    setTpcControls(false);
+    if (cs) setElement(cs->L3Oblects, 7, true);
+    co_await waitSeconds(0.5);
+    if (cs) setAnimator(cs->GrassL4, true);
+    co_await waitSeconds(3.5);
+    if (cs) setElement(cs->L3Oblects, 7, false);
+    z.setActive(false);
+    if (gc) gc->LevelComplete();
 }
 
 Routine AimControllerForPerson::wait() {

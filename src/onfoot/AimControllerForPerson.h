@@ -46,6 +46,9 @@ class AimControllerForPerson : public LevelScript {
     // One run per entry and per stay step; colliders outlive every run.
     fw::Routine entry(fw::Collider* touched);
     fw::Routine stay(fw::Collider* touched);
+    fw::Routine sprayJob(fw::GameObject& zone);
+    fw::Routine pickUpSprayer(fw::GameObject& zone);
+    fw::Routine fieldSprayed(fw::GameObject& zone);
     // The steps between the waits of the entry run's longer sequences.
     void openShowroom();
     void counter();

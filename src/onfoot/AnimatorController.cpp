@@ -92,45 +92,50 @@ Routine AnimatorController::entry(Collider* touched) {
     if (z.compareTag("vfx")) z.setActive(false);
     if (z.compareTag("Pudina") && level1) {
         z.setActive(false);
-        setActive(PudinaCube, true);
-        co_await waitSeconds(10);
-        setActive(PudinaCube, false);
+        co_await showForSeconds(*this, PudinaCube, 10);
     }
-    if (z.compareTag("AimT") && level1) {
-        z.setActive(false);
-        co_await waitSeconds(0.001);
-        freeze(true);
-        setActive(AimT, true);
-        setAnimator(AimT, true);
-        // The director frees the bike again at the end of its middle scene.
-        if (cs) cs->startRoutine(cs->LoadMidScene2());
+    if (z.compareTag("AimT") && level1) co_await stopAtAimT(z, cs);
+    if (z.compareTag("BikeToTCP") && level1) co_await getOff(z, cs);
+}
+
+Routine AnimatorController::stopAtAimT(GameObject& zone, CutSceneController* cs) {
+    zone.setActive(false);
+    co_await waitSeconds(0.001);
+    freeze(true);
+    setActive(AimT, true);
+    setAnimator(AimT, true);
+    // The director frees the bike again at the end of its middle scene.
+    if (cs) cs->startRoutine(cs->LoadMidScene2());
+}
+
+// The rider gets off at the showroom: the on-foot rig takes over through a flash.
+Routine AnimatorController::getOff(GameObject& zone, CutSceneController* cs) {
+    setActive(L1arrows, false);
+    zone.setActive(false);
+    freeze(true);
+    if (cs) onFootRig(*cs);
+    setActive(bikePlayer, false);
+    if (cs)
+        co_await flashThroughBlack(*this, cs->onFootFlash(2));
+    else
+        co_await waitSeconds(2);
+    setActive(animatedBikePlayer, true);
+    setActive(bikeplayercam, true);
+    co_await waitSeconds(1.1);
+    if (cs) {
+        setActive(cs->TPCcanvaswhitescreenON, false);
+        setActive(cs->TpcArrows, true);
+        setActive(cs->BikeSounds, false);
     }
-    if (z.compareTag("BikeToTCP") && level1) {
-        setActive(L1arrows, false);
-        z.setActive(false);
-        freeze(true);
-        if (cs) {
-            setActive(cs->bikeCanvas, false);
-            setActive(cs->bikeEventSystem, false);
-            setActive(cs->bikeCamere, false);
-            // The bike's driving controls would otherwise go on steering the next vehicle.
-            setActive(cs->bikeControlsss, false);
-            setActive(cs->TpcCanvas, true);
-            setActive(cs->TpcControlls, true);
-            setActive(cs->TpcEventSystem, true);
-        }
-        setActive(bikePlayer, false);
-        if (cs)
-            co_await flashThroughBlack(*this, cs->onFootFlash(2));
-        else
-            co_await waitSeconds(2);
-        setActive(animatedBikePlayer, true);
-        setActive(bikeplayercam, true);
-        co_await waitSeconds(1.1);
-        if (cs) {
-            setActive(cs->TPCcanvaswhitescreenON, false);
-            setActive(cs->TpcArrows, true);
-            setActive(cs->BikeSounds, false);
-        }
-    }
+}
+
+void AnimatorController::onFootRig(CutSceneController& cs) {
+    setActive(cs.bikeCanvas, false);
+    setActive(cs.bikeEventSystem, false);
+    setActive(cs.bikeCamere, false);
+    // The bike's driving controls would otherwise go on steering the next vehicle.
+    setActive(cs.bikeControlsss, false);
+    setActive(cs.TpcCanvas, true);
+    setActive(cs.TpcControlls, true);
+    setActive(cs.TpcEventSystem, true);
 }

@@ -96,7 +96,7 @@ void FailPassController::tractorPart(const Ending& e, GameObject* playerScript::
 }
 
 // Without the director the flash is dark, but it still takes its time.
-Routine FailPassController::flash(const Ending& e, double seconds) {
+Routine FailPassController::flash(Ending e, double seconds) {
     if (e.cs)
         co_await flashThroughBlack(*this, e.cs->flash(seconds));
     else

@@ -34,7 +34,7 @@ class FailPassController : public LevelScript {
     fw::Routine wellEnding(Ending e);
     fw::Routine harvestEnding(Ending e);
     fw::Routine grainEnding(Ending e, const fw::Collider& finish);
-    fw::Routine flash(const Ending& e, double seconds);
+    fw::Routine flash(Ending e, double seconds);
     void slot(const Ending& e, size_t n, bool play);
     void complete(const Ending& e);
     void cutTo(const Ending& e, fw::GameObject* CutSceneController::*member, bool on);
