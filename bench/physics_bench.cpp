@@ -140,13 +140,13 @@ struct BareWorld : BareField {
 
 void BM_BareBulletDefaults(benchmark::State& state) {
     BareWorld w(false);
-    for (auto _ : state) w.step();
+    runBare(state, w);
 }
 BENCHMARK(BM_BareBulletDefaults)->Unit(benchmark::kMicrosecond);
 
 void BM_BareBullet(benchmark::State& state) {
     BareWorld w(true);
-    for (auto _ : state) w.step();
+    runBare(state, w);
 }
 BENCHMARK(BM_BareBullet)->Unit(benchmark::kMicrosecond);
 
@@ -156,14 +156,18 @@ void BM_OurLayer(benchmark::State& state) {
 }
 BENCHMARK(BM_OurLayer)->Unit(benchmark::kMicrosecond);
 
-/// Prints as usual and keeps each benchmark's time for the ratio.
+/// Prints as usual and keeps each benchmark's CPU time (the machine may be shared) for the
+/// ratio: the median when run with
+/// --benchmark_repetitions (interleave them with --benchmark_enable_random_interleaving).
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
     std::map<std::string, double> times;
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration)
-                times[r.benchmark_name()] = r.GetAdjustedRealTime();
+        for (const Run& r : runs) {
+            const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+            if (r.run_type == Run::RT_Iteration || median)
+                times[r.run_name.str()] = r.GetAdjustedCPUTime();
+        }
         ConsoleReporter::ReportRuns(runs);
     }
 };

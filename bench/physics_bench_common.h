@@ -120,14 +120,28 @@ struct BareField {
     }
 };
 
-/// Trigger events our layer delivered per timed step.
+/// What Bullet holds after the timed steps: both sides of a ratio should hold the same.
+inline void countBullet(benchmark::State& state, btDiscreteDynamicsWorld& world) {
+    state.counters["objects"] = world.getNumCollisionObjects();
+    state.counters["manifolds"] = world.getDispatcher()->getNumManifolds();
+}
+
+template <class World>
+void runBare(benchmark::State& state, World& w) {
+    for (auto _ : state) w.step();
+    countBullet(state, w.world);
+}
+
+/// Also the trigger events our layer delivered per timed step.
 template <class World>
 void runOurs(benchmark::State& state, World& w) {
-    const auto& stats = w.scene->template system<fw::PhysicsWorld>().stats();
+    auto& physics = w.scene->template system<fw::PhysicsWorld>();
+    const auto& stats = physics.stats();
     const uint64_t heard0 = stats.triggerEnters + stats.triggerStays + stats.triggerExits;
     for (auto _ : state) w.step();
     const uint64_t heard = stats.triggerEnters + stats.triggerStays + stats.triggerExits - heard0;
     state.counters["trigger_events_per_step"] = double(heard) / double(state.iterations());
+    countBullet(state, physics.bullet());
 }
 
 }  // namespace physics_bench

@@ -108,7 +108,7 @@ struct BareYard : BareField {
 
 void BM_BareBullet_Yard(benchmark::State& state) {
     BareYard w;
-    for (auto _ : state) w.step();
+    runBare(state, w);
 }
 BENCHMARK(BM_BareBullet_Yard)->Unit(benchmark::kMicrosecond);
 
