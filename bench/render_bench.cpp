@@ -94,6 +94,8 @@ void sceneFrames(benchmark::State& state, const Case& c) {
         state.counters["gl_calls_ms"] = gl / n * 1e3;
         state.counters["swap_ms"] = swap / n * 1e3;
         state.counters["draws"] = stats.drawCalls;
+        state.counters["shadow_draws"] = stats.shadowDrawCalls;
+        state.counters["culled"] = stats.culled;
         state.counters["meshes"] = stats.meshes;
         state.SetLabel(renderer);
     }
@@ -109,15 +111,12 @@ void BM_Gameplay(benchmark::State& state) {
                 {kGameplayScene, int(state.range(0)), int(state.range(1)), int(state.range(2))});
 }
 
-BENCHMARK(BM_MainMenu)
-    ->Args({-1, 2048})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MinTime(2.0);
+BENCHMARK(BM_MainMenu)->Args({-1, -1})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_Gameplay)
-    ->Args({1, -1, 2048})
+    ->Args({1, -1, -1})
+    ->Args({3, -1, -1})
+    ->Args({8, -1, -1})
     ->Args({3, -1, 2048})
-    ->Args({8, -1, 2048})
     ->Args({3, -1, 0})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()

@@ -9,6 +9,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
+#include "platform/render/culling.h"
 #include "platform/render/meshes.h"
 #include "platform/render/procedural_textures.h"
 #include "platform/render/render_components.h"
@@ -104,10 +105,24 @@ void main() {
 const char* kShadowFs = R"(#version 330 core
 in vec2 vUv;
 uniform sampler2D uTex;
-uniform int uCutout;
 void main() {
-    if (uCutout == 1 && texture(uTex, vUv).w < 0.5) discard;
+    if (texture(uTex, vUv).w < 0.5) discard;
 }
+)";
+
+// Opaque casters: a fragment shader that may discard keeps a rasterizer from writing depth
+// early, so they get one that never does.
+const char* kShadowSolidVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+uniform mat4 uModel;
+uniform mat4 uLightViewProj;
+void main() {
+    gl_Position = uLightViewProj * uModel * vec4(aPos, 1.0);
+}
+)";
+
+const char* kShadowSolidFs = R"(#version 330 core
+void main() {}
 )";
 
 const char* kFxVs = R"(#version 330 core
@@ -202,6 +217,8 @@ struct DrawItem {
     bool blend;
     bool castShadow;
     bool mirrored;
+    bool inView;   // within the camera's frustum
+    bool inLight;  // a caster within the light's window
 };
 
 struct FxVertex {
@@ -230,20 +247,25 @@ float unit(uint32_t h) {
 }  // namespace
 
 struct GlRenderer::Impl {
-    GLuint lit = 0, shadow = 0, fx = 0;
+    GLuint lit = 0, shadow = 0, shadowSolid = 0, fx = 0;
     struct {
         GLint model, normal, viewProj, lightViewProj, uvST, color, tex, shadow, useTex, cutout,
             useShadow, lightDir, lightColor, ambient, camPos, fogColor, fog, shadowTexel;
     } u{};
     struct {
-        GLint model, lightViewProj, uvST, tex, cutout;
+        GLint model, lightViewProj, uvST, tex;
     } su{};
+    struct {
+        GLint model, lightViewProj;
+    } ssu{};
     struct {
         GLint viewProj, tex, useTex;
     } fu{};
 
     std::map<std::string, int, std::less<>> meshIndex;
     std::vector<GpuMesh> meshes;
+    std::vector<MeshBounds> meshBounds;
+    bool software = false;
     std::map<std::string, int, std::less<>> texIndex;
     std::vector<GpuTexture> textures;
     GLuint shadowFbo = 0, shadowTex = 0;
@@ -279,6 +301,8 @@ bool GlRenderer::init(std::string& error) {
     if (!I.lit) return false;
     I.shadow = program(kShadowVs, kShadowFs, error);
     if (!I.shadow) return false;
+    I.shadowSolid = program(kShadowSolidVs, kShadowSolidFs, error);
+    if (!I.shadowSolid) return false;
     I.fx = program(kFxVs, kFxFs, error);
     if (!I.fx) return false;
     auto L = [&](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
@@ -289,7 +313,8 @@ bool GlRenderer::init(std::string& error) {
            L(I.lit, "uLightColor"),    L(I.lit, "uAmbient"),   L(I.lit, "uCamPos"),
            L(I.lit, "uFogColor"),      L(I.lit, "uFog"),       L(I.lit, "uShadowTexel")};
     I.su = {L(I.shadow, "uModel"), L(I.shadow, "uLightViewProj"), L(I.shadow, "uUvST"),
-            L(I.shadow, "uTex"), L(I.shadow, "uCutout")};
+            L(I.shadow, "uTex")};
+    I.ssu = {L(I.shadowSolid, "uModel"), L(I.shadowSolid, "uLightViewProj")};
     I.fu = {L(I.fx, "uViewProj"), L(I.fx, "uTex"), L(I.fx, "uUseTex")};
 
     for (const char* name : {"box", "cylinder", "sphere", "plane", "quad", "cone", "capsule"}) {
@@ -318,6 +343,7 @@ bool GlRenderer::init(std::string& error) {
         m.twoSided = std::string_view(name) == "plane" || std::string_view(name) == "quad";
         I.meshIndex[name] = int(I.meshes.size());
         I.meshes.push_back(m);
+        I.meshBounds.push_back(boundsOf(data));
     }
     I.meshIndex["cube"] = I.meshIndex["box"];
     I.quadMesh = I.meshIndex["quad"];
@@ -328,6 +354,7 @@ bool GlRenderer::init(std::string& error) {
     const bool software =
         glRenderer && (std::string_view(glRenderer).find("llvmpipe") != std::string_view::npos ||
                        std::string_view(glRenderer).find("softpipe") != std::string_view::npos);
+    I.software = software;
     const bool aniso = !software && epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic");
     const std::vector<std::string> sprites = {"circle", "ring",  "rounded", "wheel",
                                               "arrow",  "pedal", "coin",    "particle"};
@@ -378,6 +405,7 @@ void GlRenderer::shutdown() {
         glDeleteBuffers(1, &m.ibo);
     }
     I.meshes.clear();
+    I.meshBounds.clear();
     I.meshIndex.clear();
     for (auto& t : I.textures) glDeleteTextures(1, &t.id);
     I.textures.clear();
@@ -390,9 +418,16 @@ void GlRenderer::shutdown() {
     if (I.fxVao) glDeleteVertexArrays(1, &I.fxVao);
     I.fxVbo = I.fxVao = 0;
     I.fxCapacity = 0;
-    for (GLuint* p : {&I.lit, &I.shadow, &I.fx})
+    for (GLuint* p : {&I.lit, &I.shadow, &I.shadowSolid, &I.fx})
         if (*p) glDeleteProgram(*p);
-    I.lit = I.shadow = I.fx = 0;
+    I.lit = I.shadow = I.shadowSolid = I.fx = 0;
+}
+
+int GlRenderer::shadowMapSize() const {
+    // The shadow pass is a second rasterization of every caster; a software rasterizer pays
+    // for each texel.
+    if (shadowSize_ >= 0) return shadowSize_;
+    return impl_->software ? 1024 : 2048;
 }
 
 unsigned GlRenderer::texture(std::string_view name) const {
@@ -482,7 +517,8 @@ void GlRenderer::prepare(Scene* scene, int width, int height, double now) {
         I.ambient = 0.4f;
         I.shadows = true;
     }
-    I.shadows = I.shadows && shadowSize_ > 0;
+    const int shadowSize = shadowMapSize();
+    I.shadows = I.shadows && shadowSize > 0;
     if (I.shadows) {
         // A fixed light frame with the window snapped to whole texels keeps shadow edges still
         // while the camera moves.
@@ -491,13 +527,14 @@ void GlRenderer::prepare(Scene* scene, int width, int height, double now) {
         const Vec3 up = std::abs(I.lightDir.y) > 0.95f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
         const Mat4 lightView = glm::lookAtLH(Vec3(0.f), I.lightDir, up);
         const Vec3 c = Vec3(lightView * Vec4(centre, 1.f));
-        const float texel = 2 * range / float(shadowSize_);
+        const float texel = 2 * range / float(shadowSize);
         const float cx = std::floor(c.x / texel) * texel, cy = std::floor(c.y / texel) * texel;
         const Mat4 lightProj = glm::orthoLH_NO(cx - range, cx + range, cy - range, cy + range,
                                                c.z - 150.f, c.z + 150.f);
         I.lightViewProj = lightProj * lightView;
-        I.shadowTexel = 1.f / float(shadowSize_);
+        I.shadowTexel = 1.f / float(shadowSize);
     }
+    const Frustum sight(I.viewProj), lightWindow(I.lightViewProj);
 
     auto addItem = [&](int mesh, const Mat4& model, const Renderer& r) {
         const Material* m = r.drawnMaterial();
@@ -539,11 +576,19 @@ void GlRenderer::prepare(Scene* scene, int width, int height, double now) {
         DrawItem& d = I.items.back();
         if (!s->sprite.empty()) {
             d.texture = textureOf(s->sprite);
-            d.cutout = true;
+            d.cutout = d.texture >= 0;  // an unknown picture is drawn plain
             d.blend = false;
         }
     }
     stats_.meshes = int(I.items.size());
+    // What neither the camera nor the light's window can see is not drawn at all.
+    for (DrawItem& d : I.items) {
+        const Sphere sphere = worldSphere(I.meshBounds[size_t(d.mesh)], d.model);
+        d.inView = sight.mayContain(sphere);
+        d.inLight = I.shadows && d.castShadow && !d.blend && lightWindow.mayContain(sphere);
+    }
+    std::erase_if(I.items, [](const DrawItem& d) { return !d.inView && !d.inLight; });
+    stats_.culled = stats_.meshes - int(I.items.size());
     // Opaque first, then see-through back to front; within a kind, by mesh and texture.
     auto depth = [&](const DrawItem& d) { return glm::dot(Vec3(d.model[3]) - I.camPos, I.camFwd); };
     std::stable_sort(I.items.begin(), I.items.end(), [&](const DrawItem& a, const DrawItem& b) {
@@ -639,6 +684,7 @@ void GlRenderer::submit() {
     glDisable(GL_BLEND);
 
     if (I.shadows) {
+        const int shadowSize_ = shadowMapSize();
         if (I.shadowAlloc != shadowSize_) {
             if (!I.shadowTex) glGenTextures(1, &I.shadowTex);
             glBindTexture(GL_TEXTURE_2D, I.shadowTex);
@@ -665,23 +711,30 @@ void GlRenderer::submit() {
         glDisable(GL_CULL_FACE);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.5f, 3.f);
-        glUseProgram(I.shadow);
-        glUniformMatrix4fv(I.su.lightViewProj, 1, GL_FALSE, glm::value_ptr(I.lightViewProj));
-        glUniform1i(I.su.tex, 0);
-        glActiveTexture(GL_TEXTURE0);
+        // Opaque casters first, then the cut-out ones (leaves, wheat) that sample their texture.
         int boundMesh = -1;
-        for (const DrawItem& d : I.items) {
-            if (!d.castShadow || d.blend) continue;
-            if (d.mesh != boundMesh) glBindVertexArray(I.meshes[size_t(d.mesh)].vao);
-            boundMesh = d.mesh;
-            glUniformMatrix4fv(I.su.model, 1, GL_FALSE, glm::value_ptr(d.model));
-            glUniform1i(I.su.cutout, d.cutout ? 1 : 0);
-            if (d.cutout) {
-                glBindTexture(GL_TEXTURE_2D, I.textures[size_t(d.texture)].id);
-                glUniform4fv(I.su.uvST, 1, glm::value_ptr(d.uvST));
+        for (bool cutout : {false, true}) {
+            const GLuint prog = cutout ? I.shadow : I.shadowSolid;
+            const GLint modelAt = cutout ? I.su.model : I.ssu.model;
+            glUseProgram(prog);
+            glUniformMatrix4fv(cutout ? I.su.lightViewProj : I.ssu.lightViewProj, 1, GL_FALSE,
+                               glm::value_ptr(I.lightViewProj));
+            if (cutout) glUniform1i(I.su.tex, 0);
+            glActiveTexture(GL_TEXTURE0);
+            for (const DrawItem& d : I.items) {
+                if (!d.inLight || d.cutout != cutout) continue;
+                if (d.mesh != boundMesh) glBindVertexArray(I.meshes[size_t(d.mesh)].vao);
+                boundMesh = d.mesh;
+                glUniformMatrix4fv(modelAt, 1, GL_FALSE, glm::value_ptr(d.model));
+                if (cutout) {
+                    glBindTexture(GL_TEXTURE_2D, I.textures[size_t(d.texture)].id);
+                    glUniform4fv(I.su.uvST, 1, glm::value_ptr(d.uvST));
+                }
+                glDrawElements(GL_TRIANGLES, I.meshes[size_t(d.mesh)].count, GL_UNSIGNED_INT,
+                               nullptr);
+                ++stats_.drawCalls;
+                ++stats_.shadowDrawCalls;
             }
-            glDrawElements(GL_TRIANGLES, I.meshes[size_t(d.mesh)].count, GL_UNSIGNED_INT, nullptr);
-            ++stats_.drawCalls;
         }
         glDisable(GL_POLYGON_OFFSET_FILL);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -709,6 +762,7 @@ void GlRenderer::submit() {
     int boundMesh = -1, boundTex = -2;
     bool blending = false;
     for (const DrawItem& d : I.items) {
+        if (!d.inView) continue;
         const GpuMesh& m = I.meshes[size_t(d.mesh)];
         if (d.mesh != boundMesh) {
             glBindVertexArray(m.vao);
