@@ -117,9 +117,15 @@ GlRenderer::~GlRenderer() = default;
 
 bool GlRenderer::init(std::string& error) {
     Impl& I = *impl_;
+    const char* glRenderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string_view name = glRenderer ? glRenderer : "";
+    I.software = name.find("llvmpipe") != name.npos || name.find("softpipe") != name.npos;
     for (int cutout = 0; cutout < 2; ++cutout) {
         Impl::Lit& l = I.lit[size_t(cutout)];
-        l.id = program(kLitVs, kLitFs, error, cutout ? "#define CUTOUT 1\n" : "");
+        // A software rasterizer samples the shadow map once, filtered; a GPU four times.
+        std::string defines = cutout ? "#define CUTOUT 1\n" : "";
+        if (I.software) defines += "#define ONE_SHADOW_TAP 1\n";
+        l.id = program(kLitVs, kLitFs, error, defines.c_str());
         if (!l.id) return false;
         auto L = [&](const char* n) { return glGetUniformLocation(l.id, n); };
         l.u = {L("uViewProj"), L("uLightViewProj"), L("uUvST"),     L("uTex"),        L("uShadow"),
@@ -176,12 +182,7 @@ bool GlRenderer::init(std::string& error) {
     I.planeMesh = I.meshIndex["plane"];
 
     // Software rasterizers filter anisotropically in software at a high price; skip it there.
-    const char* glRenderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    const bool software =
-        glRenderer && (std::string_view(glRenderer).find("llvmpipe") != std::string_view::npos ||
-                       std::string_view(glRenderer).find("softpipe") != std::string_view::npos);
-    I.software = software;
-    const bool aniso = !software && epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic");
+    const bool aniso = !I.software && epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic");
     const std::vector<std::string> sprites = {"circle", "ring",  "rounded", "wheel",
                                               "arrow",  "pedal", "coin",    "particle"};
     for (const auto& name : textureNames()) {

@@ -53,6 +53,9 @@ float shadowAt(vec3 n, float ndl) {
     vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float bias = 0.0008 + 0.002 * (1.0 - ndl);
+#ifdef ONE_SHADOW_TAP
+    return texture(uShadow, vec3(p.xy, p.z - bias));
+#endif
     float s = 0.0;
     s += texture(uShadow, vec3(p.xy + vec2(-0.5, -0.5) * uShadowTexel, p.z - bias));
     s += texture(uShadow, vec3(p.xy + vec2(0.5, -0.5) * uShadowTexel, p.z - bias));
