@@ -495,8 +495,9 @@ void PhysicsWorld::collectPairs() {
         const btCollisionObject* b = m->getBody1();
         const bool trigger = !a->hasContactResponse() || !b->hasContactResponse();
         if (trigger && !boundsMet(a, b)) continue;
-        // A body's points name the compound child; a single collider's first point says it all.
-        const bool compound = a->getUserIndex() <= 0 || b->getUserIndex() <= 0;
+        // A compound's points name its child; a single shape's first point says it all.
+        const bool compound =
+            a->getCollisionShape()->isCompound() || b->getCollisionShape()->isCompound();
         for (int k = 0; k < points; ++k) {
             const btManifoldPoint& p = m->getContactPoint(k);
             // Bullet keeps points a little apart too; a trigger counts real overlap only.
