@@ -51,7 +51,7 @@ std::vector<Waypoint> sprayPasses(const std::string& field) {
     for (int col = 0; col < 3; ++col)
         for (int row = 0; row < 5; ++row) {
             const int r = col % 2 ? 4 - row : row;
-            out.push_back({field, Vec3(-8 + 8 * col, 0, 7 + 6 * r)});
+            out.push_back({field, Vec3(-8 + 8 * col, 0, -12 + 6 * r)});
         }
     return out;
 }
@@ -98,9 +98,9 @@ std::vector<std::vector<Leg>> makeRoutes() {
             drive({{l4 + "Finishpoint"}}, 3.f, Rig::Walker)};
     r[5] = stationThenFinish("Level5", "L5Finish");
     r[6] = stationThenFinish("Level6", "L6finish");
-    // The harvester takes over at the station and reaches the finish, which the level does not
-    // count yet: the countdown ends it.
-    r[7] = stationThenFinish("Level7", "L7finish");
+    // The harvester takes over beside the station, facing its finish.
+    r[7] = {drive({{"Levels/Level7/Station", Vec3(0, 0, -4)}, {"Levels/Level7/Station"}}, 5.f),
+            waitActive("Levels/Level7/L7finish"), drive({{"Levels/Level7/L7finish"}})};
     r[8] = {drive(fieldPasses("Levels/Level8/WorkField/effecton"), 8.f)};
     // Wait in the unloading zone until the grain is in (9 s), then out to the finish.
     r[9] = {drive({{"Levels/Level9/Unload", Vec3(0, 0, -8)}, {"Levels/Level9/Unload"}}),

@@ -94,10 +94,17 @@ bool openFirstScene(Engine& engine, const Options& o) {
     return engine.loadSceneNow(2);
 }
 
+// Headless, nobody could press the error screen's buttons: a failed load ends the run.
+bool loadFailed(const Engine& engine) {
+    if (engine.loadFailure().empty()) return false;
+    std::fprintf(stderr, "fieldwork: a scene did not load:\n%s\n", engine.loadFailure().c_str());
+    return true;
+}
+
 int runHeadless(Engine& engine, const Options& o, const std::optional<StepScript>& steps) {
     constexpr double kFrame = 1.0 / 60.0;
     auto keepGoing = [&] {
-        if (engine.app().quitRequested()) return false;
+        if (engine.app().quitRequested() || !engine.loadFailure().empty()) return false;
         if (o.frames && long(engine.time().frameCount()) >= *o.frames) return false;
         if (o.seconds && engine.time().gameTime() + 1e-9 >= *o.seconds) return false;
         return true;
@@ -117,6 +124,7 @@ int runHeadless(Engine& engine, const Options& o, const std::optional<StepScript
                          "(--seconds or --frames stop it sooner)\n");
         while (keepGoing()) frame();
     }
+    if (loadFailed(engine)) code = 1;
     std::printf("%s\n", runSummary(engine).c_str());
     return code;
 }

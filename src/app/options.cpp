@@ -1,5 +1,7 @@
 #include "app/options.h"
 
+#include "app/parse_number.h"
+
 #include "app/autoplay.h"
 
 #include <charconv>
@@ -11,9 +13,7 @@ namespace fw::app {
 namespace {
 
 bool parseNumber(const std::string& text, double& out) {
-    const char* end = text.data() + text.size();
-    auto [p, ec] = std::from_chars(text.data(), end, out);
-    return ec == std::errc() && p == end && std::isfinite(out);
+    return parseDecimal(text, out) && std::isfinite(out);
 }
 
 bool parseCount(const std::string& text, long& out) {

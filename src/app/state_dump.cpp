@@ -92,6 +92,9 @@ nlohmann::json dumpState(Engine& engine) {
     auto& warnings = out["warnings"] = nlohmann::json::array();
     for (const auto& w : engine.warnings().entries())
         warnings.push_back({{"text", w.text}, {"count", w.count}});
+    auto& notices = out["notices"] = nlohmann::json::array();
+    for (const auto& n : engine.notices().entries())
+        notices.push_back({{"text", n.text}, {"count", n.count}});
     for (const auto& [name, section] : sections()) out[name] = section();
     return out;
 }

@@ -1,6 +1,6 @@
 #include "platform/render/gl_renderer.h"
 
-#include <epoxy/gl.h>
+#include "gl_api.h"
 
 #include <algorithm>
 #include <array>
@@ -57,7 +57,41 @@ float unit(uint32_t h) {
     return float(h & 0xffffffu) / float(0xffffff);
 }
 
+bool hasExtension(std::string_view name) {
+    GLint count = 0;
+    glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+    for (GLint i = 0; i < count; ++i)
+        if (const auto* e = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, GLuint(i))))
+            if (name == e) return true;
+    return false;
+}
+
+// A depth texture read through a comparing sampler, as the shadow lookup wants.
+GLuint depthTexture(int size) {
+    GLuint t = 0;
+    glGenTextures(1, &t);
+    glBindTexture(GL_TEXTURE_2D, t);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    return t;
+}
+
 }  // namespace
+
+bool softwareRenderer() {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string_view n = name ? name : "";
+    // Mesa's, and the browser's WebGL on SwiftShader.
+    for (std::string_view s : {"llvmpipe", "softpipe", "SwiftShader"})
+        if (n.find(s) != n.npos) return true;
+    return false;
+}
 
 struct GlRenderer::Impl {
     // The lit program twice: without discard for opaque surfaces, so that a rasterizer can test
@@ -89,6 +123,9 @@ struct GlRenderer::Impl {
     std::map<std::string, int, std::less<>> texIndex;
     std::vector<GpuTexture> textures;
     GLuint shadowFbo = 0, shadowTex = 0;
+    // Bound in the shadow map's place when there are no shadows: WebGL refuses a draw whose
+    // comparing sampler has no depth texture, even one the shader does not read.
+    GLuint noShadowTex = 0;
     int shadowAlloc = 0;
     GLuint fxVao = 0, fxVbo = 0;
     size_t fxCapacity = 0;
@@ -117,9 +154,7 @@ GlRenderer::~GlRenderer() = default;
 
 bool GlRenderer::init(std::string& error) {
     Impl& I = *impl_;
-    const char* glRenderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    const std::string_view name = glRenderer ? glRenderer : "";
-    I.software = name.find("llvmpipe") != name.npos || name.find("softpipe") != name.npos;
+    I.software = softwareRenderer();
     for (int cutout = 0; cutout < 2; ++cutout) {
         Impl::Lit& l = I.lit[size_t(cutout)];
         // A software rasterizer samples the shadow map once, filtered; a GPU four times.
@@ -142,6 +177,7 @@ bool GlRenderer::init(std::string& error) {
     I.su = {L(I.shadow, "uLightViewProj"), L(I.shadow, "uUvST"), L(I.shadow, "uTex")};
     I.solidLightViewProj = L(I.shadowSolid, "uLightViewProj");
     glGenBuffers(1, &I.instanceVbo);
+    I.noShadowTex = depthTexture(1);
     I.fu = {L(I.fx, "uViewProj"), L(I.fx, "uTex"), L(I.fx, "uUseTex")};
 
     for (const char* name : {"box", "cylinder", "sphere", "plane", "quad", "cone", "capsule"}) {
@@ -182,7 +218,7 @@ bool GlRenderer::init(std::string& error) {
     I.planeMesh = I.meshIndex["plane"];
 
     // Software rasterizers filter anisotropically in software at a high price; skip it there.
-    const bool aniso = !I.software && epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic");
+    const bool aniso = !I.software && hasExtension("GL_EXT_texture_filter_anisotropic");
     const std::vector<std::string> sprites = {"circle", "ring",  "rounded", "wheel",
                                               "arrow",  "pedal", "coin",    "particle"};
     for (const auto& name : textureNames()) {
@@ -241,9 +277,10 @@ void GlRenderer::shutdown() {
     for (auto& t : I.textures) glDeleteTextures(1, &t.id);
     I.textures.clear();
     I.texIndex.clear();
-    if (I.shadowTex) glDeleteTextures(1, &I.shadowTex);
+    for (GLuint* t : {&I.shadowTex, &I.noShadowTex})
+        if (*t) glDeleteTextures(1, t);
     if (I.shadowFbo) glDeleteFramebuffers(1, &I.shadowFbo);
-    I.shadowTex = I.shadowFbo = 0;
+    I.shadowTex = I.noShadowTex = I.shadowFbo = 0;
     I.shadowAlloc = 0;
     if (I.fxVbo) glDeleteBuffers(1, &I.fxVbo);
     if (I.fxVao) glDeleteVertexArrays(1, &I.fxVao);
@@ -548,21 +585,14 @@ void GlRenderer::submit() {
     if (I.shadows) {
         const int shadowSize_ = shadowMapSize();
         if (I.shadowAlloc != shadowSize_) {
-            if (!I.shadowTex) glGenTextures(1, &I.shadowTex);
-            glBindTexture(GL_TEXTURE_2D, I.shadowTex);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0,
-                         GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+            if (I.shadowTex) glDeleteTextures(1, &I.shadowTex);
+            I.shadowTex = depthTexture(shadowSize_);
             if (!I.shadowFbo) glGenFramebuffers(1, &I.shadowFbo);
             glBindFramebuffer(GL_FRAMEBUFFER, I.shadowFbo);
             glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, I.shadowTex,
                                    0);
-            glDrawBuffer(GL_NONE);
+            const GLenum none = GL_NONE;
+            glDrawBuffers(1, &none);
             glReadBuffer(GL_NONE);
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
             I.shadowAlloc = shadowSize_;
@@ -580,6 +610,7 @@ void GlRenderer::submit() {
                                glm::value_ptr(I.lightViewProj));
             if (cutout) glUniform1i(I.su.tex, 0);
             glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, I.textures.front().id);
             for (const Batch& b : I.shadowBatches) {
                 const DrawItem& d = I.items[b.item];
                 if (d.cutout != cutout) continue;
@@ -617,7 +648,7 @@ void GlRenderer::submit() {
         glUniform1i(l.u.shadow, 1);
     }
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, I.shadows ? I.shadowTex : 0);
+    glBindTexture(GL_TEXTURE_2D, I.shadows ? I.shadowTex : I.noShadowTex);
     glActiveTexture(GL_TEXTURE0);
     glFrontFace(GL_CW);  // our meshes wind counter-clockwise; the left-handed view mirrors them
     int boundTex = -2, boundLit = -1;
@@ -649,7 +680,8 @@ void GlRenderer::submit() {
             }
         }
         if (d.texture != boundTex) {
-            if (d.texture >= 0) glBindTexture(GL_TEXTURE_2D, I.textures[size_t(d.texture)].id);
+            // Untextured draws keep a colour texture bound all the same, as WebGL requires.
+            glBindTexture(GL_TEXTURE_2D, I.textures[size_t(std::max(d.texture, 0))].id);
             glUniform1i(u.useTex, d.texture >= 0 ? 1 : 0);
             boundTex = d.texture;
         }

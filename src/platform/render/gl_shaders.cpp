@@ -1,6 +1,6 @@
 #include "platform/render/gl_shaders.h"
 
-#include <epoxy/gl.h>
+#include "gl_api.h"
 
 namespace fw::gl {
 
@@ -151,8 +151,8 @@ namespace {
 
 GLuint compile(GLenum type, const char* src, const char* defines, std::string& error) {
     GLuint s = glCreateShader(type);
-    const char* parts[] = {"#version 330 core\n", defines, src};
-    glShaderSource(s, 3, parts, nullptr);
+    const char* parts[] = {gl_api::kGlslVersion, "\n", gl_api::kShaderPrelude, defines, src};
+    glShaderSource(s, 5, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);

@@ -35,7 +35,7 @@ class VehicleSystem : public SceneSystem {
     void setFollowCameraLive(FollowCamera& c, bool live);
 
   private:
-    Scene* scene_;
+    [[maybe_unused]] Scene* scene_;
     std::vector<VehicleController*> vehicles_;
     std::vector<DrivingControls*> controls_;
     std::vector<VehicleCamera*> cameras_;
