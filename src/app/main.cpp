@@ -13,6 +13,7 @@
 #include "app/state_digest.h"
 #include "app/state_dump.h"
 #include "app/step_script.h"
+#include "app/window_autoplay.h"
 #include "app/window_loop.h"
 #include "front/MenuController.h"
 #include "front/register_front.h"
@@ -141,6 +142,25 @@ WindowOptions windowOptions(const Options& o) {
     return wo;
 }
 
+// The built-in player: a demo in the game window, or headless where there is no display.
+int autoplay(Engine& engine, const Options& o, const Inputs& in, bool windowed) {
+    Routes routes;
+    std::string error;
+    if (!loadRoutes(in.assets / "scenes" / "autoplay_routes.json", routes, error)) {
+        std::fprintf(stderr, "fieldwork: %s\n", error.c_str());
+        return 1;
+    }
+    if (o.digest) printDigestsOfEndingScenes(engine, stdout);
+    const int code =
+        windowed ? runAutoplayInWindow(engine, windowOptions(o), routes, o.autoplayLevels,
+                                       o.vehicle)
+                 : runAutoplay(engine, *headlessSeat(engine), routes, o.autoplayLevels,
+                               o.vehicle, stdout);
+    if (o.digest) printFinalDigest(engine, stdout);
+    std::printf("%s\n", runSummary(engine).c_str());
+    return code;
+}
+
 int play(const Options& o, Inputs& in) {
     registerGameClasses();
     addDumpSection("memory", frontSection);
@@ -152,14 +172,10 @@ int play(const Options& o, Inputs& in) {
     const RegistrationReset reset;
     prepare(engine, in);
     // The window makes the clips; headless only needs their lengths.
-    if (o.headless || o.autoplay) registerClipLengths();
-    if (o.autoplay) {
-        if (o.digest) printDigestsOfEndingScenes(engine, stdout);
-        const int code = runAutoplay(engine, o.autoplayLevels, o.vehicle, stdout);
-        if (o.digest) printFinalDigest(engine, stdout);
-        std::printf("%s\n", runSummary(engine).c_str());
-        return code;
-    }
+    std::string noDisplay;
+    const bool windowed = !o.headless && (!o.autoplay || displayUsable(noDisplay));
+    if (!windowed) registerClipLengths();
+    if (o.autoplay) return autoplay(engine, o, in, windowed);
     if (!openFirstScene(engine, o)) {
         std::fprintf(stderr, "fieldwork: the first scene did not load:\n%s\n",
                      engine.lastLoadError().c_str());

@@ -6,6 +6,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
+#include "platform/render/render_components.h"
 #include "platform/ui/ui_components.h"
 
 namespace fw::app {
@@ -50,9 +51,11 @@ void dumpScene(Scene& scene, nlohmann::json& out) {
     auto& sounds = out["sounds"] = nlohmann::json::object();
     for (const auto& o : scene.objects()) {
         const std::string path = o->path();
+        const Renderer* r = o->getComponent<Renderer>();
         objects.push_back({{"path", path},
                            {"active", o->activeSelf()},
                            {"live", o->activeInHierarchy()},
+                           {"drawn", r && r->isLive()},
                            {"position", vec(o->position())}});
         for (const auto& c : o->components()) {
             if (auto* t = dynamic_cast<Text*>(c.get())) texts[path] = t->text;

@@ -84,6 +84,7 @@ struct GameWindow::Impl {
     FrameTimes times;
     std::string captureError;
     std::vector<long> adPresses;  // pointers whose press the interstitial took
+    bool drawing = true;
 
     void size(int& w, int& h) const { SDL_GL_GetDrawableSize(window, &w, &h); }
     UiLayout layout() const {
@@ -403,6 +404,11 @@ bool GameWindow::frame(double dt, const std::filesystem::path& capture) {
     const auto t0 = Clock::now();
     I.pumpEvents();
     if (I.closed) return false;
+    if (!I.drawing) {
+        // Laid out all the same, so the screen's controls are where a press finds them.
+        I.engine.frame(dt, [&] { I.painter.draw(I.engine.scene(), I.layout(), nullptr); });
+        return true;
+    }
     I.times = {};
     double drawTime = 0;
     I.engine.frame(dt, [&] {
@@ -441,6 +447,10 @@ bool GameWindow::capture(const std::filesystem::path& file, std::string& error) 
     return true;
 }
 
+void GameWindow::setDrawing(bool on) {
+    impl_->drawing = on;
+}
+
 const std::string& GameWindow::captureError() const {
     return impl_->captureError;
 }
@@ -458,6 +468,16 @@ UiLayout GameWindow::layout() const {
 }
 UiPainter& GameWindow::painter() {
     return impl_->painter;
+}
+const UiPainter& GameWindow::painter() const {
+    return impl_->painter;
+}
+void GameWindow::touch(long finger, Vec2 at, bool down) {
+    impl_->painter.beginEvents(impl_->engine.scene());
+    if (down)
+        impl_->pointerDown(finger, at);
+    else
+        impl_->pointerUp(finger, at);
 }
 SDL_Window* GameWindow::window() const {
     return impl_->window;
