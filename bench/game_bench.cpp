@@ -1,7 +1,7 @@
-// The whole game headless: the built-in driver plays the ten levels one after another, as
-// `fieldwork --autoplay` does, with the progress stored in a file as a player's is. Reports game
-// seconds per wall second over everything (loads included), and for each level its longest frame
-// and its load.
+// The whole game headless: the built-in player plays the ten levels one after another through
+// its public entry point, as `fieldwork --autoplay` does, with the progress stored in a file as
+// a player's is. Reports game seconds per wall second over everything (loads included), and for
+// each level its longest frame and its load.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -46,13 +46,14 @@ struct TempDataDir {
     }
 };
 
-LevelFigures playLevel(fw::Engine& engine, int level, std::FILE* sink) {
+LevelFigures playLevel(fw::Engine& engine, fw::app::Seat& seat, const fw::app::Routes& routes,
+                       int level, std::FILE* sink) {
     using Clock = std::chrono::steady_clock;
     LevelFigures f;
     engine.resetFrameWallTimes();
     const double game0 = engine.time().gameTime();
     const auto t0 = Clock::now();
-    f.complete = fw::app::runAutoplay(engine, {level}, 0, sink) == 0;
+    f.complete = fw::app::runAutoplay(engine, seat, routes, {level}, 0, sink) == 0;
     f.wallSeconds = std::chrono::duration<double>(Clock::now() - t0).count();
     f.gameSeconds = engine.time().gameTime() - game0;
     f.longestFrame = engine.frameWallTimes().longest;
@@ -71,10 +72,15 @@ std::vector<LevelFigures> playAll() {
         std::string error;
         engine.setBuildList(
             fw::BuildList::load(std::string(FW_ASSET_DIR) + "/scenes/build_list.json", error));
-        if (!error.empty()) return out;
+        fw::app::Routes routes;
+        const std::string assets = FW_ASSET_DIR;
+        if (!error.empty() ||
+            !fw::app::loadRoutes(assets + "/scenes/autoplay_routes.json", routes, error))
+            return out;
+        const auto seat = fw::app::headlessSeat(engine);
         std::FILE* sink = std::tmpfile();
         for (int level = 1; level <= kLevels; ++level)
-            out.push_back(playLevel(engine, level, sink));
+            out.push_back(playLevel(engine, *seat, routes, level, sink));
         if (sink) std::fclose(sink);
         fw::RegistrationBase::resetAll();
     }
@@ -88,7 +94,7 @@ void BM_Autoplay(benchmark::State& state) {
     for (auto _ : state) {
         const auto run = playAll();
         if (run.size() != size_t(kLevels)) {
-            state.SkipWithError("the build list does not load");
+            state.SkipWithError("the build list or the routes do not load");
             return;
         }
         for (int i = 0; i < kLevels; ++i) {
