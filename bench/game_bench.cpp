@@ -1,7 +1,8 @@
 // The whole game headless: the built-in player plays the ten levels one after another through
 // its public entry point, as `fieldwork --autoplay` does, with the progress stored in a file as
 // a player's is. Reports game seconds per wall second over everything (loads included), and for
-// each level its longest frame and its load.
+// each level its longest frame and the time spent outside frames (the scene load, and the
+// player's own look at the screen between frames).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -27,7 +28,7 @@ namespace {
 constexpr int kLevels = 10;
 
 struct LevelFigures {
-    double gameSeconds = 0, wallSeconds = 0, longestFrame = 0, load = 0;
+    double gameSeconds = 0, wallSeconds = 0, longestFrame = 0, outside = 0;
     bool complete = false;
 };
 
@@ -57,7 +58,7 @@ LevelFigures playLevel(fw::Engine& engine, fw::app::Seat& seat, const fw::app::R
     f.wallSeconds = std::chrono::duration<double>(Clock::now() - t0).count();
     f.gameSeconds = engine.time().gameTime() - game0;
     f.longestFrame = engine.frameWallTimes().longest;
-    f.load = f.wallSeconds - engine.frameWallTimes().total;
+    f.outside = f.wallSeconds - engine.frameWallTimes().total;
     return f;
 }
 
@@ -102,7 +103,7 @@ void BM_Autoplay(benchmark::State& state) {
             game += f.gameSeconds;
             wall += f.wallSeconds;
             worst[size_t(i)].longestFrame = std::max(worst[size_t(i)].longestFrame, f.longestFrame);
-            worst[size_t(i)].load = std::max(worst[size_t(i)].load, f.load);
+            worst[size_t(i)].outside = std::max(worst[size_t(i)].outside, f.outside);
             complete += f.complete ? 1 : 0;
         }
     }
@@ -112,7 +113,7 @@ void BM_Autoplay(benchmark::State& state) {
     for (int i = 0; i < kLevels; ++i) {
         const std::string n = std::to_string(i + 1);
         state.counters["L" + n + "_worst_frame_ms"] = worst[size_t(i)].longestFrame * 1e3;
-        state.counters["L" + n + "_load_ms"] = worst[size_t(i)].load * 1e3;
+        state.counters["L" + n + "_outside_frames_ms"] = worst[size_t(i)].outside * 1e3;
         longest = std::max(longest, worst[size_t(i)].longestFrame);
     }
     state.counters["worst_frame_ms"] = longest * 1e3;
