@@ -1,11 +1,11 @@
 #include "platform/core/engine.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/registration.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_file.h"
+#include "platform/services/bounded_file.h"
 
 namespace fw {
 
@@ -17,12 +17,12 @@ int BuildList::indexOf(std::string_view name) const {
 
 BuildList BuildList::load(const std::filesystem::path& file, std::string& error) {
     BuildList list;
-    std::ifstream in(file);
-    if (!in) {
-        error = file.string() + ": cannot be read";
+    std::string text, why;
+    if (!readBoundedFile(file, kMaxFileBytes, text, why)) {
+        error = file.string() + ": " + why;
         return list;
     }
-    const auto json = nlohmann::json::parse(in, nullptr, false);
+    const auto json = nlohmann::json::parse(text, nullptr, false);
     if (json.is_discarded() || !json.is_object() || !json.contains("scenes") ||
         !json["scenes"].is_array()) {
         error = file.string() + ": expected {\"scenes\": [{\"name\": ..., \"file\": ...}]}";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -27,6 +28,7 @@ struct BuildList {
         std::filesystem::path file;
     };
     std::vector<Entry> scenes;
+    static constexpr uintmax_t kMaxFileBytes = 64 * 1024;
 
     /// -1 when no scene has that name.
     int indexOf(std::string_view name) const;

@@ -7,10 +7,8 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <sstream>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -22,6 +20,7 @@
 #include "platform/core/material.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_file.h"
+#include "platform/services/bounded_file.h"
 
 namespace fw::scene_loader {
 
@@ -189,6 +188,7 @@ class Loader {
 
     void checkValues();
     bool convert(const FieldCtx& f, const Json& v, Pending& p);
+    bool notPositive(const FieldCtx& f);
     bool objectRef(const FieldCtx& f, std::string_view suffix, const Json& v, Ref& out);
     bool componentRef(const FieldCtx& f, std::string_view suffix, const Json& v, Ref& out);
     bool lacks(const FieldCtx& f, std::string_view suffix, int node, const std::string& what);

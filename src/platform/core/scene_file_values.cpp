@@ -24,6 +24,18 @@ void Loader::checkValues() {
     }
 }
 
+namespace {
+
+bool positiveEnough(const FieldInfo& field, const Vec3& v) {
+    return !field.positive || (v.x > 0 && v.y > 0 && v.z > 0);
+}
+
+}  // namespace
+
+bool Loader::notPositive(const FieldCtx& f) {
+    return fieldFault(f, "", "must be greater than zero");
+}
+
 bool Loader::convert(const FieldCtx& f, const Json& v, Pending& p) {
     auto each = [&](auto read) {
         if (!v.is_array()) return fieldFault(f, "", "expected an array");
@@ -36,12 +48,14 @@ bool Loader::convert(const FieldCtx& f, const Json& v, Pending& p) {
         case FieldKind::Int: {
             int x = 0;
             if (const char* e = readInt(v, x)) return fieldFault(f, "", e);
+            if (!positiveEnough(*f.field, Vec3(float(x)))) return notPositive(f);
             p.value = x;
             return true;
         }
         case FieldKind::Float: {
             float x = 0;
             if (const char* e = readFloat(v, x)) return fieldFault(f, "", e);
+            if (!positiveEnough(*f.field, Vec3(x))) return notPositive(f);
             p.value = x;
             return true;
         }
@@ -56,12 +70,14 @@ bool Loader::convert(const FieldCtx& f, const Json& v, Pending& p) {
         case FieldKind::Vec2: {
             Vec2 x;
             if (!readVec2(v, x)) return fieldFault(f, "", "expected [x, y]");
+            if (!positiveEnough(*f.field, Vec3(x, 1.f))) return notPositive(f);
             p.value = x;
             return true;
         }
         case FieldKind::Vec3: {
             Vec3 x;
             if (!readVec3(v, x)) return fieldFault(f, "", "expected [x, y, z]");
+            if (!positiveEnough(*f.field, x)) return notPositive(f);
             p.value = x;
             return true;
         }

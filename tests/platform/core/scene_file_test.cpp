@@ -603,7 +603,7 @@ TEST_F(SceneFileTest, IncludesComeFromTheFileFolderAndNameTheirOwnFileInFaults) 
 
     SceneLoadResult missing = loadSceneFile(engine, dir.path() / "absent.json", "absent", 1);
     ASSERT_EQ(missing.errors.size(), 1u);
-    EXPECT_NE(missing.errors[0].find("absent.json: cannot read the file"), std::string::npos);
+    EXPECT_NE(missing.errors[0].find("absent.json: cannot be read"), std::string::npos);
 }
 
 std::string repeated(const std::string& unit, size_t n) {
