@@ -40,7 +40,7 @@ BuildList BuildList::load(const std::filesystem::path& file, std::string& error)
     return list;
 }
 
-Engine::Engine(const EngineOptions& options) {
+Engine::Engine(const EngineOptions& options) : sceneFiles_(std::make_unique<SceneFileCache>()) {
     log_.setEcho(options.echoLog);
     warnings_.setEcho(options.echoWarnings);
     store_ = std::make_unique<Store>(options.dataDir, &warnings_);

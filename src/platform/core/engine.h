@@ -20,6 +20,7 @@
 namespace fw {
 
 class Scene;
+class SceneFileCache;
 
 /// The scenes the game can load, by build index and name.
 struct BuildList {
@@ -60,6 +61,8 @@ class Engine {
     AppService& app() { return app_; }
     Input& input() { return input_; }
     Config& config() { return config_; }
+    /// Scene files read and checked so far; loads of them again only build.
+    SceneFileCache& sceneFiles() { return *sceneFiles_; }
 
     // Scenes.
     void setBuildList(BuildList list) { buildList_ = std::move(list); }
@@ -96,6 +99,7 @@ class Engine {
     Config config_;
     std::unique_ptr<Store> store_;
     BuildList buildList_;
+    std::unique_ptr<SceneFileCache> sceneFiles_;
     std::shared_ptr<Scene> scene_;
     int pendingLoad_ = -1;
     std::string pendingName_;

@@ -64,6 +64,7 @@ void substituteDef(Json& def, const std::string& index);
 bool nestedTooDeep(std::string_view text);
 std::string parseErrorText(const Json::parse_error& e);
 bool readFile(const std::filesystem::path& file, std::string& text, std::string& why);
+FieldValue fresh(const FieldValue& v);
 
 struct MaterialDef {
     std::string name;
@@ -146,8 +147,18 @@ class Loader {
     Loader(Engine& engine, std::filesystem::path includeDir)
         : engine_(engine), includeDir_(std::move(includeDir)) {}
 
+    /// Checks and builds once: loadSceneText.
     SceneLoadResult run(std::string_view text, const std::string& label, const std::string& mainKey,
                         std::string name, int buildIndex);
+    /// Reads and checks everything; false when there are faults (faults()).
+    bool check(std::string_view text, const std::string& label, const std::string& mainKey);
+    const std::vector<std::string>& faults() const { return faults_; }
+    /// A new scene from the checked definition; called again, it builds another copy.
+    SceneLoadResult buildResult(const std::string& label, std::string name, int buildIndex);
+    /// Every include read, with the text it held: the definition is good while they still do.
+    const std::vector<std::pair<std::filesystem::path, std::string>>& includesRead() const {
+        return includesRead_;
+    }
 
   private:
     struct FieldCtx {
@@ -202,7 +213,7 @@ class Loader {
               bool (*makeKey)(const Json&, T&));
 
     std::shared_ptr<Scene> build(std::string name, int buildIndex);
-    void patch(Pending& p, Scene& scene);
+    void patch(const Pending& p, FieldValue& value, Scene& scene) const;
     GameObject* objectOf(const Ref& r) const { return r.node < 0 ? nullptr : nodes_[r.node].built; }
     Component* componentOf(const Ref& r) const {
         return r.node < 0 || r.comp < 0 ? nullptr : nodes_[r.node].builtComps[r.comp];
@@ -215,6 +226,7 @@ class Loader {
     bool aborted_ = false;
     size_t spent_ = 0;
 
+    std::vector<std::pair<std::filesystem::path, std::string>> includesRead_;
     std::vector<std::unique_ptr<SourceFile>> files_;
     std::vector<std::unique_ptr<Json>> owned_;
     std::vector<std::string> includeStack_;
