@@ -208,6 +208,7 @@ class Loader {
     bool opTarget(const FieldCtx& f, const std::string& suffix, int node, const Json* script,
                   const Json* op, const Json* arg, Binding& out, Ref& ref);
     bool states(const FieldCtx& f, const Json& v, Pending& p);
+    bool positiveScaleKeys(const FieldCtx& f, const std::string& suffix, const Json& v);
     template <class T>
     bool keys(const FieldCtx& f, const std::string& suffix, const Json& v, std::vector<T>& out,
               bool (*makeKey)(const Json&, T&));

@@ -331,6 +331,17 @@ bool readRotationKey(const Json& k, std::pair<float, Quat>& out) {
     return true;
 }
 
+// A keyed scale of zero would divide by zero in the world pose as a static one would.
+bool Loader::positiveScaleKeys(const FieldCtx& f, const std::string& suffix, const Json& v) {
+    bool ok = true;
+    for (size_t i = 0; v.is_array() && i < v.size(); ++i) {
+        std::pair<float, Vec3> key;
+        if (readKey3(v[i], key) && !(key.second.x > 0 && key.second.y > 0 && key.second.z > 0))
+            ok = fieldFault(f, suffix + "[" + std::to_string(i) + "]", "must be greater than zero");
+    }
+    return ok;
+}
+
 template <class T>
 bool Loader::keys(const FieldCtx& f, const std::string& suffix, const Json& v, std::vector<T>& out,
                   bool (*makeKey)(const Json&, T&)) {
@@ -413,6 +424,7 @@ bool Loader::states(const FieldCtx& f, const Json& v, Pending& p) {
                                  ok;
                         } else if (tk == "scale") {
                             ok = keys(f, ta + ".scale", tv, track.scale, &readKey3) && ok;
+                            ok = positiveScaleKeys(f, ta + ".scale", tv) && ok;
                         } else {
                             ok = fieldFault(f, ta, "unknown key " + inQuotes(tk));
                         }

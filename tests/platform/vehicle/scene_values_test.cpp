@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/core/animator.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene_file.h"
 #include "platform/ui/ui_components.h"
@@ -25,6 +26,7 @@ std::string cartWith(const std::string& type, const std::string& field) {
 TEST(SceneValues, ZeroOrNegativeSizesAreLoadErrorsNamingFileObjectAndField) {
     registerVehicleComponents();
     registerUiComponents();
+    registerCoreComponents();
     Engine engine(EngineOptions{{}, false, false});
     struct Case {
         const char* what;
@@ -62,6 +64,10 @@ TEST(SceneValues, ZeroOrNegativeSizesAreLoadErrorsNamingFileObjectAndField) {
         {"zero-width rect", cartWith("UiRect", R"("size": [0, 40])"),
          "farm.json: Cart: UiRect.size: "},
         {"zero font", cartWith("Text", R"("fontSize": 0)"), "farm.json: Cart: Text.fontSize: "},
+        {"keyed zero scale",
+         cartWith("Animator", R"("states": {"Pop": {"length": 1, "tracks": [{"target": "Wheel",
+                      "scale": [[0, 1, 1, 1], [1, 1, 0, 1]]}]}})"),
+         "farm.json: Cart: Animator.states.Pop.tracks[0].scale[1]: "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
