@@ -26,7 +26,9 @@ void Loader::fault(bool quiet, std::string line) {
 bool Loader::spend(size_t bytes, const std::string& label) {
     spent_ += bytes;
     if (spent_ <= kMaxBudget) return true;
-    if (!aborted_) fault(false, label + ": scene too large after prefabs and repetition");
+    if (!aborted_)
+        fault(false, label + ": scene too large after prefabs and repetition (over the " +
+                         sizeText(kMaxBudget) + " limit)");
     aborted_ = true;
     return false;
 }

@@ -683,6 +683,11 @@ TEST_F(SceneFileTest, AdversarialInputsFailCleanly) {
             EXPECT_LT(e.size(), 2000u);
         }
     }
+    const SceneLoadResult copies = load(cases.back().second);
+    EXPECT_NE(copies.message().find("case.json: scene too large after prefabs and repetition "
+                                    "(over the 128 MB limit)"),
+              std::string::npos)
+        << copies.message().substr(0, 300);
 }
 
 TEST_F(SceneFileTest, DuplicateNamesAreAllowedAndEmptyTextIsAnEmptyScene) {
