@@ -381,7 +381,7 @@ std::shared_ptr<Scene> Loader::build(std::string name, int buildIndex) {
         if (n.tag) o.setTag(*n.tag);
         if (!n.active) o.setActive(false);
         o.setLocalPosition(n.position);
-        o.setLocalRotation(quatFromEulerDegrees(n.rotation));
+        o.setLocalRotation(n.turn);
         o.setLocalScale(n.scale);
         for (const CompDef& cd : n.comps) {
             Component& c = o.addComponent(cd.info->create(), *cd.info);
@@ -419,6 +419,8 @@ bool Loader::check(std::string_view text, const std::string& label, const std::s
             sceneNodes_ = nodes_.size();
             checkUnusedPrefabs();
             checkValues();
+            for (size_t i = 0; i < sceneNodes_ && faults_.empty(); ++i)
+                nodes_[i].turn = quatFromEulerDegrees(nodes_[i].rotation);
         }
     } catch (const std::exception& e) {
         faults_.push_back(label + ": cannot load: " + e.what());

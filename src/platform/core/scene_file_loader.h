@@ -108,6 +108,7 @@ struct Node {
     const std::string* tag = nullptr;  // into the definition, which outlives the build
     bool active = true;
     Vec3 position{0.f}, rotation{0.f}, scale{1.f};
+    Quat turn{1.f, 0.f, 0.f, 0.f};  // rotation, worked out once for every build
     int parent = -1;
     std::vector<int> children;
     std::vector<CompDef> comps;
