@@ -43,9 +43,9 @@ class LevelRun {
     Outcome outcome() const {
         Scene& s = *engine_.scene();
         GamePlayController* gc = GamePlayController::Instance.get();
-        if ((gc && gc->finishes) || live(s.find("VehicleCanvas/CompletePanel")))
+        if ((gc && gc->finishes) || live(s.find("OutcomeCanvas/CompletePanel")))
             return Outcome::Complete;
-        if ((gc && gc->fail) || live(s.find("VehicleCanvas/failPanel")) ||
+        if ((gc && gc->fail) || live(s.find("OutcomeCanvas/failPanel")) ||
             live(s.find("TpcCanvas/failPanel")))
             return Outcome::Failed;
         return Outcome::Playing;

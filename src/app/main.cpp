@@ -1,56 +1,79 @@
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/autoplay.h"
+#include "app/display_check.h"
 #include "app/game_classes.h"
 #include "app/options.h"
+#include "app/paths.h"
+#include "app/run_summary.h"
+#include "app/state_digest.h"
+#include "app/state_dump.h"
 #include "app/step_script.h"
 #include "app/window_loop.h"
-#include "platform/audio/clip_synth.h"
-#include "app/state_dump.h"
 #include "front/MenuController.h"
 #include "front/register_front.h"
 #include "gameplay/chosen_vehicle.h"
+#include "platform/audio/clip_synth.h"
 #include "platform/core/engine.h"
 #include "platform/core/registration.h"
+#include "platform/store/store.h"
 
 #ifndef FW_ASSET_DIR
 #define FW_ASSET_DIR "."
+#endif
+#ifndef FW_ASSETS_FROM_BINARY
+#define FW_ASSETS_FROM_BINARY "../share/fieldwork"
 #endif
 
 namespace fw::app {
 
 namespace {
 
-std::filesystem::path defaultDataDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
-        return std::filesystem::path(xdg) / "fieldwork";
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return std::filesystem::path(home) / ".local" / "share" / "fieldwork";
-    return {};
-}
+// Registrations hold scenes; on every way out they let go before the engine they point into.
+struct RegistrationReset {
+    RegistrationReset() = default;
+    RegistrationReset(const RegistrationReset&) = delete;
+    RegistrationReset& operator=(const RegistrationReset&) = delete;
+    ~RegistrationReset() { RegistrationBase::resetAll(); }
+};
 
-std::filesystem::path assetDir(const Options& o) {
-    if (!o.assetDir.empty()) return o.assetDir;
-    if (const char* env = std::getenv("FIELDWORK_ASSETS"); env && *env) return env;
-    return FW_ASSET_DIR;
-}
+// What the run needs from outside files, all read before the store is opened.
+struct Inputs {
+    std::filesystem::path assets;
+    BuildList buildList;
+    std::optional<StepScript> steps;
+};
 
-// False when the game's data cannot be found: nothing could be played.
-bool prepare(Engine& engine, const Options& o) {
-    const std::filesystem::path assets = assetDir(o);
+// A missing step script is a wrong argument (2); missing game data, a broken install (1).
+std::optional<Inputs> readInputs(const Options& o, int& code) {
+    Inputs in;
+    const std::filesystem::path exe = executableDir();
+    in.assets = findAssets({o.assetDir, std::getenv("FIELDWORK_ASSETS"),
+                            exe.empty() ? exe : exe / FW_ASSETS_FROM_BINARY, FW_ASSET_DIR});
     std::string error;
-    BuildList list = BuildList::load(assets / "scenes" / "build_list.json", error);
-    if (!error.empty()) {
-        std::fprintf(stderr, "fieldwork: %s\n", error.c_str());
-        return false;
+    in.buildList = BuildList::load(in.assets / "scenes" / "build_list.json", error);
+    code = 1;
+    if (error.empty() && !o.stepScript.empty()) {
+        in.steps = StepScript::load(o.stepScript, error);
+        code = 2;
     }
-    engine.setBuildList(std::move(list));
-    if (!engine.config().load(assets / "config" / "settings.json", error))
+    if (error.empty()) return in;
+    std::fprintf(stderr, "fieldwork: %s\n", error.c_str());
+    return std::nullopt;
+}
+
+void prepare(Engine& engine, Inputs& in) {
+    engine.setBuildList(std::move(in.buildList));
+    std::string error;
+    if (!engine.config().load(in.assets / "config" / "settings.json", error))
         engine.warnings().warn("settings: " + error);
-    return true;
+    if (engine.store().startedEmpty())
+        std::fprintf(stderr, "fieldwork: no saved progress yet; a new game starts in %s\n",
+                     engine.store().file().parent_path().c_str());
 }
 
 // The values that outlive the menu scene, as the gameplay scene reads them (null: none chosen).
@@ -71,7 +94,7 @@ bool openFirstScene(Engine& engine, const Options& o) {
     return engine.loadSceneNow(2);
 }
 
-int runHeadless(Engine& engine, const Options& o) {
+int runHeadless(Engine& engine, const Options& o, const std::optional<StepScript>& steps) {
     constexpr double kFrame = 1.0 / 60.0;
     auto keepGoing = [&] {
         if (engine.app().quitRequested()) return false;
@@ -80,25 +103,62 @@ int runHeadless(Engine& engine, const Options& o) {
         return true;
     };
     auto frame = [&] { engine.frame(kFrame); };
-    if (!o.stepScript.empty()) {
+    int code = 0;
+    if (steps) {
         std::string error;
-        auto script = StepScript::load(o.stepScript, error);
-        if (!script) {
+        if (!runSteps(*steps, engine, frame, keepGoing, error)) {
             std::fprintf(stderr, "fieldwork: %s\n", error.c_str());
-            return 2;
+            code = 1;
         }
-        if (!runSteps(*script, engine, frame, keepGoing, error)) {
-            std::fprintf(stderr, "fieldwork: %s\n", error.c_str());
-            return 1;
-        }
-        return 0;
+    } else {
+        if (!o.frames && !o.seconds)
+            std::fprintf(stderr,
+                         "fieldwork: running headless until the game quits "
+                         "(--seconds or --frames stop it sooner)\n");
+        while (keepGoing()) frame();
     }
-    if (!o.frames && !o.seconds)
-        std::fprintf(stderr,
-                     "fieldwork: running headless until the game quits "
-                     "(--seconds or --frames stop it sooner)\n");
-    while (keepGoing()) frame();
-    return 0;
+    std::printf("%s\n", runSummary(engine).c_str());
+    return code;
+}
+
+WindowOptions windowOptions(const Options& o) {
+    WindowOptions wo;
+    wo.fullscreen = o.fullscreen;
+    wo.noAds = o.noAds;
+    wo.screenshot = o.screenshot;
+    wo.screenshotAt = o.screenshotAt;
+    wo.seconds = o.seconds;
+    wo.frames = o.frames;
+    wo.stepScript = o.stepScript;
+    return wo;
+}
+
+int play(const Options& o, Inputs& in) {
+    registerGameClasses();
+    addDumpSection("memory", frontSection);
+    EngineOptions eo;
+    eo.dataDir = o.dataDir.empty()
+                     ? defaultDataDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"))
+                     : o.dataDir;
+    Engine engine(eo);
+    const RegistrationReset reset;
+    prepare(engine, in);
+    // The window makes the clips; headless only needs their lengths.
+    if (o.headless || o.autoplay) registerClipLengths();
+    if (o.autoplay) {
+        if (o.digest) printDigestsOfEndingScenes(engine, stdout);
+        const int code = runAutoplay(engine, o.autoplayLevels, o.vehicle, stdout);
+        if (o.digest) printFinalDigest(engine, stdout);
+        std::printf("%s\n", runSummary(engine).c_str());
+        return code;
+    }
+    if (!openFirstScene(engine, o)) {
+        std::fprintf(stderr, "fieldwork: the first scene did not load:\n%s\n",
+                     engine.lastLoadError().c_str());
+        return 1;
+    }
+    if (o.headless) return runHeadless(engine, o, in.steps);
+    return runWindow(engine, windowOptions(o));
 }
 
 int run(const std::vector<std::string>& args) {
@@ -112,44 +172,17 @@ int run(const std::vector<std::string>& args) {
         std::fputs(usage().c_str(), stdout);
         return 0;
     }
-    registerGameClasses();
-    addDumpSection("memory", frontSection);
-    EngineOptions eo;
-    eo.dataDir = options->dataDir.empty() ? defaultDataDir() : options->dataDir;
     int code = 0;
-    {
-        Engine engine(eo);
-        if (!prepare(engine, *options)) return 1;
-        if (options->autoplay) {
-            registerClipLengths();
-            code = runAutoplay(engine, options->autoplayLevels, options->vehicle, stdout);
-            RegistrationBase::resetAll();
-            return code;
-        }
-        if (!openFirstScene(engine, *options)) {
-            std::fprintf(stderr, "fieldwork: the first scene did not load:\n%s\n",
-                         engine.lastLoadError().c_str());
-            return 1;
-        }
-        if (options->headless) {
-            // The window makes the clips; headless only needs their lengths.
-            registerClipLengths();
-            code = runHeadless(engine, *options);
-        } else {
-            WindowOptions wo;
-            wo.fullscreen = options->fullscreen;
-            wo.noAds = options->noAds;
-            wo.screenshot = options->screenshot;
-            wo.screenshotAt = options->screenshotAt;
-            wo.seconds = options->seconds;
-            wo.frames = options->frames;
-            wo.stepScript = options->stepScript;
-            code = runWindow(engine, wo);
-        }
-        // Registrations hold scenes; they go before the engine they point into.
-        RegistrationBase::resetAll();
+    auto inputs = readInputs(*options, code);
+    if (!inputs) return code;
+    if (!options->headless && !options->autoplay && !displayUsable(error)) {
+        std::fprintf(stderr,
+                     "fieldwork: cannot open the game window: %s; play without a window "
+                     "with --headless or --autoplay\n",
+                     error.c_str());
+        return 2;
     }
-    return code;
+    return play(*options, *inputs);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <map>
 
 namespace fw::app {
 
@@ -27,7 +28,10 @@ std::string usage() {
     return "usage: fieldwork [options]\n"
            "  --headless          run without window and sound, at a fixed 1/60 s frame\n"
            "  --data-dir DIR      keep the stored progress in DIR\n"
-           "  --assets DIR        read scenes/ and config/ from DIR\n"
+           "                        (default $XDG_DATA_HOME/fieldwork or "
+           "~/.local/share/fieldwork)\n"
+           "  --assets DIR        read scenes/ and config/ from DIR (default $FIELDWORK_ASSETS,\n"
+           "                        else the installed data, else the source tree)\n"
            "  --seconds S         stop after S seconds of game time\n"
            "  --frames N          stop after N frames\n"
            "  --level N           open level N (1 to 10) straight away, without the menu\n"
@@ -35,6 +39,8 @@ std::string usage() {
            "  --autoplay          let the built-in driver play the levels, headless, and print\n"
            "                        one line per level: outcome, game time, coins\n"
            "  --levels LIST       the levels it plays, like 2,3 or 2-5 (default 1-10)\n"
+           "  --digest            with --autoplay: print \"state SCENE DIGEST\" as each scene\n"
+           "                        ends, a fingerprint of the objects, store, ads and log\n"
            "  --script FILE       run the steps in FILE against the live game:\n"
            "                        wait SECONDS | click OBJECT-PATH | slide OBJECT-PATH VALUE |\n"
            "                        key NAME | set-int KEY VALUE | set-float KEY VALUE |\n"
@@ -42,20 +48,38 @@ std::string usage() {
            "  --fullscreen        open the window full screen (F11 toggles)\n"
            "  --windowed          open it in a window (the default)\n"
            "  --no-ads            hide the advertising placeholders\n"
-           "  --screenshot FILE   save a PNG of the window at --at SECONDS of game time, then exit\n"
+           "  --screenshot FILE   save a PNG of the window at --at SECONDS of game time, then "
+           "exit\n"
            "  --at SECONDS        when to take the screenshot (default 0)\n"
            "  --help              show this text\n";
+}
+
+// --fullscreen and --windowed are one choice: the second of them would silently win.
+std::string flagName(const std::string& arg) {
+    if (arg == "-h") return "--help";
+    if (arg == "--windowed") return "--fullscreen";
+    return arg;
 }
 
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
     Options o;
     bool sawVehicle = false;
     bool sawLevels = false;
+    std::map<std::string, std::string> seen;  // each flag as first given
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        if (const auto [it, fresh] = seen.emplace(flagName(a), a); !fresh && a.starts_with("-")) {
+            error = it->second == a ? a + " is given twice" : a + " goes against " + it->second;
+            return std::nullopt;
+        }
         auto value = [&](const char* what) -> const std::string* {
             if (i + 1 >= args.size()) {
                 error = a + " needs " + what;
+                return nullptr;
+            }
+            // An empty folder or file would quietly mean the default or nothing at all.
+            if (args[i + 1].empty()) {
+                error = a + " needs " + what + ", not an empty text";
                 return nullptr;
             }
             return &args[++i];
@@ -114,6 +138,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             if (!v) return std::nullopt;
             if (!parseLevelList(*v, o.autoplayLevels, error)) return std::nullopt;
             sawLevels = true;
+        } else if (a == "--digest") {
+            o.digest = true;
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
         } else if (a == "--windowed") {
@@ -148,6 +174,14 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     }
     if (sawLevels && !o.autoplay) {
         error = "--levels goes with --autoplay";
+        return std::nullopt;
+    }
+    if (o.digest && !o.autoplay) {
+        error = "--digest goes with --autoplay";
+        return std::nullopt;
+    }
+    if (!o.screenshot.empty() && o.headless) {
+        error = "--screenshot needs the window; it goes without --headless";
         return std::nullopt;
     }
     if (o.autoplay && (o.level || !o.stepScript.empty())) {

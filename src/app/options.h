@@ -19,12 +19,13 @@ struct Options {
     std::optional<int> level;  // open this level straight away, 1 to 10
     int vehicle = 0;           // with this tractor, 0 to 3
     bool fullscreen = false;
-    bool noAds = false;               // ad placeholders hidden; the calls are still recorded
+    bool noAds = false;                // ad placeholders hidden; the calls are still recorded
     std::filesystem::path screenshot;  // a PNG of the window once game time reaches screenshotAt
     double screenshotAt = 0;
     // The built-in driver plays these levels, in this order.
     bool autoplay = false;
     std::vector<int> autoplayLevels{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    bool digest = false;  // with autoplay: a state digest of each scene as it ends
 };
 
 /// Parses argv; on a wrong argument returns nullopt and sets `error` to a one-line message.

@@ -1,6 +1,7 @@
 #include "app/window_loop.h"
 
 #include "app/shortcuts.h"
+#include "app/sound_quiet.h"
 
 #include <SDL.h>
 #include <backends/imgui_impl_opengl3.h>
@@ -378,6 +379,7 @@ bool GameWindow::open(const WindowOptions& o, std::string& error) {
     }
 
     registerClipLengths();
+    quietSoundLibrary();
     std::string audioError;
     if (!I.audio.open(audioError))
         I.engine.warnings().warn("sound: no audio device (" + audioError +

@@ -8,6 +8,8 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/store/store.h"
 #include "platform/vehicle/driving_controls.h"
+#include "platform/vehicle/vehicle_controller.h"
+#include "platform/vehicle/vehicle_system.h"
 #include "tractor/playerScript.h"
 
 using namespace fw;
@@ -128,7 +130,7 @@ void GamePlayController::update() {
 }
 
 void GamePlayController::LevelComplete() {
-    if (decided()) return;
+    if (finishes) return;  // a time-out before does not take the win away
     ads().HideTopBanner();
     ads().ShowBottomLeftRectangleBanner();
     ads().ShowInterstitial();
@@ -143,7 +145,8 @@ void GamePlayController::LevelComplete() {
 
 void GamePlayController::LevelFail() {
     setTimeScale(1);
-    if (decided()) return;
+    // A won level is never reported as lost.
+    if (fail || finishes) return;
     ads().ShowBottomLeftRectangleBanner();
     fail = true;
     setActive(failPanel, true, "failPanel");
@@ -184,13 +187,21 @@ void GamePlayController::freezeTractor(bool frozen) {
         body->setKinematic(frozen);
 }
 
+// The vehicle the player drives, which is the tractor until the harvester takes over (level 7's
+// harvest, level 8): pausing must stop what the player is driving.
+void GamePlayController::freezeDriven(bool frozen) {
+    const auto* vehicles = scene().findSystem<VehicleSystem>();
+    VehicleController* driven = vehicles ? vehicles->driven() : nullptr;
+    if (Rigidbody* body = driven ? driven->body() : nullptr) body->setKinematic(frozen);
+}
+
 void GamePlayController::PAUSEbutton() {
     ads().HideTopBanner();
     ads().ShowInterstitial();
     ads().ShowBottomLeftRectangleBanner();
     playClick();
     setActive(PausePanel, true, "PausePanel");
-    freezeTractor(true);
+    freezeDriven(true);
 }
 
 void GamePlayController::RESUMEbutton() {
@@ -198,7 +209,7 @@ void GamePlayController::RESUMEbutton() {
     ads().HideBottomLeftBanner();
     playClick();
     setActive(PausePanel, false, "PausePanel");
-    freezeTractor(false);
+    freezeDriven(false);
 }
 
 void GamePlayController::ChangeControl() {

@@ -73,9 +73,7 @@ class GamePlayController : public fw::Script {
     void applyVolumes();
     void playClick();
     void freezeTractor(bool frozen);
+    void freezeDriven(bool frozen);
     // Presents the tractor of vehicle k with its slide scene; T0 ... T3 are its four runs.
     fw::Routine presentTractor(int k);
-    // The first outcome of a load stands: once won the level is never shown as lost, and the
-    // reverse.
-    bool decided() const { return finishes || fail; }
 };

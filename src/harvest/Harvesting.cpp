@@ -96,6 +96,9 @@ void Harvesting::onTriggerExit(Collider&) {
 
 Routine Harvesting::stayIn(Collider* touched) {
     if (!touched->object().compareTag("effecton") || MenuController::levelNo != 8) co_return;
+    // The harvest ends with the level: the harvester stands frozen in the field after it.
+    const GamePlayController* gc = GamePlayController::Instance.get();
+    if (gc && gc->finishes) co_return;
     if (Rigidbody* b = body()) b->setLinearDrag(0.07f);
     showBar(true);
     playFront("harvestFrontDown");

@@ -8,8 +8,9 @@ using namespace fw;
 void MovingArrows::describe(Describer<MovingArrows>&) {}
 
 void MovingArrows::update() {
-    // Game time, so the arrows stand still while the game is paused; never wrapped, the texture
-    // repeats. All strips follow the same clock and scroll in step.
+    // Game time: the arrows stand still only when the clock does, and pausing leaves it running,
+    // so they scroll on behind the pause panel. Never wrapped, the texture repeats; all strips
+    // follow the same clock and scroll in step.
     const float t = float(time().gameTime());
     if (auto* r = componentOf<MeshRenderer>(&object(), "MeshRenderer"))
         if (Material* m = r->material()) m->setTextureOffset("_MainTex", Vec2(-0.15f * t, 0.f));

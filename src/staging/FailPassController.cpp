@@ -156,6 +156,8 @@ Routine FailPassController::entry(Collider* entered) {
             co_await waitSeconds(5);
             endScene(4, false);
             complete();
+            // The harvester's controller lit its own particles but is not the registered one.
+            setActive(finishparticles, false, "finishparticles");
             if (FailPassController* live = instance.require(*this, "FailPassController"))
                 setActive(live->finishparticles, false, "finishparticles");
             break;

@@ -39,8 +39,16 @@ TEST(CommandLine, WrongArgumentsGiveAClearMessageAndExitCode2) {
         {"--frames -3", "--frames needs a whole number of frames"},
         {"--seconds abc", "--seconds needs a number of seconds"},
         {"--data-dir", "--data-dir needs a folder"},
+        {"--data-dir ''", "--data-dir needs a folder, not an empty text"},
+        {"--script ''", "--script needs a file, not an empty text"},
+        {"--headless --frames 3 --headless", "--headless is given twice"},
+        {"--level 2 --level 3", "--level is given twice"},
+        {"--fullscreen --windowed", "--windowed goes against --fullscreen"},
+        {"--windowed --fullscreen", "--fullscreen goes against --windowed"},
+        {"--screenshot shot.png --headless", "--screenshot needs the window"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
         const GameRun r = runGame(c.args);
         EXPECT_EQ(r.code, 2) << c.args;
         EXPECT_NE(r.output.find(c.message), std::string::npos) << c.args << "\n" << r.output;
@@ -61,11 +69,14 @@ TEST(CommandLine, HeadlessRunForTenFramesExitsCleanly) {
     EXPECT_EQ(r.code, 0) << r.output;
 }
 
-TEST(CommandLine, MissingGameDataIsAClearFailure) {
+TEST(CommandLine, MissingGameDataIsAClearFailureThatMakesNoStore) {
     TempDir dir;
-    const GameRun r = runGame("--headless --frames 1 --assets " + dir.path().string());
+    const fs::path data = dir.path() / "data";
+    const GameRun r = runGame("--headless --frames 1 --assets " +
+                              (dir.path() / "nowhere").string() + " --data-dir " + data.string());
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.output.find("build_list.json: cannot be read"), std::string::npos) << r.output;
+    EXPECT_FALSE(fs::exists(data));
 }
 
 TEST(StepScripts, BadLinesAreErrorsWithTheirLineNumber) {
@@ -144,6 +155,7 @@ TEST(StepScripts, BadScriptFileExitsWith2BeforeRunning) {
     const GameRun r = runGame(gameArgs(dir) + " --script " + steps.string());
     EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.output.find("steps.txt:2: unknown step \"fly\""), std::string::npos) << r.output;
+    EXPECT_FALSE(fs::exists(dir.path() / "data"));  // checked before the store was opened
 }
 
 nlohmann::json readJson(const fs::path& file) {

@@ -23,7 +23,7 @@ class Handover : public CutSceneFixture {
 TEST_F(Handover, ThePresentationOfVehicle2FlashesShowsItsSceneAndBringsTheTractor) {
     atTheCounter(2);
     ASSERT_FALSE(active("Tractors/Tractor3"));  // hidden when the ride began
-    object("VehicleCanvas/failPanel").setActive(true);
+    object("OutcomeCanvas/failPanel").setActive(true);
     auto& body = component<Rigidbody>("Tractors/Tractor3");
     body.setKinematic(true);
     const int clicks = sound("click").playCount();
@@ -32,7 +32,7 @@ TEST_F(Handover, ThePresentationOfVehicle2FlashesShowsItsSceneAndBringsTheTracto
     EXPECT_EQ(sound("click").playCount(), clicks + 1);
     EXPECT_FALSE(active("ShowroomCanvas/VehicleShowPanel"));
     EXPECT_TRUE(live("VehicleCanvas"));
-    EXPECT_FALSE(active("VehicleCanvas/failPanel"));
+    EXPECT_FALSE(active("OutcomeCanvas/failPanel"));
     EXPECT_FALSE(body.isKinematic());
 
     const std::string black = "TpcOverlays/TPCcanvasblackscreenoff";

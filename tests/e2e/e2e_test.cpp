@@ -89,6 +89,7 @@ TEST(Autoplay, WrongLevelListsExitWithCode2) {
         {"--headless --autoplay --levels 2,,3", "not \"2,,3\""},
         {"--headless --autoplay --levels", "--levels needs a list of levels"},
         {"--headless --levels 2", "--levels goes with --autoplay"},
+        {"--headless --digest", "--digest goes with --autoplay"},
         {"--headless --autoplay --level 2", "--autoplay chooses its own levels"},
         {"--headless --autoplay --vehicle 4", "--vehicle needs a whole number from 0 to 3"},
     };

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "cutscenes/CutSceneController.h"
 #include "gameplay_fixture.h"
 #include "platform/core/scene_file.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/render/render_components.h"
 #include "platform/vehicle/driving_controls.h"
 #include "staging/GamePlayTimeCounter.h"
 #include "tractor/playerScript.h"
@@ -10,7 +12,17 @@
 namespace fw::test {
 namespace {
 
-class Gameplay : public GameplayFixture {};
+class Gameplay : public GameplayFixture {
+  protected:
+    // Frames stepped until the object is live, or -1 within 30 s.
+    int stepUntilLive(const std::string& path) {
+        for (int n = 1; n <= framesFor(30); ++n) {
+            step();
+            if (live(path)) return n;
+        }
+        return -1;
+    }
+};
 
 TEST_F(Gameplay, CompletionPaysOnceAndRaisesTheProgressMarkerByTheRule) {
     struct Case {
@@ -36,26 +48,33 @@ TEST_F(Gameplay, CompletionPaysOnceAndRaisesTheProgressMarkerByTheRule) {
         EXPECT_EQ(engine.store().getInt("levels"), c.expected);
         EXPECT_EQ(engine.ads().count("ShowInterstitial"), interstitials + 1);
         // Shown on the driving screen, which level 1 only brings up once the tractor is boarded.
-        EXPECT_TRUE(object("VehicleCanvas/CompletePanel").activeSelf());
+        EXPECT_TRUE(object("OutcomeCanvas/CompletePanel").activeSelf());
         engine.store().setInt("levels", 0);
     }
 }
 
-TEST_F(Gameplay, TheFirstOutcomeOfALoadStands) {
+// A won level is never reported as lost; a time-out does not take a later win away, and the
+// complete panel then stands over the fail panel.
+TEST_F(Gameplay, AWinStandsAndATimeOutDoesNotPreventALaterWin) {
     openLevel(3, 0);
     step();
     controller().LevelComplete();
+    const int banners = engine.ads().count("ShowBottomLeftRectangleBanner");
     controller().LevelFail();
-    EXPECT_TRUE(live("VehicleCanvas/CompletePanel"));
-    EXPECT_FALSE(live("VehicleCanvas/failPanel"));  // a won level is never shown as lost
+    EXPECT_TRUE(drawn("OutcomeCanvas/CompletePanel"));
+    EXPECT_FALSE(live("OutcomeCanvas/failPanel"));
+    EXPECT_FALSE(controller().fail);
+    EXPECT_EQ(engine.ads().count("ShowBottomLeftRectangleBanner"), banners);
 
     openLevel(3, 0);
     step();
     controller().LevelFail();
+    EXPECT_TRUE(drawn("OutcomeCanvas/failPanel"));
     controller().LevelComplete();
-    EXPECT_TRUE(live("VehicleCanvas/failPanel"));
-    EXPECT_FALSE(live("VehicleCanvas/CompletePanel"));
-    EXPECT_EQ(engine.store().getInt("Coin"), 1000);  // only the first load's win paid
+    EXPECT_TRUE(live("OutcomeCanvas/failPanel"));
+    EXPECT_TRUE(drawn("OutcomeCanvas/CompletePanel"));
+    EXPECT_TRUE(paintedOver("OutcomeCanvas/CompletePanel", "OutcomeCanvas/failPanel"));
+    EXPECT_EQ(engine.store().getInt("Coin"), 2000);  // both loads' wins paid
     EXPECT_EQ(engine.store().getInt("levels"), 4);
 }
 
@@ -71,7 +90,7 @@ TEST_F(Gameplay, CountdownShowsMinutesAndSecondsOfGameTime) {
 
     openLevel(2, 0);
     step();
-    EXPECT_EQ(text("VehicleCanvas/levelTime"), "04:39");  // 280 s less the first frame
+    EXPECT_EQ(text("CountdownCanvas/levelTime"), "04:39");  // 280 s less the first frame
     EXPECT_EQ(text("VehicleCanvas/Lnumber"), "2");
 }
 
@@ -86,12 +105,12 @@ TEST_F(Gameplay, RunningOutOfTimeFailsTheLevelExactly2point1SecondsLater) {
         ++frames;
     }
     EXPECT_NEAR(frames, framesFor(280), 2);
-    EXPECT_FALSE(live("VehicleCanvas/failPanel"));
+    EXPECT_FALSE(live("OutcomeCanvas/failPanel"));
     step(framesFor(2.1) - 1);
-    EXPECT_FALSE(live("VehicleCanvas/failPanel"));
-    EXPECT_EQ(text("VehicleCanvas/levelTime").find("-01:-0"), 0u);  // counts on below zero
+    EXPECT_FALSE(live("OutcomeCanvas/failPanel"));
+    EXPECT_EQ(text("CountdownCanvas/levelTime").find("-01:-0"), 0u);  // counts on below zero
     step(1);
-    EXPECT_TRUE(live("VehicleCanvas/failPanel"));
+    EXPECT_TRUE(live("OutcomeCanvas/failPanel"));
     EXPECT_TRUE(controller().fail);
     EXPECT_EQ(engine.ads().count("ShowBottomLeftRectangleBanner"), 1);
     runFor(5);
@@ -118,13 +137,13 @@ TEST_F(Gameplay, RestartKeepsTheLevelAndTheRewardAlreadyStored) {
     openLevel(5, 2);
     step();
     controller().LevelComplete();
-    press("VehicleCanvas/CompletePanel/Box/Restart");
+    press("OutcomeCanvas/CompletePanel/Box/Restart");
     EXPECT_EQ(scene().buildIndex(), 2);  // the load waits for the end of the frame
     step(2);  // the reloaded level opens its driving screen in its first frame
     EXPECT_EQ(MenuController::levelNo, 5);
     EXPECT_EQ(engine.store().getInt("Coin"), 1000);
     EXPECT_FALSE(controller().finishes);
-    EXPECT_FALSE(live("VehicleCanvas/CompletePanel"));
+    EXPECT_FALSE(live("OutcomeCanvas/CompletePanel"));
     press("VehicleCanvas/PauseButton");
     press("VehicleCanvas/PausePanel/Box/Home");
     step();
@@ -146,12 +165,53 @@ TEST_F(Gameplay, PauseFreezesTheTractorButNotTheClock) {
               (std::vector<std::string>{"HideTopBanner", "ShowInterstitial",
                                         "ShowBottomLeftRectangleBanner"}));
     EXPECT_TRUE(sound("click").isPlaying());
+    auto arrows = [&] {
+        return component<MeshRenderer>("Levels/Level2/Arrows/Strip0")
+            .drawnMaterial()
+            ->textureOffset("_MainTex")
+            .x;
+    };
+    const float scrolled = arrows();
     runFor(1);
-    EXPECT_EQ(text("VehicleCanvas/levelTime"), "04:38");  // the countdown goes on
+    EXPECT_EQ(text("CountdownCanvas/levelTime"), "04:38");  // the countdown goes on
+    EXPECT_NEAR(arrows(), scrolled - 0.15f, 1e-3f);         // and the guide arrows scroll on
     EXPECT_EQ(engine.time().timeScale, 1.f);
     press("VehicleCanvas/PausePanel/Box/Resume");
     EXPECT_FALSE(live("VehicleCanvas/PausePanel"));
     EXPECT_FALSE(body->isKinematic());
+}
+
+// Pause stops whatever the player drives: the tractor, or the harvester once it has taken over.
+TEST_F(Gameplay, PauseStopsTheVehicleThePlayerDrives) {
+    struct Case {
+        int level;
+        bool harvestBegins;  // level 7's station hands the driving to the harvester
+        const char* driven;
+    };
+    const Case cases[] = {
+        {2, false, "Tractors/Tractor2"}, {8, false, "Harvester"}, {7, true, "Harvester"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.level));
+        openLevel(c.level, 1);
+        ASSERT_GT(stepUntilLive("VehicleControls"), 0);
+        if (c.harvestBegins) {
+            CutSceneController::Instance.get()->harvestON();
+            runFor(0.2);
+        }
+        engine.input().setAxis("throttle", 1);
+        runFor(2);
+        const Vec3 moving = object(c.driven).position();
+        runFor(0.5);
+        ASSERT_GT(glm::length(object(c.driven).position() - moving), 1.f);
+        press("VehicleCanvas/PauseButton");
+        const Vec3 paused = object(c.driven).position();
+        runFor(2);
+        EXPECT_LT(glm::length(object(c.driven).position() - paused), 0.01f);
+        press("VehicleCanvas/PausePanel/Box/Resume");
+        runFor(2);
+        EXPECT_GT(glm::length(object(c.driven).position() - paused), 1.f);
+        engine.input().setAxis("throttle", 0);
+    }
 }
 
 TEST_F(Gameplay, ControlMusicAndHornSwitchesAlternate) {

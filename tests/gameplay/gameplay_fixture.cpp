@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "app/game_classes.h"
+#include "support/ui_view.h"
 
 namespace fw::test {
 
@@ -43,6 +44,14 @@ void GameplayFixture::openLevel(int level, int vehicle, float music, float effec
 
 GamePlayController& GameplayFixture::controller() const {
     return component<GamePlayController>("GameController");
+}
+
+bool GameplayFixture::drawn(const std::string& path) const {
+    return UiView(scene()).drawn(object(path));
+}
+
+bool GameplayFixture::paintedOver(const std::string& over, const std::string& under) const {
+    return UiView(scene()).paintedOver(object(over), object(under));
 }
 
 bool GameplayFixture::requested(const std::string& request) const {

@@ -84,7 +84,7 @@ TEST_F(GameplayScript, FromTheMenuIntoLevel2PauseResumeRestartAndHome) {
     EXPECT_TRUE(live(level, "Levels/Level2"));
     for (int k : {1, 3, 10}) EXPECT_FALSE(live(level, "Levels/Level" + std::to_string(k)));
     EXPECT_EQ(level["texts"]["VehicleCanvas/Lnumber"], "2");
-    EXPECT_EQ(level["texts"]["VehicleCanvas/levelTime"],
+    EXPECT_EQ(level["texts"]["CountdownCanvas/levelTime"],
               "04:39");  // half a second of the level played
     ASSERT_TRUE(live(level, "Tractors/Tractor1"));
     const auto& start = (*find(level, "StartPoints/Start2"))["position"];
@@ -94,12 +94,12 @@ TEST_F(GameplayScript, FromTheMenuIntoLevel2PauseResumeRestartAndHome) {
 
     const json paused = dump("paused.json");
     EXPECT_TRUE(live(paused, "VehicleCanvas/PausePanel"));
-    EXPECT_EQ(paused["texts"]["VehicleCanvas/levelTime"], "04:38");  // the clock goes on
+    EXPECT_EQ(paused["texts"]["CountdownCanvas/levelTime"], "04:38");  // the clock goes on
 
     const json restarted = dump("restarted.json");
     EXPECT_EQ(restarted["scene"]["index"], 2);
     EXPECT_FALSE(live(restarted, "VehicleCanvas/PausePanel"));
-    EXPECT_EQ(restarted["texts"]["VehicleCanvas/levelTime"], "04:39");
+    EXPECT_EQ(restarted["texts"]["CountdownCanvas/levelTime"], "04:39");
     EXPECT_TRUE(live(restarted, "Levels/Level2"));
 
     const json home = dump("home.json");

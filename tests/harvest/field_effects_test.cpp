@@ -100,10 +100,10 @@ TEST_F(TexturePatches, TheSeventeenthEntryFillsTheSharedBarAndCompletesTheLevel)
         driveTo(away());
     }
     EXPECT_NEAR(fillbar->fillAmount(), 0.96f, 1e-5f);
-    EXPECT_FALSE(live("VehicleCanvas/CompletePanel"));
+    EXPECT_FALSE(live("OutcomeCanvas/CompletePanel"));
     driveTo(patchAt(0));
     EXPECT_FLOAT_EQ(fillbar->fillAmount(), 1.f);
-    EXPECT_TRUE(live("VehicleCanvas/CompletePanel"));
+    EXPECT_TRUE(live("OutcomeCanvas/CompletePanel"));
     EXPECT_EQ(engine.store().getInt("Coin"), coins + 1000);
     // A later entry asks again; the level is paid once.
     driveTo(away());
@@ -136,7 +136,7 @@ TEST_F(FieldEffects, GuideArrowsScrollWithGameTimeOnTheirOwnMaterial) {
 
 class Arrows : public GameplayFixture {};
 
-TEST_F(Arrows, AStripScrollsAtPointFifteenWidthsASecondAndStandsStillWhilePaused) {
+TEST_F(Arrows, AStripScrollsAtPointFifteenWidthsASecondAndStandsStillWithTheClock) {
     // The gameplay controller would put the time scale back to 1 every frame: a bare scene.
     auto& s = newScene();
     Material strips;

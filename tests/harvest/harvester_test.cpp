@@ -19,7 +19,7 @@ class Harvester : public HarvestFixture {
         harvester().setRotation(quatFromEulerDegrees(Vec3(0, 90, 0)));
     }
     bool barShown() const { return live("Harvester/JobHud/parentfillbar/Fillbar"); }
-    bool completed() const { return live("VehicleCanvas/CompletePanel"); }
+    bool completed() const { return live("OutcomeCanvas/CompletePanel"); }
 };
 
 TEST_F(Harvester, Level8IsHarvestedInFirstPersonFromTheStart) {
@@ -92,8 +92,11 @@ TEST_F(Harvester, TwentyPatchesFillTheBarExactlyAndCompleteTheLevelOnce) {
     EXPECT_EQ(engine.store().getInt("Coin"), coins + 1000);
     EXPECT_EQ(engine.store().getInt("levels"), 9);
 
+    // The frozen harvester stands on in the field: the complete panel stays alone.
     runFor(3);
     EXPECT_EQ(engine.store().getInt("Coin"), coins + 1000);
+    EXPECT_FALSE(live("Harvester/JobHud/parentfillbar"));
+    EXPECT_TRUE(drawn("OutcomeCanvas/CompletePanel"));
 }
 
 TEST_F(Harvester, AFullBarWaitsForTheHarvesterToBeBackInTheField) {

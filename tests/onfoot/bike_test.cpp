@@ -109,8 +109,26 @@ TEST_F(Riding, GettingOffHandsTheRigOverAtOnceAndFadesForThreeSeconds) {
 
 TEST_F(Riding, AFailZoneShowsTheFailPanelAndStopsTheBikeSound) {
     moveInto(kBike, level + "Pond");
-    EXPECT_TRUE(object("VehicleCanvas/failPanel").activeSelf());
+    EXPECT_TRUE(drawn("OutcomeCanvas/failPanel"));  // over the riding screen
     EXPECT_FALSE(object("BikeLevel1/BikeSounds").activeSelf());
+}
+
+class RidingFromTheStart : public OnFootFixture {};
+
+// Throttle held from the start of level 1: the bike waits through the train scenes and the
+// instructions, and rides once the riding controls are up.
+TEST_F(RidingFromTheStart, HeldThrottleWaitsForTheRidingControls) {
+    openLevel(1, 1);
+    engine.input().setAxis("throttle", 1);
+    const Vec3 start = object(kBike).position();
+    auto ridden = [&] {
+        const Vec3 d = object(kBike).position() - start;
+        return glm::length(Vec2(d.x, d.z));  // it settles onto the ground meanwhile
+    };
+    ASSERT_GT(stepUntil([&] { return live("bikeControlsss"); }, framesFor(30)), framesFor(25));
+    EXPECT_LT(ridden(), 0.05f);
+    runFor(2);
+    EXPECT_GT(ridden(), 2.f);
 }
 
 }  // namespace

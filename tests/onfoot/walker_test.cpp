@@ -198,10 +198,10 @@ TEST_F(Spraying, TheFinishCompletesTheLevelFourSecondsLater) {
     step(30);
     EXPECT_TRUE(animating("GrassL4"));
     step(209);
-    EXPECT_FALSE(object("VehicleCanvas/CompletePanel").activeSelf());
+    EXPECT_FALSE(object("OutcomeCanvas/CompletePanel").activeSelf());
     EXPECT_TRUE(live("L3Oblects/L3Oblects7"));
     step();
-    EXPECT_TRUE(object("VehicleCanvas/CompletePanel").activeSelf());
+    EXPECT_TRUE(object("OutcomeCanvas/CompletePanel").activeSelf());
     EXPECT_FALSE(live("L3Oblects/L3Oblects7"));
 }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include "tractor_fixture.h"
 
 namespace fw::test {
@@ -118,6 +121,55 @@ TEST_F(Contacts, TheSheepAppearAtOnceInLevel10) {
     EXPECT_TRUE(live("Levels/Level10/L102arrows"));
     EXPECT_FALSE(live("Levels/Level10/L101arrows"));
     EXPECT_FALSE(body().isKinematic());
+}
+
+// Timed contact sequences, stage by stage: which objects are switched on from each stage's
+// start to its end, checked two frames inside both ends so that an order or a wait that is off
+// shows.
+TEST_F(Contacts, TimedSequencesSwitchTheirObjectsStageByStage) {
+    struct Stage {
+        double until;       // seconds after the touch
+        const char* shown;  // one '1' or '0' per object of the case
+    };
+    struct Case {
+        const char* name;
+        int level;
+        const char* station;
+        std::vector<std::string> objects;
+        std::vector<Stage> stages;
+    };
+    const Case cases[] = {
+        {"store gate: 5 + 2 + 2 + 2 + 2 s",
+         6,
+         "Levels/Level6/StoreYard/StoreGate",
+         {"L3Oblects/L3Oblects0", "Overlays/BlackScreen", "L3Oblects/L3Oblects5",
+          "L3Oblects/L3Oblects6", "VehicleControls"},
+         {{5, "10000"}, {7, "01000"}, {9, "00100"}, {11, "00010"}, {13, "01000"}, {15, "00001"}}},
+        {"level 7's harvest: 5 + 1.2 + 5 s",
+         7,
+         "Levels/Level7/Station",
+         {"MidScenes/MidScenes5", "Overlays/BlackScreen", "Harvester",
+          "Tractors/Tractor2/finishparticles", "MidScenes/MidScenes6", "Levels/Level7/L7finish"},
+         {{5, "100000"}, {6.2, "010000"}, {11.2, "001110"}, {13, "001001"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openLevel(c.level, 1);
+        runFor(8);
+        ASSERT_GT(touch(c.station, [&] { return body().isKinematic(); }), 0);
+        const uint64_t touched = engine.time().frameCount() - 1;  // the frame of the contact
+        double from = 0;
+        for (const Stage& st : c.stages) {
+            for (double t : {from + 2 * kFrame, st.until - 2 * kFrame}) {
+                step(int(touched + uint64_t(std::lround(t / kFrame)) - engine.time().frameCount()));
+                SCOPED_TRACE("at " + std::to_string(t) + " s");
+                for (size_t i = 0; i < c.objects.size(); ++i)
+                    EXPECT_EQ(object(c.objects[i]).activeSelf(), st.shown[i] == '1')
+                        << c.objects[i];
+            }
+            from = st.until;
+        }
+    }
 }
 
 TEST_F(Contacts, AStationOutsideItsLevelsDoesNothing) {

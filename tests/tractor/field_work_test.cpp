@@ -82,9 +82,9 @@ TEST_F(FieldWork, TwentyPatchesPloughTheFieldAndTheLevelIsPaidOnceSixSecondsLate
     EXPECT_FALSE(live("VehicleCamera"));
 
     step(359);
-    EXPECT_FALSE(live("VehicleCanvas/CompletePanel"));
+    EXPECT_FALSE(live("OutcomeCanvas/CompletePanel"));
     step();
-    EXPECT_TRUE(live("VehicleCanvas/CompletePanel"));
+    EXPECT_TRUE(live("OutcomeCanvas/CompletePanel"));
     EXPECT_EQ(engine.store().getInt("Coin"), 1000);
     EXPECT_EQ(engine.store().getInt("levels"), 3);
     runFor(7);
@@ -145,9 +145,9 @@ TEST_F(FieldWork, SeedingFillsTheBarAndThenShowsTheFieldView) {
     EXPECT_FALSE(object("Levels/Level3/L4Finish").activeSelf());
     EXPECT_TRUE(live("Levels/Level3/sunderLarkiL4"));
     step(899);
-    EXPECT_FALSE(live("VehicleCanvas/CompletePanel"));
+    EXPECT_FALSE(live("OutcomeCanvas/CompletePanel"));
     step();
-    EXPECT_TRUE(live("VehicleCanvas/CompletePanel"));
+    EXPECT_TRUE(live("OutcomeCanvas/CompletePanel"));
     EXPECT_FALSE(live("EndScenes/EndScenes2"));
 }
 

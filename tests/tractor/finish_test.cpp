@@ -12,12 +12,12 @@ TEST_F(Finish, AFailZoneFreezesTheTractorAndShowsTheFailPanelOnly) {
     openLevel(5, 0);
     runFor(8);
     moveTo("Levels/Level5/Pond");
-    EXPECT_TRUE(live("VehicleCanvas/failPanel"));
+    EXPECT_TRUE(live("OutcomeCanvas/failPanel"));
     EXPECT_TRUE(body().isKinematic());
     EXPECT_FALSE(controller().fail);  // not the time-out failure: the countdown goes on
-    const std::string before = text("VehicleCanvas/levelTime");
+    const std::string before = text("CountdownCanvas/levelTime");
     runFor(2);
-    EXPECT_NE(text("VehicleCanvas/levelTime"), before);
+    EXPECT_NE(text("CountdownCanvas/levelTime"), before);
 }
 
 TEST_F(Finish, Level2FinishOnlyGoesAway) {
@@ -27,7 +27,7 @@ TEST_F(Finish, Level2FinishOnlyGoesAway) {
     EXPECT_FALSE(object("Levels/Level2/Finish").activeSelf());
     EXPECT_FALSE(body().isKinematic());
     runFor(10);
-    EXPECT_FALSE(live("VehicleCanvas/CompletePanel"));
+    EXPECT_FALSE(live("OutcomeCanvas/CompletePanel"));
     EXPECT_TRUE(live("VehicleControls"));
 }
 
@@ -42,9 +42,9 @@ TEST_F(Finish, Level1IsCompleteSevenPointSixSecondsAfterTheFinish) {
     EXPECT_FALSE(object("Levels/Level1/Finish").activeSelf());
     EXPECT_TRUE(body().isKinematic());
     step(455);  // 0.5 + 0.1 + 1.5 + 4 + 1.5 s
-    EXPECT_FALSE(live("VehicleCanvas/CompletePanel"));
+    EXPECT_FALSE(live("OutcomeCanvas/CompletePanel"));
     step();
-    EXPECT_TRUE(live("VehicleCanvas/CompletePanel"));
+    EXPECT_TRUE(live("OutcomeCanvas/CompletePanel"));
 }
 
 TEST_F(Finish, Level9EndsWithTheChosenTractorsEndSceneFor17Seconds) {
@@ -70,14 +70,31 @@ TEST_F(Finish, Level9EndsWithTheChosenTractorsEndSceneFor17Seconds) {
     for (int k = 5; k < 8; ++k) EXPECT_FALSE(live("EndScenes/EndScenes" + std::to_string(k)));
     step(1049);
     EXPECT_TRUE(live("EndScenes/EndScenes8"));
-    EXPECT_FALSE(live("VehicleCanvas/CompletePanel"));
+    EXPECT_FALSE(live("OutcomeCanvas/CompletePanel"));
     step();
     EXPECT_FALSE(live("EndScenes/EndScenes8"));
-    EXPECT_TRUE(live("VehicleCanvas/CompletePanel"));
+    EXPECT_TRUE(live("OutcomeCanvas/CompletePanel"));
     // Standing in the finish that came back does not play the ending again.
     runFor(20);
     EXPECT_FALSE(live("EndScenes/EndScenes8"));
     EXPECT_EQ(engine.store().getInt("Coin"), 1000);
+}
+
+TEST_F(Finish, Level7EndsWithTheHarvesterAndItsParticlesGoOut) {
+    openLevel(7, 1);
+    runFor(8);
+    tractor().setPosition(object("Levels/Level7/Station").position() + Vec3(0, 0.2f, 0));
+    // 5 + 1.2 + 5 s of the harvest scenes, then the harvester takes over.
+    ASSERT_GT(stepUntil([&] { return live("Levels/Level7/L7finish"); }, framesFor(12)), 0);
+    runFor(0.5);
+    ASSERT_TRUE(live("VehicleControls"));
+    object("Harvester").setPosition(object("Levels/Level7/L7finish").position() + Vec3(0, 0.2f, 0));
+    ASSERT_GT(stepUntil([&] { return live("EndScenes/EndScenes4"); }, 10), 0);
+    EXPECT_TRUE(live("Harvester/finishparticles"));
+    runFor(5);
+    EXPECT_TRUE(drawn("OutcomeCanvas/CompletePanel"));
+    EXPECT_FALSE(live("Harvester/finishparticles"));
+    EXPECT_FALSE(live("Tractors/Tractor2/finishparticles"));
 }
 
 TEST_F(Finish, Levels6And10PassAtOnce) {
@@ -88,7 +105,7 @@ TEST_F(Finish, Levels6And10PassAtOnce) {
         if (level == 6) object("Levels/Level6/L6finish").setActive(true);
         const std::string zone = level == 6 ? "Levels/Level6/L6finish" : "Levels/Level10/Finish";
         tractor().setPosition(object(zone).position() + Vec3(0, 0.2f, 0));
-        ASSERT_GT(stepUntil([&] { return live("VehicleCanvas/CompletePanel"); }, 10), 0);
+        ASSERT_GT(stepUntil([&] { return live("OutcomeCanvas/CompletePanel"); }, 10), 0);
         EXPECT_TRUE(body().isKinematic());
         EXPECT_TRUE(live("Tractors/Tractor1/finishparticles"));
     }

@@ -79,7 +79,7 @@ TEST_F(TractorSetUp, AFullBarOutsideLevel2IsNotAPloughedField) {
     step();
     script().Fillbar->setFillAmount(1);
     runFor(7);
-    EXPECT_FALSE(live("VehicleCanvas/CompletePanel"));
+    EXPECT_FALSE(live("OutcomeCanvas/CompletePanel"));
     EXPECT_FLOAT_EQ(fill(), 1.f);
 }
 
@@ -100,6 +100,16 @@ TEST_F(TractorSetUp, EveryCallOfTheSceneOperationsStartsOneMoreRun) {
     script().WaitAndPipeaimOff();
     runFor(8);  // without a harvester in the level, only warnings
     EXPECT_TRUE(live("Tractors/Tractor1"));
+}
+
+TEST_F(TractorSetUp, ThePipeStopsUnloading7AndAHalfSecondsAfterTheSceneAsks) {
+    openLevel(9, 2);
+    step();
+    const std::string pipe = "HarvesyBody/cropThroughPipe";
+    component<Animator>(pipe).play("harvestCropThrough");
+    script().WaitAndPipeaimOff();
+    const int frames = stepUntil([&] { return state(pipe) == "harvestCropThroughOff"; }, 600);
+    EXPECT_NEAR(frames, framesFor(7.5), 1);
 }
 
 }  // namespace

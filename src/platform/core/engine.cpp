@@ -84,6 +84,7 @@ bool Engine::loadSceneNow(std::string_view name) {
 }
 
 void Engine::installScene(std::shared_ptr<Scene> scene) {
+    if (scene_ && beforeSceneEnds_) beforeSceneEnds_(*scene_);
     if (scene_) scene_->unload();
     // Registrations may keep the old scene alive; everything else lets go here.
     scene_ = std::move(scene);

@@ -80,6 +80,8 @@ class Engine {
     const std::string& lastLoadError() const { return lastLoadError_; }
     /// Every load request so far, as "index name", for the state dump and tests.
     const std::vector<std::string>& loadRequests() const { return loadRequests_; }
+    /// Called with the current scene just before another one replaces it (state digests).
+    void setBeforeSceneEnds(std::function<void(Scene&)> f) { beforeSceneEnds_ = std::move(f); }
 
     /// One frame of `realDt` seconds: start steps, physics, per-frame steps, routines, delayed
     /// calls, systems, late steps, drawing, then a requested scene load.
@@ -105,6 +107,7 @@ class Engine {
     std::string pendingName_;
     std::string lastLoadError_;
     std::vector<std::string> loadRequests_;
+    std::function<void(Scene&)> beforeSceneEnds_;
 };
 
 }  // namespace fw

@@ -360,8 +360,8 @@ void Store::openDir(const fs::path& dir) {
     if (first.outcome == Outcome::Ready) {
         db_ = first.db;
         file_ = file;
-        if (first.created)
-            warn("store: no saved progress yet in " + file_.string() + "; starting empty");
+        // A first start is the normal state, not a fault: the game says so, not the warnings.
+        startedEmpty_ = first.created;
         return;
     }
 

@@ -44,6 +44,8 @@ class Store {
     std::vector<Entry> entries() const;
     /// The file in use, empty when in memory.
     const std::filesystem::path& file() const { return file_; }
+    /// True when the file was made just now: nothing has ever been saved there.
+    bool startedEmpty() const { return startedEmpty_; }
 
   private:
     void openDir(const std::filesystem::path& dir);
@@ -55,6 +57,7 @@ class Store {
     std::filesystem::path file_;
     sqlite3* db_ = nullptr;
     Warnings* warnings_ = nullptr;
+    bool startedEmpty_ = false;
 };
 
 }  // namespace fw

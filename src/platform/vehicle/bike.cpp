@@ -8,6 +8,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/vehicle/driving_controls.h"
 #include "platform/vehicle/follow_math.h"
 
 namespace fw {
@@ -19,7 +20,8 @@ void Bike::describe(Describer<Bike>& d) {
         .field("brakeDeceleration", &Bike::brakeDeceleration)
         .field("rollingResistance", &Bike::rollingResistance)
         .field("turnRate", &Bike::turnRate)
-        .field("steerSpeed", &Bike::steerSpeed);
+        .field("steerSpeed", &Bike::steerSpeed)
+        .field("controls", &Bike::controls);
 }
 
 void Bike::setAutopilotInput(const DriveCommand& command) {
@@ -45,7 +47,7 @@ void Bike::beforePhysicsStep(double dt) {
     DriveCommand c{0, 1, 0};  // nobody riding: brake
     if (autopilotThisStep()) {
         c = autopilot_;
-    } else if (isLive()) {
+    } else if (rigControlsLive(*this, controls)) {
         const Input& in = engine().input();
         c = {in.axis(axes::kThrottle), in.axis(axes::kBrake), in.axis(axes::kSteer)};
     }

@@ -15,7 +15,7 @@ class Describer;
 /// the axes "throttle", "brake" and "steer" (or by the autopilot). It is an arcade ride: the
 /// forward speed is the body's, raised or lowered each step, sideways slip is removed and it
 /// turns at a rate that grows with speed. It stays upright (only yaw is free, friction 0).
-/// It reads input while it is live; made kinematic it freezes where it is.
+/// It reads input only while its rig's `controls` are up; made kinematic it freezes where it is.
 class Bike : public UprightMover {
   public:
     float maxSpeed = 11.f;     // m/s
@@ -23,8 +23,9 @@ class Bike : public UprightMover {
     float acceleration = 4.f;  // m/s²
     float brakeDeceleration = 8.f;
     float rollingResistance = 1.f;
-    float turnRate = 70.f;   // degrees per second at full steer, once rolling
-    float steerSpeed = 3.f;  // full lock per second
+    float turnRate = 70.f;           // degrees per second at full steer, once rolling
+    float steerSpeed = 3.f;          // full lock per second
+    GameObject* controls = nullptr;  // the riding controls: input counts only while they are up
 
     /// The command for the coming step only.
     void setAutopilotInput(const DriveCommand& command);

@@ -1,6 +1,7 @@
 #include "platform/vehicle/driving_controls.h"
 
 #include "platform/core/class_info.h"
+#include "platform/core/game_object.h"
 #include "platform/core/scene.h"
 #include "platform/vehicle/vehicle_system.h"
 
@@ -20,6 +21,10 @@ void SetMobileControlScheme(int scheme) {
 }
 int mobileControlScheme() {
     return DrivingControls::mobileControlScheme();
+}
+
+bool rigControlsLive(const Component& mover, const GameObject* controls) {
+    return mover.isLive() && controls && controls->activeInHierarchy();
 }
 
 void DrivingControls::describe(Describer<DrivingControls>&) {}

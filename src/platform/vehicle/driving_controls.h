@@ -30,4 +30,9 @@ class DrivingControls : public Component {
 void SetMobileControlScheme(int scheme);
 int mobileControlScheme();
 
+/// The one rule by which player input reaches a mover (vehicle, walker or bike): only while the
+/// mover is live and `controls`, the controls object of its rig, is active in the hierarchy. A
+/// mover without one takes no player input, so a rig that is down never moves.
+bool rigControlsLive(const Component& mover, const GameObject* controls);
+
 }  // namespace fw

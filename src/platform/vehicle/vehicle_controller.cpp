@@ -10,6 +10,7 @@
 #include "platform/physics/bullet_math.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/solid_ray.h"
+#include "platform/vehicle/driving_controls.h"
 #include "platform/vehicle/vehicle_system.h"
 
 namespace fw {
@@ -43,7 +44,8 @@ void VehicleController::describe(Describer<VehicleController>& d) {
         .field("suspensionStiffness", &VehicleController::suspensionStiffness)
         .field("frictionSlip", &VehicleController::frictionSlip)
         .field("seat", &VehicleController::seat)
-        .field("wheels", &VehicleController::wheels);
+        .field("wheels", &VehicleController::wheels)
+        .field("controls", &VehicleController::controls);
 }
 
 void VehicleController::onLoaded() {
@@ -128,7 +130,8 @@ DriveCommand VehicleController::chooseCommand() {
     if (!enabled()) return {0, 1, 0};  // switched off: no input, brake to a stop
     if (autopilotStep_ == world_->stepCount()) return autopilot_;
     const VehicleSystem* s = scene().findSystem<VehicleSystem>();
-    if (isLive() && s && s->driven() == this && s->playerControls()) {
+    // The vehicles share one set of controls: only the driven one takes them.
+    if (s && s->driven() == this && rigControlsLive(*this, controls)) {
         const Input& in = engine().input();
         horn_ = in.button(buttons::kHorn);
         return {in.axis(axes::kThrottle), in.axis(axes::kBrake), in.axis(axes::kSteer)};

@@ -24,8 +24,9 @@ class Rigidbody;
 /// which are then turned and spun to match).
 ///
 /// Each step it takes one command: the autopilot's if it gave one for this step, else the
-/// player's axes while this is the driven vehicle and a DrivingControls is live, else none
-/// (brake held). Switched off (setEnabled(false)) it takes no command at all and brakes to a stop.
+/// player's axes while this is the driven vehicle and its rig's `controls` are up
+/// (rigControlsLive), else none (brake held). Switched off (setEnabled(false)) it takes no command
+/// at all and brakes to a stop.
 class VehicleController : public Component, public PhysicsStepListener {
   public:
     float acceleration = 3.f;        // m/s² at full throttle
@@ -44,6 +45,7 @@ class VehicleController : public Component, public PhysicsStepListener {
     float frictionSlip = 4.f;
     Vec3 seat{0.f, 2.f, 0.f};  // driver's eyes in the vehicle's frame (first-person camera)
     std::vector<GameObject*> wheels;
+    GameObject* controls = nullptr;  // the driving controls: input counts only while they are up
 
     VehicleController();
     ~VehicleController() override;

@@ -24,7 +24,7 @@ class VehicleSystem : public SceneSystem {
     /// A vehicle switched off stays the driven one (the camera keeps following it as it brakes);
     /// it just takes no input.
     VehicleController* driven() const;
-    /// A DrivingControls is live: the player's input drives the driven vehicle.
+    /// A DrivingControls is live: a rig with on-screen driving controls (vehicle or bike) is up.
     bool playerControls() const { return !controls_.empty(); }
     /// The live follow camera aimed at `target`, if any.
     FollowCamera* followCameraOf(const GameObject& target) const;

@@ -8,6 +8,7 @@
 #include "platform/core/scene.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/vehicle/drive_command.h"
+#include "platform/vehicle/driving_controls.h"
 #include "platform/vehicle/follow_math.h"
 #include "platform/vehicle/vehicle_camera.h"
 #include "platform/vehicle/vehicle_system.h"
@@ -49,7 +50,7 @@ void Walker::beforePhysicsStep(double dt) {
     Vec3 move(0.f);
     if (autopilotThisStep())
         move = autopilotMove_;
-    else if (isLive() && (!controls || controls->activeInHierarchy()))
+    else if (rigControlsLive(*this, controls))
         move = playerMove();
     const Vec3 v = body_->velocity();
     const Vec3 flat(v.x, 0.f, v.z);

@@ -22,8 +22,8 @@ class Walker : public UprightMover {
     float acceleration = 15.f;     // m/s², towards the wanted velocity
     float turnSpeed = 540.f;       // degrees per second
     GameObject* camera = nullptr;  // default: a FollowCamera aimed at this walker, else the world
-    /// The on-screen walking controls: player input counts only while this object is active in
-    /// the hierarchy, so the character stands still while another rig is up. Unset: always.
+    /// The walking controls: player input counts only while they are up (rigControlsLive), so
+    /// the character stands still while another rig is up.
     GameObject* controls = nullptr;
 
     /// A move for the coming step only: a world direction and a share of full speed.

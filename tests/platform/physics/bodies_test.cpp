@@ -144,6 +144,37 @@ TEST_F(Bodies, DrivingIntoItAgainStartsASecondContact) {
     EXPECT_EQ(wallProbe.collisions.size(), 2u);
 }
 
+// Resting boxes lose their contact points now and then: a touch that lapses for up to four
+// physics steps is the same contact; from five steps on, touching again is a new one.
+TEST_F(Bodies, AContactThatLapsesForFewerThanFiveStepsIsTheSameContact) {
+    // Puts the cart against the wall or far from it, step by step.
+    struct Hand : PhysicsStepListener {
+        GameObject* cart = nullptr;
+        int step = 0, awayFrom = 0, awayFor = 0;
+        void beforePhysicsStep(double) override {
+            const bool away = step >= awayFrom && step < awayFrom + awayFor;
+            cart->setPosition(Vec3(away ? -5.f : 1.01f, 0.f, 0.f));  // 1 cm into the wall
+            cart->getComponent<Rigidbody>()->setVelocity(Vec3(0.f));
+            ++step;
+        }
+    };
+    for (int gap : {1, 4, 5, 8}) {
+        SCOPED_TRACE("away for " + std::to_string(gap) + " steps");
+        scene = std::make_shared<Scene>(engine, "test", 0);
+        GameObject& wall = staticBox("Wall", Vec3(2.f, 0.f, 0.f), Vec3(1.f, 4.f, 4.f), false);
+        auto& wallProbe = probe(wall);
+        Hand hand;
+        hand.cart = &bodyBox("Cart", Vec3(-5.f, 0.f, 0.f), Vec3(1.f));
+        hand.awayFrom = 10;
+        hand.awayFor = gap;
+        world().addListener(hand);
+        begin();
+        runUntil([&] { return hand.step >= 30; }, 2);
+        world().removeListener(hand);
+        EXPECT_EQ(wallProbe.collisions.size(), gap < 5 ? 1u : 2u);
+    }
+}
+
 TEST_F(Bodies, AFallingBoxRestsOnTheGround) {
     auto& groundProbe = probe(ground());
     GameObject& crate = bodyBox("Crate", Vec3(0.f, 3.f, 0.f), Vec3(1.f), true);

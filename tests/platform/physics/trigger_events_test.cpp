@@ -159,6 +159,21 @@ TEST_F(TriggerEvents, ACallbackThatDeactivatesTheOtherSideStopsTheRestOfThatEven
     EXPECT_EQ(cartProbe.enters(), 0);
 }
 
+TEST_F(TriggerEvents, ACallbackThatDeactivatesItsOwnObjectStopsTheRestOfThatEvent) {
+    // Two scripts on the zone: the first one's reaction takes the zone out of the world.
+    GameObject& zone = staticBox("Zone", Vec3(0.f), Vec3(2.f), true);
+    auto& first = probe(zone);
+    auto& second = probe(zone);
+    GameObject& cart = bodyBox("Cart", Vec3(0.f), Vec3(1.f));
+    auto& cartProbe = probe(cart);
+    first.onEnter = [&](Collider&) { zone.setActive(false); };
+    begin();
+    frames(3);
+    EXPECT_EQ(first.enters(), 1);
+    EXPECT_EQ(second.enters(), 0);
+    EXPECT_EQ(cartProbe.enters(), 0);
+}
+
 TEST_F(TriggerEvents, MovingAStaticTriggerOntoABodyEntersIt) {
     GameObject& zone = staticBox("Zone", Vec3(10.f, 0.f, 0.f), Vec3(2.f), true);
     auto& zoneProbe = probe(zone);

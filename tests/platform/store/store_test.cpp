@@ -212,17 +212,16 @@ TEST_F(StoreTest, KeysAreExactTextsEvenWhenTheyLookLikeSql) {
     EXPECT_EQ(store.entries().size(), keys.size());
 }
 
-TEST_F(StoreTest, FreshStoreSaysSoOnceAndAReopenIsQuiet) {
+TEST_F(StoreTest, FreshStoreIsNoWarningAndOnlyTheFirstOpenStartsEmpty) {
     const fs::path d = dir("d");
     {
         Store store(d, &warnings);
-        ASSERT_EQ(warnings.entries().size(), 1u);
-        EXPECT_TRUE(warnings.contains("no saved progress"));
-        EXPECT_EQ(warnings.entries()[0].text.find('\n'), std::string::npos);
+        EXPECT_TRUE(store.startedEmpty());
+        EXPECT_TRUE(warnings.entries().empty());
         store.setInt("coins", 5);
     }
-    warnings.clear();
     Store store(d, &warnings);
+    EXPECT_FALSE(store.startedEmpty());
     EXPECT_TRUE(warnings.entries().empty());
     EXPECT_EQ(store.getInt("coins"), 5);
 }

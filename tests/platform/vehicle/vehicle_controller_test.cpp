@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "vehicle_fixture.h"
 
 namespace fw::test {
@@ -209,6 +212,7 @@ TEST_F(Driving, TheBikeFreezesWhenMadeKinematic) {
 TEST_F(Driving, TheBikeRidesOnInputWhileLive) {
     ground();
     GameObject& b = bike(Vec3(0.f, 0.05f, 0.f));
+    controls();
     begin();
     engine.input().setAxis("throttle", 1);
     runFor(3);
@@ -224,6 +228,7 @@ TEST_F(Driving, WalkerMovesRelativeToItsCamera) {
     GameObject& w = walker(Vec3(0.f, 1.f, 0.f), 90);  // facing +X
     GameObject& cam = scene->createObject("WalkerCamera");
     cam.addComponent<FollowCamera>().target = &w;
+    controls();
     begin();
     frames(2);
     EXPECT_NE(cam.getComponent<Camera>(), nullptr);
@@ -235,6 +240,47 @@ TEST_F(Driving, WalkerMovesRelativeToItsCamera) {
     engine.input().setAxis("moveY", 0);
     runFor(1);
     EXPECT_LT(glm::length(w.getComponent<Rigidbody>()->velocity()), 0.1f);
+}
+
+// Input held from the start reaches each mover only while its own rig's controls are up.
+TEST_F(Driving, HeldInputMovesOnlyTheMoverWhoseRigIsUp) {
+    ground();
+    struct Rig {
+        const char* name;
+        GameObject* mover;
+        GameObject** controls;
+    };
+    GameObject& t = tractor("Tractor", Vec3(-10.f, 0.f, 0.f));
+    GameObject& w = walker(Vec3(0.f, 1.f, 0.f));
+    GameObject& b = bike(Vec3(10.f, 0.05f, 0.f));
+    Rig rigs[] = {{"vehicle", &t, &car(t).controls},
+                  {"walker", &w, &w.getComponent<Walker>()->controls},
+                  {"bike", &b, &b.getComponent<Bike>()->controls}};
+    for (Rig& r : rigs) {
+        *r.controls = &scene->createObject(std::string(r.name) + "Controls");
+        (*r.controls)->setActive(false);
+    }
+    begin();
+    frames(30);
+    engine.input().setAxis("throttle", 1);
+    engine.input().setAxis("moveY", 1);
+    for (const Rig& up : rigs) {
+        SCOPED_TRACE(up.name);
+        std::vector<float> z0;
+        for (const Rig& r : rigs) z0.push_back(r.mover->position().z);
+        (*up.controls)->setActive(true);
+        runFor(2);
+        (*up.controls)->setActive(false);
+        runFor(3);  // down again: it stops where it got to
+        for (size_t i = 0; i < std::size(rigs); ++i) {
+            SCOPED_TRACE(rigs[i].name);
+            const float moved = rigs[i].mover->position().z - z0[i];
+            if (rigs[i].mover == up.mover)
+                EXPECT_GT(moved, 2.f);
+            else
+                EXPECT_NEAR(moved, 0.f, 0.05f);
+        }
+    }
 }
 
 }  // namespace

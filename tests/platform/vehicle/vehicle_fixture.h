@@ -38,7 +38,7 @@ class VehicleFixture : public PhysicsFixture {
         GameObject& chassis = scene->createObject("Body", &t);
         chassis.setLocalPosition(Vec3(0.f, 1.3f, 0.f));
         chassis.addComponent<BoxCollider>().size = Vec3(1.8f, 1.f, 3.6f);
-        t.addComponent<VehicleController>();
+        t.addComponent<VehicleController>().controls = &rig();
         return t;
     }
     GameObject& walker(const Vec3& pos, float yawDegrees = 0) {
@@ -49,7 +49,7 @@ class VehicleFixture : public PhysicsFixture {
         auto& capsule = w.addComponent<CapsuleCollider>();
         capsule.radius = 0.3f;
         capsule.height = 1.8f;
-        w.addComponent<Walker>();
+        w.addComponent<Walker>().controls = &rig();
         return w;
     }
     GameObject& bike(const Vec3& pos) {
@@ -59,7 +59,7 @@ class VehicleFixture : public PhysicsFixture {
         auto& box = b.addComponent<BoxCollider>();
         box.size = Vec3(0.7f, 1.2f, 2.f);
         box.center = Vec3(0.f, 0.6f, 0.f);
-        b.addComponent<Bike>();
+        b.addComponent<Bike>().controls = &rig();
         return b;
     }
     GameObject& point(const std::string& name, const Vec3& pos) {
@@ -67,15 +67,26 @@ class VehicleFixture : public PhysicsFixture {
         p.setPosition(pos);
         return p;
     }
+    /// The controls of the one rig every mover here belongs to: up or down.
     GameObject& controls(bool active = true) {
-        GameObject& c = scene->createObject("DrivingControls");
-        c.addComponent<DrivingControls>();
+        GameObject& c = rig();
         c.setActive(active);
         return c;
+    }
+    GameObject& rig() {
+        if (!rig_) {
+            rig_ = &scene->createObject("DrivingControls");
+            rig_->addComponent<DrivingControls>();
+            rig_->setActive(false);
+        }
+        return *rig_;
     }
     static float flatDistance(const Vec3& a, const Vec3& b) {
         return glm::length(Vec2(a.x - b.x, a.z - b.z));
     }
+
+  private:
+    GameObject* rig_ = nullptr;
 };
 
 }  // namespace fw::test
