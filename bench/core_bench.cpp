@@ -1,8 +1,11 @@
 // Frame-loop costs of the runtime: per-frame dispatch, routine bookkeeping, scene loading.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
@@ -15,13 +18,18 @@ using namespace fw;
 
 constexpr double kFrame = 1.0 / 60.0;
 
+// A timer, a stage and a transform write: the per-frame work a peer engine's busy script does.
 class Busy : public Script {
   public:
-    float acc = 0;
+    float timer = 0;
+    int stage = 0;
     void update() override {
-        // A little work: what a per-frame volume or timer step costs.
-        acc += time().deltaTime * 0.5f;
-        if (acc > 1000.f) acc = 0;
+        timer += time().deltaTime;
+        if (timer > 0.5f) {
+            timer = 0;
+            stage = (stage + 1) % 4;
+        }
+        object().setLocalPosition(Vec3(float(stage), timer, 0));
     }
     static void describe(Describer<Busy>&) {}
 };
@@ -74,76 +82,98 @@ void frameLoop(benchmark::State& state) {
 BENCHMARK(frameLoop<Busy>)->Name("frame/500_busy_scripts_of_5000_objects");
 BENCHMARK(frameLoop<Idle>)->Name("frame/500_empty_scripts_of_5000_objects");
 
-class Waiter : public Script {
+// What a timer does each time it falls due: moves on a stage and writes the transform.
+struct Stage {
+    int stage = 0;
+    long steps = 0;
+    void step(GameObject& o) {
+        stage = (stage + 1) % 4;
+        ++steps;
+        o.setLocalPosition(Vec3(float(stage), 0, 0));
+    }
+};
+
+// A routine on a timer: waits `first`, then steps every `every` seconds.
+class Stager : public Script {
   public:
-    double wait = 1;
-    long resumes = 0;
+    double first = 0, every = 0;
+    Stage work;
     Routine loop() {
+        co_await waitSeconds(first);
         while (true) {
-            co_await waitSeconds(wait);
-            ++resumes;
+            work.step(object());
+            co_await waitSeconds(every);
         }
     }
     void start() override { startRoutine(loop()); }
-    static void describe(Describer<Waiter>&) {}
+    static void describe(Describer<Stager>&) {}
 };
 
-void routines(benchmark::State& state, bool allDue) {
-    ClassRegistry::global().add<Waiter>("Waiter");
+// The same timer written by hand as a per-frame step that keeps its own due time.
+class HandTimer : public Script {
+  public:
+    double first = 0, every = 0, due = 0;
+    Stage work;
+    void start() override { due = time().gameTime() + first; }
+    void update() override {
+        const double now = time().gameTime();
+        if (now + 1e-7 < due) return;
+        due = now + every;
+        work.step(object());
+    }
+    static void describe(Describer<HandTimer>&) {}
+};
+
+// `count` timers. With `period` 0 every timer is due every frame; otherwise each waits
+// `period` frames, their phases spread so that count / period fall due in each frame.
+template <class S>
+void timers(benchmark::State& state, int count, int period) {
+    ClassRegistry::global().add<Stager>("Stager");
+    ClassRegistry::global().add<HandTimer>("HandTimer");
     Engine engine(quiet());
     auto scene = std::make_shared<Scene>(engine, "bench", 0);
-    std::vector<Waiter*> waiters;
-    for (int i = 0; i < 2000; ++i) {
-        auto& w = scene->createObject("w" + std::to_string(i)).addComponent<Waiter>();
-        w.wait = allDue ? 0 : 0.1 + 1.9 * (i % 100) / 99.0;
-        waiters.push_back(&w);
+    std::vector<S*> all;
+    for (int i = 0; i < count; ++i) {
+        auto& s = scene->createObject("t" + std::to_string(i)).template addComponent<S>();
+        s.first = period ? (i % period + 1) * kFrame : 0;
+        s.every = period * kFrame;
+        all.push_back(&s);
     }
     engine.installScene(scene);
-    engine.frame(kFrame);
+    for (int i = 0; i < period + 2; ++i) engine.frame(kFrame);  // past the first waits
+    auto steps = [&] {
+        long n = 0;
+        for (S* s : all) n += s->work.steps;
+        return n;
+    };
+    const long before = steps();
     for (auto _ : state) engine.frame(kFrame);
-    long resumes = 0;
-    for (auto* w : waiters) resumes += w->resumes;
-    state.counters["resumes_per_frame"] = double(resumes) / double(state.iterations() + 1);
-    state.counters["ns_per_routine"] =
-        benchmark::Counter(double(state.iterations()) * 2000,
+    const double perFrame = double(steps() - before) / double(state.iterations());
+    state.counters["steps_per_frame"] = perFrame;
+    state.counters["ns_per_step"] =
+        benchmark::Counter(double(state.iterations()) * perFrame,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
-void routinesWaiting(benchmark::State& s) {
-    routines(s, false);
 }
 void routinesAllDue(benchmark::State& s) {
-    routines(s, true);
+    timers<Stager>(s, 2000, 0);
 }
-BENCHMARK(routinesWaiting)->Name("routines/2000_waiting_0.1_to_2s");
-BENCHMARK(routinesAllDue)->Name("routines/2000_due_every_frame");
-
-// The same work as the all-due case written by hand: a per-frame callback that keeps its own
-// due time and does the routine's work when it falls due.
-void handWrittenCallbacks(benchmark::State& state) {
-    struct Timer {
-        double due = 0;
-        double wait = 0;
-        long resumes = 0;
-    };
-    std::vector<Timer> timers(2000);
-    std::vector<std::function<void(double)>> callbacks;
-    for (auto& t : timers)
-        callbacks.push_back([&t](double now) {
-            if (now + 1e-7 < t.due) return;
-            ++t.resumes;
-            t.due = now + t.wait;
-        });
-    double now = 0;
-    for (auto _ : state) {
-        now += kFrame;
-        for (auto& c : callbacks) c(now);
-    }
-    benchmark::DoNotOptimize(timers.data());
-    state.counters["ns_per_routine"] =
-        benchmark::Counter(double(state.iterations()) * 2000,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+void updatesAllDue(benchmark::State& s) {
+    timers<HandTimer>(s, 2000, 0);
 }
-BENCHMARK(handWrittenCallbacks)->Name("routines/2000_hand_written_callbacks");
+void routines31(benchmark::State& s) {
+    timers<Stager>(s, 31 * 64, 64);
+}
+void updates31(benchmark::State& s) {
+    timers<HandTimer>(s, 31 * 64, 64);
+}
+constexpr const char* kRoutinesAllDue = "routines/2000_due_every_frame";
+constexpr const char* kUpdatesAllDue = "routines/2000_hand_written_updates_due_every_frame";
+constexpr const char* kRoutines31 = "routines/1984_waiting_31_due_per_frame";
+constexpr const char* kUpdates31 = "routines/1984_hand_written_updates_31_due_per_frame";
+BENCHMARK(routinesAllDue)->Name(kRoutinesAllDue);
+BENCHMARK(updatesAllDue)->Name(kUpdatesAllDue);
+BENCHMARK(routines31)->Name(kRoutines31);
+BENCHMARK(updates31)->Name(kUpdates31);
 
 std::string bigSceneText() {
     std::string s = R"({"objects": [)";
@@ -175,6 +205,43 @@ BENCHMARK(loadScene)
     ->Name("scene_file/load_and_validate_5000_objects")
     ->Unit(benchmark::kMillisecond);
 
+/// Prints as usual and keeps each benchmark's time per step (a resume or a due callback).
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    std::map<std::string, double> nsPerStep;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs) {
+            // With repetitions, the median stands for the benchmark.
+            const bool stands = r.run_type == Run::RT_Iteration || r.aggregate_name == "median";
+            auto it = r.counters.find("steps_per_frame");
+            if (stands && it != r.counters.end() && it->second > 0)
+                nsPerStep[r.run_name.str()] = r.GetAdjustedRealTime() / it->second;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+// A peer engine's timer await, measured on this kind of machine.
+constexpr double kPeerTimerAwaitNs = 7800;
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto& t = reporter.nsPerStep;
+    if (t.count(kRoutines31)) {
+        std::printf("resume, all in, at 31 per frame: %.1f ns; the peer's timer await is %.0fx\n",
+                    t.at(kRoutines31), kPeerTimerAwaitNs / t.at(kRoutines31));
+    }
+    if (t.count(kRoutines31) && t.count(kUpdates31))
+        std::printf("31 due per frame, routines / hand-written updates: %.2fx\n",
+                    t.at(kRoutines31) / t.at(kUpdates31));
+    if (t.count(kRoutinesAllDue) && t.count(kUpdatesAllDue))
+        std::printf("all due, resume / in-engine update callback: %.2fx\n",
+                    t.at(kRoutinesAllDue) / t.at(kUpdatesAllDue));
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,19 +1,15 @@
 #include "app/autoplay.h"
 
 #include <charconv>
-#include <cstdlib>
 
+#include "app/autoplay_level.h"
 #include "front/MenuController.h"
-#include "gameplay/GamePlayController.h"
 #include "gameplay/chosen_vehicle.h"
 #include "platform/core/engine.h"
-#include "platform/core/game_object.h"
 #include "platform/core/scene.h"
 #include "platform/store/store.h"
-#include "platform/ui/ui_components.h"
-#include "platform/vehicle/autopilot.h"
-#include "platform/vehicle/vehicle_controller.h"
-#include "platform/vehicle/vehicle_system.h"
+#include "platform/ui/ui_layout.h"
+#include "platform/ui/ui_painter.h"
 
 namespace fw::app {
 
@@ -29,172 +25,34 @@ bool parseLevel(std::string_view text, int& out) {
     return ec == std::errc() && p == end && out >= 1 && out <= 10;
 }
 
-bool live(const GameObject* o) {
-    return o && o->activeInHierarchy();
-}
-
-/// One level being played: the scene's objects it watches and where the route has got to.
-class LevelRun {
+class HeadlessSeat : public Seat {
   public:
-    LevelRun(Engine& engine, int level) : engine_(engine), route_(routeOf(level)) {}
+    explicit HeadlessSeat(Engine& engine) : engine_(engine) {}
 
-    enum class Outcome { Playing, Complete, Failed };
-
-    Outcome outcome() const {
-        Scene& s = *engine_.scene();
-        GamePlayController* gc = GamePlayController::Instance.get();
-        if ((gc && gc->finishes) || live(s.find("OutcomeCanvas/CompletePanel")))
-            return Outcome::Complete;
-        if ((gc && gc->fail) || live(s.find("OutcomeCanvas/failPanel")) ||
-            live(s.find("TpcCanvas/failPanel")))
-            return Outcome::Failed;
-        return Outcome::Playing;
+    bool frame() override {
+        engine_.frame(kFrame);
+        painter_.draw(engine_.scene(), UiLayout(1280, 720), nullptr);
+        return true;
     }
-
-    /// Works on the current leg; called once a frame.
-    void step() {
-        if (std::getenv("FW_AUTOPLAY_TRACE") && engine_.time().frameCount() % 120 == 0 &&
-            leg_ < route_.size()) {
-            const Leg& l = route_[leg_];
-            GameObject* p = playerOn(l.rig);
-            const Vec3 at = p ? p->position() : Vec3(0.f);
-            std::fprintf(stderr, "    %.1f s leg %zu live %d at %.1f %.1f %.1f next %zu\n",
-                         engine_.time().gameTime(), leg_, p != nullptr, at.x, at.y, at.z,
-                         pilot_ ? pilot_->nextWaypoint() : 0);
-        }
-        while (leg_ < route_.size() && stepLeg(route_[leg_])) {
-            trace("done", leg_);
-            ++leg_;
-            legStarted_ = false;
-        }
+    const UiPainter& screen() const override { return painter_; }
+    void touch(long finger, Vec2 at, bool down) override {
+        painter_.beginEvents(engine_.scene());
+        if (down)
+            painter_.pointerDown(finger, at);
+        else
+            painter_.pointerUp(finger, at);
     }
 
   private:
-    Scene& scene() const { return *engine_.scene(); }
-
-    void trace(const char* what, size_t n) const {
-        if (std::getenv("FW_AUTOPLAY_TRACE"))
-            std::fprintf(stderr, "  %.1f s: leg %zu %s\n", engine_.time().gameTime(), n, what);
-    }
-
-    /// The object the player steers through `rig`, null while that rig's controls are off.
-    GameObject* playerOn(Rig rig) const {
-        Scene& s = scene();
-        switch (rig) {
-            case Rig::Vehicle: {
-                auto* vs = s.findSystem<VehicleSystem>();
-                VehicleController* v = vs && vs->playerControls() ? vs->driven() : nullptr;
-                return v && v->isLive() ? &v->object() : nullptr;
-            }
-            case Rig::Walker:
-                return live(s.find("TpcControlls")) ? s.find("L3Oblects/L3Oblects3") : nullptr;
-            case Rig::Bike:
-                return live(s.find("bikeControlsss")) ? s.find("BikeLevel1/Motorbike") : nullptr;
-        }
-        return nullptr;
-    }
-
-    Autopilot& pilot() {
-        if (!pilot_) {
-            GameObject& driver = scene().createObject("Autoplay");
-            pilot_ = &driver.addComponent<Autopilot>();
-            pilot_->setEnabled(false);
-        }
-        return *pilot_;
-    }
-
-    // Marker objects at the leg's points, placed when the leg starts.
-    std::vector<GameObject*> markers(const Leg& leg) {
-        std::vector<GameObject*> out;
-        GameObject* root = scene().find("Autoplay");
-        for (const Waypoint& w : leg.points) {
-            GameObject* at = scene().find(w.path);
-            if (!at) {
-                std::fprintf(stderr, "fieldwork: autoplay: no object \"%s\"\n", w.path.c_str());
-                continue;
-            }
-            GameObject& m = scene().createObject("P" + std::to_string(markerCount_++), root);
-            m.setPosition(at->position() + w.offset);
-            out.push_back(&m);
-        }
-        return out;
-    }
-
-    // The scripts have moved on to what the next leg waits for (the player off the bike, a
-    // panel up): this leg is over wherever it got to.
-    bool handedOver() const { return !nextReadyAtStart_ && nextReady(); }
-
-    bool nextReady() const {
-        if (leg_ + 1 >= route_.size()) return false;
-        const Leg& next = route_[leg_ + 1];
-        switch (next.kind) {
-            case Leg::Kind::Drive:
-                return next.rig != route_[leg_].rig && playerOn(next.rig);
-            case Leg::Kind::Press: {
-                GameObject* o = scene().find(next.path);
-                Button* b = o ? o->getComponent<Button>() : nullptr;
-                return b && b->usable();
-            }
-            case Leg::Kind::WaitActive:
-                return live(scene().find(next.path));
-            case Leg::Kind::Wait:
-                return false;
-        }
-        return false;
-    }
-
-    bool stepLeg(const Leg& leg) {
-        const double now = engine_.time().gameTime();
-        if (!legStarted_) {
-            legStarted_ = true;
-            legStart_ = now;
-            driving_ = false;
-            // Only a change during this leg hands over (level 10's finish is there all along).
-            nextReadyAtStart_ = nextReady();
-        }
-        switch (leg.kind) {
-            case Leg::Kind::Wait:
-                return now - legStart_ + 1e-9 >= leg.seconds;
-            case Leg::Kind::WaitActive:
-                return live(scene().find(leg.path));
-            case Leg::Kind::Press: {
-                GameObject* o = scene().find(leg.path);
-                Button* b = o ? o->getComponent<Button>() : nullptr;
-                return b && b->usable() && b->click();
-            }
-            case Leg::Kind::Drive: {
-                GameObject* player = playerOn(leg.rig);
-                Autopilot& p = pilot();
-                if (!driving_) {
-                    if (!player) return false;
-                    driving_ = true;
-                    trace("drive", leg_);
-                    p.speed = leg.speed;
-                    p.setWaypoints(markers(leg));
-                }
-                // Only the player's live controls move it; a cut scene in between pauses it.
-                p.vehicle = player;
-                p.setEnabled(player != nullptr);
-                if (!p.finished() && !handedOver()) return false;
-                p.setEnabled(false);
-                return true;
-            }
-        }
-        return true;
-    }
-
     Engine& engine_;
-    const std::vector<Leg>& route_;
-    size_t leg_ = 0;
-    bool legStarted_ = false;
-    bool driving_ = false;
-    bool nextReadyAtStart_ = false;
-    double legStart_ = 0;
-    Autopilot* pilot_ = nullptr;
-    int markerCount_ = 0;
+    UiPainter painter_;
 };
 
 }  // namespace
+
+std::unique_ptr<Seat> headlessSeat(Engine& engine) {
+    return std::make_unique<HeadlessSeat>(engine);
+}
 
 bool parseLevelList(const std::string& text, std::vector<int>& levels, std::string& error) {
     levels.clear();
@@ -223,21 +81,26 @@ bool parseLevelList(const std::string& text, std::vector<int>& levels, std::stri
     return true;
 }
 
-int runAutoplay(Engine& engine, const std::vector<int>& levels, int vehicle, std::FILE* out) {
+int runAutoplay(Engine& engine, Seat& seat, const Routes& routes, const std::vector<int>& levels,
+                int vehicle, std::FILE* out) {
+    static const std::vector<Leg> none;
     bool allComplete = true;
     for (int level : levels) {
         MenuController::levelNo = level;
         setVehicleWithoutShowroom(vehicle);
+        engine.input().clear();
         if (!engine.loadSceneNow(2)) {
             std::fprintf(stderr, "fieldwork: the gameplay scene did not load:\n%s\n",
                          engine.lastLoadError().c_str());
             return 1;
         }
+        const auto route = routes.find(level);
         const double start = engine.time().gameTime();
-        LevelRun run(engine, level);
+        const int coinsBefore = int(engine.store().getInt("Coin"));
+        LevelRun run(engine, seat, route == routes.end() ? none : route->second, vehicle);
         const char* said = "stuck";
         while (engine.time().gameTime() - start < kGiveUpAfter) {
-            engine.frame(kFrame);
+            if (!seat.frame()) return 1;
             const auto o = run.outcome();
             if (o != LevelRun::Outcome::Playing) {
                 said = o == LevelRun::Outcome::Complete ? "complete" : "failed";
@@ -246,8 +109,9 @@ int runAutoplay(Engine& engine, const std::vector<int>& levels, int vehicle, std
             run.step();
         }
         if (std::string_view(said) != "complete") allComplete = false;
-        std::fprintf(out, "level %d: %s after %.1f s, coins %d\n", level, said,
-                     engine.time().gameTime() - start, int(engine.store().getInt("Coin")));
+        const int coins = int(engine.store().getInt("Coin"));
+        std::fprintf(out, "level %d: %s after %.1f s, paid %d coins, %d coins in all\n", level,
+                     said, engine.time().gameTime() - start, coins - coinsBefore, coins);
         std::fflush(out);
     }
     return allComplete ? 0 : 1;

@@ -1,50 +1,43 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/autoplay_route.h"
 #include "platform/core/math.h"
 
 namespace fw {
 class Engine;
-}
+class UiPainter;
+}  // namespace fw
 
 namespace fw::app {
 
-/// A point of a route: a scene object's position, moved by `offset` (world axes).
-struct Waypoint {
-    std::string path;
-    Vec3 offset{0.f};
+/// Where the built-in player sits: it sees the screen a player sees and touches it as a
+/// finger does; the game moves on one frame at a time.
+class Seat {
+  public:
+    virtual ~Seat() = default;
+    /// One frame of the game; false once the window was closed.
+    virtual bool frame() = 0;
+    /// The screen as the last frame left it: where each control was drawn.
+    virtual const UiPainter& screen() const = 0;
+    /// A finger down or up at a point of the screen (window pixels), as a touch arrives.
+    virtual void touch(long finger, Vec2 at, bool down) = 0;
 };
 
-/// Who the player steers on a leg.
-enum class Rig { Vehicle, Walker, Bike };
-
-/// One stretch of a level's route, done in order.
-struct Leg {
-    enum class Kind {
-        WaitActive,  // until the object at `path` is active in the hierarchy
-        Press,       // click the button at `path` once it can be pressed
-        Drive,       // steer `rig` through `points` while that rig's controls are live
-        Wait,        // `seconds` of game time
-    };
-    Kind kind = Kind::Wait;
-    std::string path;
-    Rig rig = Rig::Vehicle;
-    std::vector<Waypoint> points;
-    float speed = 5.f;
-    double seconds = 0;
-};
-
-/// The route that plays level n (1 to 10); empty when there is none.
-const std::vector<Leg>& routeOf(int level);
+/// Headless: frames of 1/60 s and the UI laid out, undrawn, on a 1280x720 screen.
+std::unique_ptr<Seat> headlessSeat(Engine& engine);
 
 /// Parses "2,3", "2-5" or a mix of both; levels 1 to 10, in the order given.
 bool parseLevelList(const std::string& text, std::vector<int>& levels, std::string& error);
 
-/// Plays each level in turn from a fresh load of the gameplay scene with the given vehicle and
-/// prints one line per level to `out`. Returns 0 when every level completed, 1 otherwise.
-int runAutoplay(Engine& engine, const std::vector<int>& levels, int vehicle, std::FILE* out);
+/// Plays each level in turn from a fresh load of the gameplay scene with the given vehicle,
+/// following its route, and prints one line per level to `out`: the outcome, the game time,
+/// the coins the level paid and the total. Returns 0 when every level completed, 1 otherwise.
+int runAutoplay(Engine& engine, Seat& seat, const Routes& routes, const std::vector<int>& levels,
+                int vehicle, std::FILE* out);
 
 }  // namespace fw::app

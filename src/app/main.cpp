@@ -13,6 +13,7 @@
 #include "app/state_digest.h"
 #include "app/state_dump.h"
 #include "app/step_script.h"
+#include "app/window_autoplay.h"
 #include "app/window_loop.h"
 #include "front/MenuController.h"
 #include "front/register_front.h"
@@ -94,10 +95,17 @@ bool openFirstScene(Engine& engine, const Options& o) {
     return engine.loadSceneNow(2);
 }
 
+// Headless, nobody could press the error screen's buttons: a failed load ends the run.
+bool loadFailed(const Engine& engine) {
+    if (engine.loadFailure().empty()) return false;
+    std::fprintf(stderr, "fieldwork: a scene did not load:\n%s\n", engine.loadFailure().c_str());
+    return true;
+}
+
 int runHeadless(Engine& engine, const Options& o, const std::optional<StepScript>& steps) {
     constexpr double kFrame = 1.0 / 60.0;
     auto keepGoing = [&] {
-        if (engine.app().quitRequested()) return false;
+        if (engine.app().quitRequested() || !engine.loadFailure().empty()) return false;
         if (o.frames && long(engine.time().frameCount()) >= *o.frames) return false;
         if (o.seconds && engine.time().gameTime() + 1e-9 >= *o.seconds) return false;
         return true;
@@ -117,6 +125,7 @@ int runHeadless(Engine& engine, const Options& o, const std::optional<StepScript
                          "(--seconds or --frames stop it sooner)\n");
         while (keepGoing()) frame();
     }
+    if (loadFailed(engine)) code = 1;
     std::printf("%s\n", runSummary(engine).c_str());
     return code;
 }
@@ -133,6 +142,25 @@ WindowOptions windowOptions(const Options& o) {
     return wo;
 }
 
+// The built-in player: a demo in the game window, or headless where there is no display.
+int autoplay(Engine& engine, const Options& o, const Inputs& in, bool windowed) {
+    Routes routes;
+    std::string error;
+    if (!loadRoutes(in.assets / "scenes" / "autoplay_routes.json", routes, error)) {
+        std::fprintf(stderr, "fieldwork: %s\n", error.c_str());
+        return 1;
+    }
+    if (o.digest) printDigestsOfEndingScenes(engine, stdout);
+    const int code =
+        windowed ? runAutoplayInWindow(engine, windowOptions(o), routes, o.autoplayLevels,
+                                       o.vehicle)
+                 : runAutoplay(engine, *headlessSeat(engine), routes, o.autoplayLevels,
+                               o.vehicle, stdout);
+    if (o.digest) printFinalDigest(engine, stdout);
+    std::printf("%s\n", runSummary(engine).c_str());
+    return code;
+}
+
 int play(const Options& o, Inputs& in) {
     registerGameClasses();
     addDumpSection("memory", frontSection);
@@ -144,14 +172,10 @@ int play(const Options& o, Inputs& in) {
     const RegistrationReset reset;
     prepare(engine, in);
     // The window makes the clips; headless only needs their lengths.
-    if (o.headless || o.autoplay) registerClipLengths();
-    if (o.autoplay) {
-        if (o.digest) printDigestsOfEndingScenes(engine, stdout);
-        const int code = runAutoplay(engine, o.autoplayLevels, o.vehicle, stdout);
-        if (o.digest) printFinalDigest(engine, stdout);
-        std::printf("%s\n", runSummary(engine).c_str());
-        return code;
-    }
+    std::string noDisplay;
+    const bool windowed = !o.headless && (!o.autoplay || displayUsable(noDisplay));
+    if (!windowed) registerClipLengths();
+    if (o.autoplay) return autoplay(engine, o, in, windowed);
     if (!openFirstScene(engine, o)) {
         std::fprintf(stderr, "fieldwork: the first scene did not load:\n%s\n",
                      engine.lastLoadError().c_str());

@@ -1,5 +1,7 @@
 #include "app/options.h"
 
+#include "app/parse_number.h"
+
 #include "app/autoplay.h"
 
 #include <charconv>
@@ -11,9 +13,7 @@ namespace fw::app {
 namespace {
 
 bool parseNumber(const std::string& text, double& out) {
-    const char* end = text.data() + text.size();
-    auto [p, ec] = std::from_chars(text.data(), end, out);
-    return ec == std::errc() && p == end && std::isfinite(out);
+    return parseDecimal(text, out) && std::isfinite(out);
 }
 
 bool parseCount(const std::string& text, long& out) {
@@ -36,8 +36,9 @@ std::string usage() {
            "  --frames N          stop after N frames\n"
            "  --level N           open level N (1 to 10) straight away, without the menu\n"
            "  --vehicle K         play it with tractor K (0 to 3; default 0)\n"
-           "  --autoplay          let the built-in driver play the levels, headless, and print\n"
-           "                        one line per level: outcome, game time, coins\n"
+           "  --autoplay          let the built-in player play the levels (in the window as a\n"
+           "                        demo, or with --headless) and print one line per level:\n"
+           "                        outcome, game time, coins the level paid, coins in all\n"
            "  --levels LIST       the levels it plays, like 2,3 or 2-5 (default 1-10)\n"
            "  --digest            with --autoplay: print \"state SCENE DIGEST\" as each scene\n"
            "                        ends, a fingerprint of the objects, store, ads and log\n"

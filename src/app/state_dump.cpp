@@ -6,6 +6,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
+#include "platform/render/render_components.h"
 #include "platform/ui/ui_components.h"
 
 namespace fw::app {
@@ -50,9 +51,11 @@ void dumpScene(Scene& scene, nlohmann::json& out) {
     auto& sounds = out["sounds"] = nlohmann::json::object();
     for (const auto& o : scene.objects()) {
         const std::string path = o->path();
+        const Renderer* r = o->getComponent<Renderer>();
         objects.push_back({{"path", path},
                            {"active", o->activeSelf()},
                            {"live", o->activeInHierarchy()},
+                           {"drawn", r && r->isLive()},
                            {"position", vec(o->position())}});
         for (const auto& c : o->components()) {
             if (auto* t = dynamic_cast<Text*>(c.get())) texts[path] = t->text;
@@ -92,6 +95,9 @@ nlohmann::json dumpState(Engine& engine) {
     auto& warnings = out["warnings"] = nlohmann::json::array();
     for (const auto& w : engine.warnings().entries())
         warnings.push_back({{"text", w.text}, {"count", w.count}});
+    auto& notices = out["notices"] = nlohmann::json::array();
+    for (const auto& n : engine.notices().entries())
+        notices.push_back({{"text", n.text}, {"count", n.count}});
     for (const auto& [name, section] : sections()) out[name] = section();
     return out;
 }

@@ -6,6 +6,7 @@
 #include <limits>
 #include <sstream>
 
+#include "app/parse_number.h"
 #include "app/shortcuts.h"
 #include "app/state_dump.h"
 #include "platform/core/engine.h"
@@ -43,8 +44,7 @@ bool words(std::string_view line, std::vector<std::string>& out) {
 }
 
 bool number(const std::string& s, double& out) {
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
+    return parseDecimal(s, out) && std::isfinite(out);
 }
 
 constexpr double kFrameTime = 1.0 / 60.0;

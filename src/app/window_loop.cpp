@@ -6,8 +6,8 @@
 #include <SDL.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
-#include <epoxy/gl.h>
 #include <imgui.h>
+#include "gl_api.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
@@ -17,10 +17,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 #include <vector>
 
-#include "app/step_script.h"
 #include "app/window_input.h"
 #include "app/window_touch_controls.h"
 #include "platform/audio/audio_device.h"
@@ -29,6 +27,7 @@
 #include "platform/core/scene.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/ui/ad_overlay.h"
+#include "platform/ui/notice_overlay.h"
 #include "platform/ui/ui_components.h"
 #include "platform/ui/ui_painter.h"
 
@@ -62,12 +61,6 @@ std::vector<std::filesystem::path> fontCandidates() {
     return out;
 }
 
-bool softwareGl() {
-    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    const std::string_view n = name ? name : "";
-    return n.find("llvmpipe") != n.npos || n.find("softpipe") != n.npos;
-}
-
 }  // namespace
 
 struct GameWindow::Impl {
@@ -82,6 +75,7 @@ struct GameWindow::Impl {
     GlRenderer renderer;
     UiPainter painter;
     AdOverlay ads;
+    NoticeOverlay notices;
     TouchDrivingControls touch;
     WindowInput input;
     AudioDevice audio;
@@ -90,6 +84,7 @@ struct GameWindow::Impl {
     FrameTimes times;
     std::string captureError;
     std::vector<long> adPresses;  // pointers whose press the interstitial took
+    bool drawing = true;
 
     void size(int& w, int& h) const { SDL_GL_GetDrawableSize(window, &w, &h); }
     UiLayout layout() const {
@@ -107,12 +102,23 @@ struct GameWindow::Impl {
 
     void pointerDown(long id, Vec2 p) {
         const UiLayout l = layout();
+        if (NoticeOverlay::Choice c; notices.pointerDown(p, engine.loadFailure(), l, c)) {
+            adPresses.push_back(id);  // the press is the error screen's, up to its release
+            leaveErrorScreen(c);
+            return;
+        }
         if (ads.pointerDown(p, l)) {
             adPresses.push_back(id);
             return;
         }
         if (painter.pointerDown(id, p)) return;
         touch.pointerDown(id, p, l);
+    }
+    void leaveErrorScreen(NoticeOverlay::Choice c) {
+        if (c == NoticeOverlay::Choice::Quit) engine.app().quit();
+        if (c != NoticeOverlay::Choice::Menu) return;
+        engine.dismissLoadFailure();
+        engine.requestLoad("MainMenu");
     }
     void pointerMove(long id, Vec2 p) {
         painter.pointerMove(id, p);
@@ -273,6 +279,8 @@ struct GameWindow::Impl {
         ads.update(engine.ads(), engine.time().realTime());
         ads.draw(engine.ads(), l, ImGui::GetForegroundDrawList(),
                  labelFont ? labelFont : ImGui::GetFont());
+        notices.draw(engine.notices(), engine.loadFailure(), l, ImGui::GetForegroundDrawList(),
+                     labelFont ? labelFont : ImGui::GetFont());
         ImGui::Render();
         const auto t2 = Clock::now();
         renderer.submit();
@@ -313,9 +321,10 @@ bool GameWindow::open(const WindowOptions& o, std::string& error) {
         return false;
     }
     I.sdlVideo = true;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, gl_api::kMajor);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gl_api::kMinor);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        gl_api::kEs ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
@@ -328,7 +337,7 @@ bool GameWindow::open(const WindowOptions& o, std::string& error) {
                                     std::max(64, o.width), std::max(64, o.height), flags);
         if (I.window) I.gl = SDL_GL_CreateContext(I.window);
         // Multisampling on a software rasterizer costs more than half the frame rate.
-        if (I.gl && samples && o.msaa < 0 && softwareGl()) {
+        if (I.gl && samples && o.msaa < 0 && softwareRenderer()) {
             SDL_GL_DeleteContext(I.gl);
             I.gl = nullptr;
         }
@@ -337,7 +346,9 @@ bool GameWindow::open(const WindowOptions& o, std::string& error) {
         I.window = nullptr;
     }
     if (!I.gl) {
-        error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+        error = std::string("no OpenGL ") + (gl_api::kEs ? "ES " : "") +
+                std::to_string(gl_api::kMajor) + "." + std::to_string(gl_api::kMinor) +
+                " context: " + SDL_GetError();
         return false;
     }
     SDL_GL_MakeCurrent(I.window, I.gl);
@@ -372,7 +383,7 @@ bool GameWindow::open(const WindowOptions& o, std::string& error) {
     I.touch.setTextures(textures);
     I.ads.setHidden(o.noAds);
     I.imguiSdl = ImGui_ImplSDL2_InitForOpenGL(I.window, I.gl);
-    I.imguiGl = ImGui_ImplOpenGL3_Init("#version 330 core");
+    I.imguiGl = ImGui_ImplOpenGL3_Init(gl_api::kGlslVersion);
     if (!I.imguiSdl || !I.imguiGl) {
         error = "the UI back end did not start";
         return false;
@@ -393,6 +404,11 @@ bool GameWindow::frame(double dt, const std::filesystem::path& capture) {
     const auto t0 = Clock::now();
     I.pumpEvents();
     if (I.closed) return false;
+    if (!I.drawing) {
+        // Laid out all the same, so the screen's controls are where a press finds them.
+        I.engine.frame(dt, [&] { I.painter.draw(I.engine.scene(), I.layout(), nullptr); });
+        return true;
+    }
     I.times = {};
     double drawTime = 0;
     I.engine.frame(dt, [&] {
@@ -431,6 +447,10 @@ bool GameWindow::capture(const std::filesystem::path& file, std::string& error) 
     return true;
 }
 
+void GameWindow::setDrawing(bool on) {
+    impl_->drawing = on;
+}
+
 const std::string& GameWindow::captureError() const {
     return impl_->captureError;
 }
@@ -449,81 +469,21 @@ UiLayout GameWindow::layout() const {
 UiPainter& GameWindow::painter() {
     return impl_->painter;
 }
+const UiPainter& GameWindow::painter() const {
+    return impl_->painter;
+}
+void GameWindow::touch(long finger, Vec2 at, bool down) {
+    impl_->painter.beginEvents(impl_->engine.scene());
+    if (down)
+        impl_->pointerDown(finger, at);
+    else
+        impl_->pointerUp(finger, at);
+}
 SDL_Window* GameWindow::window() const {
     return impl_->window;
 }
 bool GameWindow::hasSound() const {
     return impl_->audio.isOpen();
-}
-
-int runWindow(Engine& engine, const WindowOptions& o) {
-    GameWindow window(engine);
-    std::string error;
-    if (!window.open(o, error)) {
-        std::fprintf(stderr, "fieldwork: cannot open the game window: %s\n", error.c_str());
-        return 1;
-    }
-    const bool fixed = o.fixedStep || !o.screenshot.empty() || !o.stepScript.empty();
-    constexpr double kFixedFrame = 1.0 / 60.0;
-    int refresh = 60;
-    if (SDL_DisplayMode mode;
-        SDL_GetWindowDisplayMode(window.window(), &mode) == 0 && mode.refresh_rate > 0)
-        refresh = mode.refresh_rate;
-    bool shotTaken = false;
-    int code = 0;
-    auto keepGoing = [&] {
-        if (window.closed() || engine.app().quitRequested()) return false;
-        if (o.frames && long(engine.time().frameCount()) >= *o.frames) return false;
-        if (o.seconds && engine.time().gameTime() + 1e-9 >= *o.seconds) return false;
-        return !(shotTaken && o.stepScript.empty());
-    };
-    Clock::time_point last = Clock::now();
-    bool first = true;
-    auto frame = [&] {
-        const Clock::time_point start = Clock::now();
-        const double dt = fixed || first ? kFixedFrame : std::clamp(seconds(last, start), 0.0, 0.1);
-        first = false;
-        last = start;
-        if (o.beforeFrame) o.beforeFrame(engine);
-        std::filesystem::path capture;
-        if (!o.screenshot.empty() && !shotTaken &&
-            engine.time().gameTime() + dt * double(engine.time().timeScale) + 1e-9 >=
-                o.screenshotAt)
-            capture = o.screenshot;
-        if (!window.frame(dt, capture)) return;
-        if (!capture.empty()) {
-            shotTaken = true;
-            if (!window.captureError().empty()) {
-                std::fprintf(stderr, "fieldwork: %s\n", window.captureError().c_str());
-                code = 1;
-            }
-        }
-        if (fixed || o.uncapped) return;
-        // Vsync may not hold us back (Xvfb ignores it): never run faster than the display.
-        const int target = engine.app().targetFrameRate();
-        const double period = 1.0 / double(target > 0 ? target : refresh);
-        const double left = period - seconds(start, Clock::now());
-        if (left > 0) std::this_thread::sleep_for(std::chrono::duration<double>(left));
-    };
-    if (!o.stepScript.empty()) {
-        auto script = StepScript::load(o.stepScript, error);
-        if (!script) {
-            std::fprintf(stderr, "fieldwork: %s\n", error.c_str());
-            return 2;
-        }
-        if (!runSteps(*script, engine, frame, keepGoing, error)) {
-            std::fprintf(stderr, "fieldwork: %s\n", error.c_str());
-            return 1;
-        }
-    } else {
-        while (keepGoing()) frame();
-    }
-    if (!o.screenshot.empty() && !shotTaken) {
-        std::fprintf(stderr, "fieldwork: the game ended before %.2f s; no screenshot was taken\n",
-                     o.screenshotAt);
-        code = 1;
-    }
-    return code;
 }
 
 }  // namespace fw::app

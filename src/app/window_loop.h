@@ -68,6 +68,11 @@ class GameWindow {
     /// Reads events, runs one engine frame of `dt` seconds, draws, optionally saves the picture,
     /// and swaps. False once the player closed the window.
     bool frame(double dt, const std::filesystem::path& capture = {});
+    /// Off: frames run and lay the UI out but draw nothing and do not swap (getting to a
+    /// screenshot quickly).
+    void setDrawing(bool on);
+    /// A finger down or up at a point of the window (pixels), taken as a touch is.
+    void touch(long finger, Vec2 at, bool down);
     /// Saves what is drawn now (before the swap) as a PNG.
     bool capture(const std::filesystem::path& file, std::string& error);
     /// Why the last capture asked of frame() failed; empty when it worked.
@@ -79,6 +84,7 @@ class GameWindow {
     const GlRenderer::Stats& renderStats() const;
     UiLayout layout() const;
     UiPainter& painter();
+    const UiPainter& painter() const;
     SDL_Window* window() const;
     bool hasSound() const;
 

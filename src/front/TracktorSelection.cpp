@@ -97,17 +97,24 @@ void TracktorSelection::BuyMethod() {
     const int k = currentCar;
     const int price = priceOf(k);
     if (price == 0) return;
-    const int coins = store().getInt("Coin");
-    if (coins >= price) {
+    bool bought = false;
+    // The balance is checked and the debit and ownership saved in one transaction.
+    const bool saved = store().update([&](fw::Store::Change& c) {
+        const int coins = c.getInt("Coin");
+        if (coins < price) return;
+        c.setInt("Coin", coins - price);
+        c.setInt(ownershipKey(k), k);
+        bought = true;
+    });
+    if (saved && bought) {
         setLabel("");
-        store().setInt("Coin", coins - price);
-        store().setInt(ownershipKey(k), k);
         setActive(SelectButton, true, "SelectButton");
         setActive(BuyButton, false, "BuyButton");
         startRoutine(successLoad());
-    } else {
+    } else if (saved) {
         startRoutine(NotEnoughLoad());
     }
+    // A save that failed has told the player in a notice.
 }
 
 void TracktorSelection::Back() {

@@ -135,11 +135,14 @@ void GamePlayController::LevelComplete() {
     ads().ShowBottomLeftRectangleBanner();
     ads().ShowInterstitial();
     setTimeScale(1);
-    store().setInt("Coin", store().getInt("Coin") + 1000);
     finishes = true;
     const int n = MenuController::levelNo;
-    const int s = store().getInt("levels");
-    if (s < n + 1 && s <= 9) store().setInt("levels", n + 1);
+    // The reward and the progress marker are saved together or not at all.
+    store().update([n](Store::Change& c) {
+        c.setInt("Coin", c.getInt("Coin") + 1000);
+        const int s = c.getInt("levels");
+        if (s < n + 1 && s <= 9) c.setInt("levels", n + 1);
+    });
     setActive(CompletePanel, true, "CompletePanel");
 }
 

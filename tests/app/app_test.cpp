@@ -220,5 +220,39 @@ TEST(StepScripts, StoredValuesOutliveTheRun) {
     EXPECT_EQ(readJson(dump)["store"]["levels"], 4);
 }
 
+// The game's own scenes with the main menu's file broken, as a bad update could leave it.
+fs::path assetsWithBrokenMenu(const TempDir& dir) {
+    const fs::path assets = dir.path() / "assets";
+    fs::create_directories(assets);
+    fs::copy(fs::path(FW_SOURCE_DIR) / "scenes", assets / "scenes", fs::copy_options::recursive);
+    fs::copy(fs::path(FW_SOURCE_DIR) / "config", assets / "config", fs::copy_options::recursive);
+    std::ofstream(assets / "scenes" / "main_menu.json", std::ios::trunc) << "{\"objects\": [";
+    return assets;
+}
+
+TEST(Problems, AMenuThatCannotLoadEndsAHeadlessRunWithItsMessageNotAFrozenSplash) {
+    TempDir dir;
+    const fs::path assets = assetsWithBrokenMenu(dir);
+    const GameRun r = runGame("--headless --seconds 30 --assets " + assets.string() +
+                              " --data-dir " + (dir.path() / "data").string());
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.output.find("a scene did not load"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("main_menu.json"), std::string::npos) << r.output;
+}
+
+TEST(Problems, DamagedProgressIsKeptAsideAndThePlayerIsTold) {
+    TempDir dir;
+    const fs::path data = dir.path() / "data", dump = dir.path() / "dump.json";
+    fs::create_directories(data);
+    std::ofstream(data / "progress.db") << std::string(3000, 'x');
+    const fs::path steps = dir.path() / "steps.txt";
+    std::ofstream(steps) << "dump " << dump.string() << "\n";
+    ASSERT_EQ(runGame(gameArgs(dir) + " --script " + steps.string()).code, 0);
+    const auto notices = readJson(dump)["notices"];
+    ASSERT_EQ(notices.size(), 1u) << notices.dump();
+    EXPECT_NE(notices[0]["text"].get<std::string>().find("damaged"), std::string::npos);
+    EXPECT_TRUE(fs::exists(data / "progress.db.damaged-1"));
+}
+
 }  // namespace
 }  // namespace fw::app

@@ -49,7 +49,10 @@ std::vector<std::string> playHere() {
         engine.config().load(assets / "config" / "settings.json", error);
         std::FILE* out = std::tmpfile();
         app::printDigestsOfEndingScenes(engine, out);
-        app::runAutoplay(engine, kLevels, 0, out);
+        app::Routes routes;
+        EXPECT_TRUE(app::loadRoutes(assets / "scenes" / "autoplay_routes.json", routes, error))
+            << error;
+        app::runAutoplay(engine, *app::headlessSeat(engine), routes, kLevels, 0, out);
         app::printFinalDigest(engine, out);
         RegistrationBase::resetAll();
         std::rewind(out);

@@ -1,103 +1,57 @@
-// Whole levels played by the built-in driver through the real game binary and real physics.
+// Whole levels played by the built-in player through real physics, as a person plays them:
+// each level's line, and its key moments on the way, at their frames.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <nlohmann/json.hpp>
+#include <cstdio>
 #include <string>
+#include <vector>
 
-#include "support/game_process.h"
+#include "e2e_fixture.h"
 
+namespace fw::test {
 namespace {
 
-namespace fs = std::filesystem;
-
-using fw::test::GameRun;
-using fw::test::TempDir;
-
-// The driver's lines only, unless the errors are wanted too.
-GameRun runGame(const std::string& args, bool withErrors = false) {
-    return fw::test::runGame(FW_BINARY, args, withErrors);
+// The level's line says it completed, paid 1000 coins and what the total is.
+void expectCompleted(const std::string& said, int code, int level) {
+    EXPECT_EQ(code, 0) << said;
+    EXPECT_EQ(said.rfind("level " + std::to_string(level) + ": complete after ", 0), 0u) << said;
+    EXPECT_NE(said.find(", paid 1000 coins, 1000 coins in all\n"), std::string::npos) << said;
 }
 
-GameRun runGameWithErrors(const std::string& args) {
-    return runGame(args, true);
-}
+class EveryLevel : public PlayedLevel, public testing::WithParamInterface<int> {};
 
-// The store as a second run of the game sees it.
-nlohmann::json storeIn(const TempDir& dir) {
-    const fs::path script = dir.path() / "dump.txt", dump = dir.path() / "state.json";
-    std::ofstream(script) << "dump " << dump.string() << "\nquit\n";
-    const GameRun r = runGame("--headless --data-dir " + (dir.path() / "data").string() +
-                              " --script " + script.string());
-    EXPECT_EQ(r.code, 0);
-    std::ifstream in(dump);
-    if (!in) return {};
-    return nlohmann::json::parse(in)["store"];
-}
-
-std::string autoplay(const TempDir& dir, const std::string& levels) {
-    return "--headless --autoplay --levels " + levels + " --data-dir " +
-           (dir.path() / "data").string();
-}
-
-class AutoplayLevel : public testing::TestWithParam<int> {};
-
-TEST_P(AutoplayLevel, IsPlayedToItsEndAndPaysOnce) {
+// With vehicle 0, every level is played to its complete panel, and its key moments come at
+// their frames.
+TEST_P(EveryLevel, IsPlayedToItsEndByThePersonLikePlayer) {
     const int level = GetParam();
-    TempDir dir;
-    const GameRun r = runGame(autoplay(dir, std::to_string(level)));
-    EXPECT_EQ(r.code, 0) << r.output;
-    const std::string head = "level " + std::to_string(level) + ": complete after ";
-    ASSERT_EQ(r.output.rfind(head, 0), 0u) << r.output;
-    EXPECT_NE(r.output.find(", coins 1000\n"), std::string::npos) << r.output;
-
-    const nlohmann::json store = storeIn(dir);
-    EXPECT_EQ(store.value("Coin", 0), 1000) << store;
-    EXPECT_GE(store.value("levels", 0), level + 1) << store;
+    play(level, 0);
+    expectCompleted(said, code, level);
+    SCOPED_TRACE(t().story());
+    moments(level, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Playable, AutoplayLevel, testing::Values(1, 2, 3, 4, 5, 6, 7, 8, 9, 10),
+INSTANTIATE_TEST_SUITE_P(Vehicle0, EveryLevel, testing::Range(1, 11),
                          [](const testing::TestParamInfo<int>& i) {
                              return "Level" + std::to_string(i.param);
                          });
 
-TEST(Autoplay, PlaysTheListedLevelsInOrderAndTheCoinsAddUp) {
-    TempDir dir;
-    const GameRun r = runGame(autoplay(dir, "10,5-6"));
-    EXPECT_EQ(r.code, 0) << r.output;
-    const size_t a = r.output.find("level 10: complete"), b = r.output.find("level 5: complete"),
-                 c = r.output.find("level 6: complete");
-    ASSERT_NE(a, std::string::npos) << r.output;
-    ASSERT_NE(b, std::string::npos) << r.output;
-    ASSERT_NE(c, std::string::npos) << r.output;
-    EXPECT_LT(a, b);
-    EXPECT_LT(b, c);
-    EXPECT_NE(r.output.find(", coins 3000\n"), std::string::npos) << r.output;
+class EveryVehicle : public PlayedLevel,
+                     public testing::WithParamInterface<std::tuple<int, int>> {};
+
+TEST_P(EveryVehicle, PlaysTheLevelWithItsOwnTractor) {
+    const auto [level, vehicle] = GetParam();
+    play(level, vehicle);
+    expectCompleted(said, code, level);
+    SCOPED_TRACE(t().story());
+    moments(level, vehicle);
 }
 
-TEST(Autoplay, WrongLevelListsExitWithCode2) {
-    struct Case {
-        const char* args;
-        const char* message;
-    };
-    const Case cases[] = {
-        {"--headless --autoplay --levels 0", "--levels needs levels from 1 to 10"},
-        {"--headless --autoplay --levels 11", "not \"11\""},
-        {"--headless --autoplay --levels 2-x", "not \"2-x\""},
-        {"--headless --autoplay --levels 5-3", "not \"5-3\""},
-        {"--headless --autoplay --levels 2,,3", "not \"2,,3\""},
-        {"--headless --autoplay --levels", "--levels needs a list of levels"},
-        {"--headless --levels 2", "--levels goes with --autoplay"},
-        {"--headless --digest", "--digest goes with --autoplay"},
-        {"--headless --autoplay --level 2", "--autoplay chooses its own levels"},
-        {"--headless --autoplay --vehicle 4", "--vehicle needs a whole number from 0 to 3"},
-    };
-    for (const auto& c : cases) {
-        const GameRun r = runGameWithErrors(c.args);
-        EXPECT_EQ(r.code, 2) << c.args;
-        EXPECT_NE(r.output.find(c.message), std::string::npos) << c.args << "\n" << r.output;
-    }
-}
+INSTANTIATE_TEST_SUITE_P(Levels148, EveryVehicle,
+                         testing::Combine(testing::Values(1, 4, 8), testing::Values(1, 2, 3)),
+                         [](const testing::TestParamInfo<std::tuple<int, int>>& i) {
+                             return "Level" + std::to_string(std::get<0>(i.param)) + "Vehicle" +
+                                    std::to_string(std::get<1>(i.param));
+                         });
 
 }  // namespace
+}  // namespace fw::test

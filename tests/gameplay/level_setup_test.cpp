@@ -42,8 +42,10 @@ TEST_F(LevelSetup, FinishCameraOrbitsItsTargetOnceIn9Seconds) {
     openLevel(2, 0);
     step();
     auto& cam = component<FinishCamMove>("FinishCam");
-    GameObject& camera = object("FinishCamera");
-    const Vec3 centre = object("FinishTarget").position();
+    ASSERT_TRUE(cam.RotateCamera && cam.Player);
+    GameObject& camera = *cam.RotateCamera;
+    const Vec3 centre = cam.Player->position();
+    cam.CheckForRotate = false;
     const Vec3 start = camera.position();
     runFor(3);
     EXPECT_EQ(camera.position(), start);  // without the flag it stays still

@@ -41,10 +41,15 @@ TEST_F(Contacts, HitchingInLevel4TakesSevenSecondsAndEndsInFirstPerson) {
     step(60);
     EXPECT_FALSE(live("VehicleCamera"));
     for (int k = 0; k < 4; ++k)
-        EXPECT_EQ(object("trolly/trolly" + std::to_string(k)).activeSelf(), k == 1) << k;
+        EXPECT_EQ(object("Tractors/Tractor" + std::to_string(k + 1) + "/trolly").activeSelf(),
+                  k == 1)
+            << k;
     const Vec3 hitch = object("L3Oblects/L3Oblects2").position();
     EXPECT_NEAR(tractor().position().x, hitch.x, 0.5f);
     EXPECT_NEAR(tractor().position().z, hitch.z, 0.5f);
+    // The hitched trolley is the one behind the tractor, standing where the waiting one stood.
+    const Vec3 hitched = object("Tractors/Tractor2/trolly").position();
+    EXPECT_NEAR(glm::distance(hitched, object("Levels/Level4/dummtTrolly").position()), 0.f, 0.6f);
     step(120);
     EXPECT_TRUE(camera().firstPerson());
     EXPECT_TRUE(live("VehicleControls"));
@@ -63,8 +68,16 @@ TEST_F(Contacts, TheStoreDropInLevel4PutsThePlayerOnFootAndEndsTheTractorsRuns) 
     openLevel(4, 0);
     runFor(5);
     ASSERT_GT(touch("Levels/Level4/Station", [&] { return live("Overlays/BlackScreen"); }), 0);
-    step(30);  // half-way through the hitching scene
+    step(70);  // the trolley is hitched; the scene is not over
+    // The goods ride on the hitched trolley until the drop.
+    auto goodsDrawn = [&] {
+        return live("Tractors/Tractor1/trolly") &&
+               component<MeshRenderer>("Tractors/Tractor1/trolly/borrys/Sack0").enabled();
+    };
+    EXPECT_TRUE(goodsDrawn());
     moveTo("Levels/Level4/DropStoreThings");
+    step();
+    EXPECT_FALSE(goodsDrawn());
     EXPECT_FALSE(object("Levels/Level4/DropStoreThings").activeSelf());
     EXPECT_TRUE(body().isKinematic());
     EXPECT_TRUE(live("TpcControlls"));
@@ -102,8 +115,8 @@ TEST_F(Contacts, WoodLoadingInLevel6TakesSixAndAHalfSeconds) {
     EXPECT_TRUE(live("Levels/Level6/L62arrows"));
     step(300);
     EXPECT_TRUE(live("Tractors/Tractor4/woods/woods0"));
-    EXPECT_TRUE(object("trolly/trolly3").activeSelf());
-    EXPECT_FALSE(object("borrys/borrys3").activeSelf());
+    EXPECT_TRUE(object("Tractors/Tractor4/trolly").activeSelf());
+    EXPECT_FALSE(object("Tractors/Tractor4/trolly/borrys").activeSelf());
     EXPECT_FLOAT_EQ(camera().ChaseCameraDistance, 14);
     EXPECT_FLOAT_EQ(camera().ChaseCameraHeight, 2.5f);
     EXPECT_FALSE(body().isKinematic());

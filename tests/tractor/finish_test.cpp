@@ -65,7 +65,8 @@ TEST_F(Finish, Level9EndsWithTheChosenTractorsEndSceneFor17Seconds) {
     tractor().setPosition(object("Levels/Level9/L9finish").position() + Vec3(0, 0.2f, 0));
     ASSERT_GT(stepUntil([&] { return live("EndScenes/EndScenes8"); }, 10), 0);
     EXPECT_FALSE(live("Tractors/Tractor4/Body"));
-    for (int k = 0; k < 4; ++k) EXPECT_FALSE(live("trolly/trolly" + std::to_string(k))) << k;
+    for (int k = 0; k < 4; ++k)
+        EXPECT_FALSE(live("Tractors/Tractor" + std::to_string(k + 1) + "/trolly")) << k;
     EXPECT_TRUE(object("Levels/Level9/L9finish").activeSelf());  // put back for the end scene
     for (int k = 5; k < 8; ++k) EXPECT_FALSE(live("EndScenes/EndScenes" + std::to_string(k)));
     step(1049);

@@ -38,7 +38,7 @@ TEST_F(TractorSetUp, WhatEachLevelShowsOrHides) {
         EXPECT_EQ(object(t + "/dummyplayer").activeSelf(), level != 1);
         EXPECT_EQ(object("Levels/Level8/wheatborry").activeSelf(), level != 9 && level != 10);
         for (int k = 0; k < 4; ++k)
-            EXPECT_EQ(object("trolly/trolly" + std::to_string(k)).activeSelf(),
+            EXPECT_EQ(object("Tractors/Tractor" + std::to_string(k + 1) + "/trolly").activeSelf(),
                       level == 9 || level == 10)
                 << k;
         // Nothing of the job shows before the tractor gets to work.
@@ -71,7 +71,7 @@ TEST_F(TractorSetUp, Level8LeavesEverythingAsItWas) {
     EXPECT_TRUE(object("Levels/Level1/enterance").activeSelf());
     EXPECT_TRUE(object("Levels/Level8/wheatborry").activeSelf());
     for (int k = 0; k < 4; ++k)
-        EXPECT_FALSE(object("trolly/trolly" + std::to_string(k)).activeSelf());
+        EXPECT_FALSE(object("Tractors/Tractor" + std::to_string(k + 1) + "/trolly").activeSelf());
 }
 
 TEST_F(TractorSetUp, AFullBarOutsideLevel2IsNotAPloughedField) {

@@ -2,7 +2,7 @@
 // button's place on screen and a state dump at the end.
 //   window_driver --assets DIR --data-dir DIR [--screenshot FILE --at S] [--script FILE]
 //                 [--tap OPERATION SECONDS] [--dump FILE] [--seconds S] [--no-ads] [--size W H]
-//                 [--scene BUILD-INDEX]
+//                 [--scene BUILD-INDEX] [--level N] [--shadow-map TEXELS]
 #include <SDL.h>
 
 #include <cstdio>
@@ -14,7 +14,9 @@
 #include "app/game_classes.h"
 #include "app/state_dump.h"
 #include "app/window_loop.h"
+#include "front/MenuController.h"
 #include "front/register_front.h"
+#include "gameplay/chosen_vehicle.h"
 #include "platform/core/engine.h"
 #include "platform/core/registration.h"
 #include "platform/core/scene.h"
@@ -59,6 +61,7 @@ int main(int argc, char** argv) {
     fw::app::WindowOptions wo;
     Tap tap;
     int firstScene = 0;
+    int level = 0;  // a level opened straight away with tractor 0, as --level does
     for (size_t i = 0; i < a.size(); ++i) {
         auto next = [&] { return i + 1 < a.size() ? a[++i] : std::string(); };
         if (a[i] == "--assets")
@@ -79,6 +82,10 @@ int main(int argc, char** argv) {
             wo.noAds = true;
         else if (a[i] == "--scene")
             firstScene = std::atoi(next().c_str());
+        else if (a[i] == "--shadow-map")
+            wo.shadowMapSize = std::atoi(next().c_str());
+        else if (a[i] == "--level")
+            level = std::atoi(next().c_str());
         else if (a[i] == "--size") {
             wo.width = std::atoi(next().c_str());
             wo.height = std::atoi(next().c_str());
@@ -99,6 +106,11 @@ int main(int argc, char** argv) {
         fw::Engine engine(eo);
         std::string error;
         engine.setBuildList(fw::BuildList::load(assets / "scenes" / "build_list.json", error));
+        if (level > 0) {
+            MenuController::levelNo = level;
+            setVehicleWithoutShowroom(0);
+            firstScene = 2;
+        }
         if (!error.empty() || !engine.loadSceneNow(firstScene)) {
             std::fprintf(stderr, "window_driver: %s%s\n", error.c_str(),
                          engine.lastLoadError().c_str());

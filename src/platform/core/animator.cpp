@@ -86,6 +86,8 @@ void Animator::pose(const AnimationState& s, float t) {
 void Animator::fireEvents(const AnimationState& s, float from, float to, bool includeFrom) {
     for (const auto& e : s.events) {
         if ((includeFrom ? e.time >= from : e.time > from) && e.time <= to) {
+            // A call into another object reaches it only while it is live.
+            if (e.call.target && !e.call.target->isLive()) continue;
             e.call.call();
             if (current_ != &s || !isLive()) return;  // an event switched the state
         }

@@ -40,10 +40,12 @@ BuildList BuildList::load(const std::filesystem::path& file, std::string& error)
     return list;
 }
 
-Engine::Engine(const EngineOptions& options) : sceneFiles_(std::make_unique<SceneFileCache>()) {
+Engine::Engine(const EngineOptions& options, const Store::Options& store)
+    : sceneFiles_(std::make_unique<SceneFileCache>()) {
     log_.setEcho(options.echoLog);
     warnings_.setEcho(options.echoWarnings);
-    store_ = std::make_unique<Store>(options.dataDir, &warnings_);
+    notices_.setClock([this] { return time_.clocks.realTime; });
+    store_ = std::make_unique<Store>(options.dataDir, &warnings_, &notices_, store);
 }
 
 Engine::~Engine() {
@@ -89,6 +91,8 @@ void Engine::installScene(std::shared_ptr<Scene> scene) {
     // Registrations may keep the old scene alive; everything else lets go here.
     scene_ = std::move(scene);
     time_.fixedAccumulator = 0;
+    // Another copy of the game may have saved meanwhile; a scene's start reads the store.
+    store_->refresh();
     if (scene_) scene_->begin();
 }
 
@@ -110,10 +114,8 @@ void Engine::applyPendingLoad() {
     const std::string name = std::move(pendingName_);
     pendingLoad_ = -1;
     pendingName_.clear();
-    if (name.empty())
-        loadSceneNow(index);
-    else
-        loadSceneNow(name);
+    const bool loaded = name.empty() ? loadSceneNow(index) : loadSceneNow(name);
+    loadFailure_ = loaded ? "" : lastLoadError_;
 }
 
 void Engine::frame(double realDt, const std::function<void()>& draw) {

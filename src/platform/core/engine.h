@@ -14,6 +14,7 @@
 #include "platform/services/config.h"
 #include "platform/services/input.h"
 #include "platform/services/log.h"
+#include "platform/services/notices.h"
 #include "platform/services/warnings.h"
 #include "platform/store/store.h"
 
@@ -47,7 +48,7 @@ struct EngineOptions {
 /// The runtime as a whole: the clock, the services, the scene being played and the frame loop.
 class Engine {
   public:
-    explicit Engine(const EngineOptions& options = {});
+    explicit Engine(const EngineOptions& options = {}, const Store::Options& store = {});
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
@@ -58,6 +59,7 @@ class Engine {
     AdService& ads() { return ads_; }
     DiagnosticLog& log() { return log_; }
     Warnings& warnings() { return warnings_; }
+    Notices& notices() { return notices_; }
     AppService& app() { return app_; }
     Input& input() { return input_; }
     Config& config() { return config_; }
@@ -78,6 +80,10 @@ class Engine {
     Scene* scene() const { return scene_.get(); }
     std::shared_ptr<Scene> sceneRef() const { return scene_; }
     const std::string& lastLoadError() const { return lastLoadError_; }
+    /// Set when a load the game asked for during play failed, until the next load succeeds or
+    /// the player dismisses it: the window shows it on an error screen, headless runs stop.
+    const std::string& loadFailure() const { return loadFailure_; }
+    void dismissLoadFailure() { loadFailure_.clear(); }
     /// Every load request so far, as "index name", for the state dump and tests.
     const std::vector<std::string>& loadRequests() const { return loadRequests_; }
     /// Called with the current scene just before another one replaces it (state digests).
@@ -95,6 +101,7 @@ class Engine {
     Time time_;
     DiagnosticLog log_;
     Warnings warnings_;
+    Notices notices_;
     AdService ads_;
     AppService app_;
     Input input_;
@@ -106,6 +113,7 @@ class Engine {
     int pendingLoad_ = -1;
     std::string pendingName_;
     std::string lastLoadError_;
+    std::string loadFailure_;
     std::vector<std::string> loadRequests_;
     std::function<void(Scene&)> beforeSceneEnds_;
 };

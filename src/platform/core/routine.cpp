@@ -7,24 +7,59 @@ namespace fw {
 // Waits that fall due within this margin count as due: sums of frame times drift.
 static constexpr double kTimeEpsilon = 1e-7;
 
-void Routine::Awaiter::await_suspend(Handle) const noexcept {
-    promise.scheduler->suspendOn(promise.slot, clock, seconds);
+void Routine::Awaiter::await_suspend(Handle h) const noexcept {
+    promise.scheduler->suspendOn(promise.slot, h, clock, seconds);
+}
+
+Routine::Handle Routine::ChildAwaiter::await_suspend(Handle parent) noexcept {
+    promise_type& p = child.promise();
+    p.scheduler = parent.promise().scheduler;
+    p.slot = parent.promise().slot;
+    p.parent = parent;
+    return child;
+}
+
+void Routine::ChildAwaiter::await_resume() const {
+    if (child && child.promise().error) std::rethrow_exception(child.promise().error);
+}
+
+std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) const noexcept {
+    if (Handle parent = h.promise().parent) return parent;
+    return std::noop_coroutine();
+}
+
+namespace {
+
+double clockValue(const RoutineClocks& c, Routine::Clock clock) {
+    switch (clock) {
+        case Routine::Clock::Game:
+            return c.gameTime;
+        case Routine::Clock::Real:
+            return c.realTime;
+        case Routine::Clock::Frame:
+            return double(c.frame);
+    }
+    return 0;
+}
+
+}  // namespace
+
+// Buckets of 1/64 s reach 8 s ahead on the wheel; frame waits get a bucket per frame.
+static constexpr double kBucketsPerSecond = 64;
+
+RoutineScheduler::RoutineScheduler(const RoutineClocks& clocks)
+    : clocks_(clocks),
+      lastPass_(clocks),
+      game_(kBucketsPerSecond, clocks.gameTime),
+      real_(kBucketsPerSecond, clocks.realTime),
+      frames_(1, double(clocks.frame)) {}
+
+TimerWheel& RoutineScheduler::wheel(Routine::Clock clock) {
+    return clock == Routine::Clock::Game ? game_ : clock == Routine::Clock::Real ? real_ : frames_;
 }
 
 RoutineScheduler::~RoutineScheduler() {
     stopEverything();
-}
-
-double RoutineScheduler::now(Routine::Clock clock) const {
-    switch (clock) {
-        case Routine::Clock::Game:
-            return clocks_.gameTime;
-        case Routine::Clock::Real:
-            return clocks_.realTime;
-        case Routine::Clock::Frame:
-            return double(clocks_.frame);
-    }
-    return 0;
 }
 
 RoutineId RoutineScheduler::start(Script& owner, Routine routine) {
@@ -39,13 +74,11 @@ RoutineId RoutineScheduler::start(Script& owner, Routine routine) {
         slots_.emplace_back();
     }
     Slot& s = slots_[index];
-    s.handle = h;
+    s.root = s.active = h;
     s.owner = &owner;
     s.seq = nextSeq_++;
     s.used = true;
     s.killed = false;
-    s.wake = 0;
-    s.clock = Routine::Clock::Game;
     ++live_;
     h.promise().scheduler = this;
     h.promise().slot = index;
@@ -54,49 +87,64 @@ RoutineId RoutineScheduler::start(Script& owner, Routine routine) {
     return id;
 }
 
-void RoutineScheduler::suspendOn(uint32_t slot, Routine::Clock clock, double seconds) {
-    Slot& s = slots_[slot];
-    s.clock = clock;
-    s.wake = clock == Routine::Clock::Frame ? double(clocks_.frame + 1) : now(clock) + seconds;
+void RoutineScheduler::suspendOn(uint32_t index, Routine::Handle h, Routine::Clock clock,
+                                 double seconds) {
+    Slot& s = slots_[index];
+    s.active = h;
+    if (!(seconds > 0)) seconds = 0;  // a negative or undefined wait is no wait
+    const double wake = clock == Routine::Clock::Frame ? double(clocks_.frame + 1)
+                                                       : clockValue(clocks_, clock) + seconds;
+    TimerWheel& w = wheel(clock);
+    w.add({wake, index, s.generation});
+    // Ended routines leave their timers behind until met; sweep when they outnumber the rest.
+    if (w.size() > 2 * live_ + 64)
+        w.drop([this](const Timer& t) { return !current(t.index, t.generation); });
+}
+
+bool RoutineScheduler::current(uint32_t index, uint32_t generation) const {
+    const Slot& s = slots_[index];
+    return s.used && s.generation == generation && !s.killed;
 }
 
 void RoutineScheduler::run(uint32_t index) {
     slots_[index].running = true;
-    Routine::Handle h = slots_[index].handle;
-    h.resume();
+    slots_[index].active.resume();
     // The slot vector may have grown while the routine ran: index again.
     Slot& s = slots_[index];
     s.running = false;
-    if (h.done() || s.killed) {
-        if (h.done() && h.promise().error && onError_) {
-            std::string what = "a routine ended by an error";
-            try {
-                std::rethrow_exception(h.promise().error);
-            } catch (const std::exception& e) {
-                what += std::string(": ") + e.what();
-            } catch (...) {
-            }
-            onError_(errorContext_, *s.owner, what);
-        }
+    if (s.root.done() || s.killed) {
+        if (s.root.done()) reportError(s);
         release(index);
     }
 }
 
+void RoutineScheduler::reportError(const Slot& s) {
+    if (!s.root.promise().error || !onError_) return;
+    std::string what = "a routine ended by an error";
+    try {
+        std::rethrow_exception(s.root.promise().error);
+    } catch (const std::exception& e) {
+        what += std::string(": ") + e.what();
+    } catch (...) {
+    }
+    onError_(errorContext_, *s.owner, what);
+}
+
 void RoutineScheduler::release(uint32_t index) {
+    // Its timer, if any, stays on the wheel until met: the new generation marks it stale.
     Slot& s = slots_[index];
-    Routine::Handle h = s.handle;
-    s.handle = {};
+    Routine::Handle h = s.root;
+    s.root = s.active = {};
     s.used = false;
     s.owner = nullptr;
     ++s.generation;
     free_.push_back(index);
     --live_;
-    if (h) h.destroy();
+    if (h) h.destroy();  // children go with it: each parent's frame owns its awaited child
 }
 
 bool RoutineScheduler::isRunning(RoutineId id) const {
-    return id.index < slots_.size() && slots_[id.index].used &&
-           slots_[id.index].generation == id.generation && !slots_[id.index].killed;
+    return id.index < slots_.size() && current(id.index, id.generation);
 }
 
 void RoutineScheduler::stop(RoutineId id) {
@@ -129,33 +177,53 @@ void RoutineScheduler::stopEverything() {
     }
 }
 
-void RoutineScheduler::resumeDue() {
-    due_.clear();
-    const double game = clocks_.gameTime + kTimeEpsilon;
-    const double real = clocks_.realTime + kTimeEpsilon;
-    const double frame = double(clocks_.frame) + 0.5;
-    for (uint32_t i = 0; i < slots_.size(); ++i) {
-        const Slot& s = slots_[i];
-        if (!s.used || s.running || s.killed) continue;
-        const double limit = s.clock == Routine::Clock::Game   ? game
-                             : s.clock == Routine::Clock::Real ? real
-                                                               : frame;
-        if (s.wake <= limit) due_.push_back({s.wake, s.seq, i, s.generation});
+// Within a frame each clock runs evenly from its value at the last pass to its value now, so a
+// wake on any clock maps to the real-time moment its wait ended. A frame wait ends as its frame
+// begins.
+struct RoutineScheduler::DueClock {
+    double from, span, real0, realPerUnit;
+    double moment(double wake) const {
+        return real0 + std::clamp(wake - from, 0.0, span) * realPerUnit;
     }
+};
+
+RoutineScheduler::DueClock RoutineScheduler::dueClock(Routine::Clock clock,
+                                                      const RoutineClocks& from) const {
+    const double real0 = from.realTime, realSpan = std::max(0.0, clocks_.realTime - real0);
+    if (clock == Routine::Clock::Real) return {real0, realSpan, real0, 1};
+    if (clock == Routine::Clock::Frame) return {0, 0, real0, 0};
+    const double span = clocks_.gameTime - from.gameTime;
+    if (!(span > 0)) return {0, 0, real0, 0};
+    return {from.gameTime, span, real0, realSpan / span};
+}
+
+void RoutineScheduler::takeDue(Routine::Clock clock, const RoutineClocks& from) {
+    const double limit = clock == Routine::Clock::Frame ? double(clocks_.frame) + 0.5
+                                                        : clockValue(clocks_, clock) + kTimeEpsilon;
+    const DueClock c = dueClock(clock, from);
+    // Timers of routines that ended are dropped as the list is served.
+    wheel(clock).takeDue(limit, [&](const Timer& t) {
+        due_.push_back({c.moment(t.wake), slots_[t.index].seq, t.index, t.generation});
+    });
+}
+
+void RoutineScheduler::resumeDue() {
+    const RoutineClocks from = lastPass_;
+    lastPass_ = clocks_;
+    due_.clear();
+    for (auto c : {Routine::Clock::Game, Routine::Clock::Real, Routine::Clock::Frame})
+        takeDue(c, from);
     if (due_.empty()) return;
     auto before = [](const Due& a, const Due& b) {
-        return a.wake != b.wake ? a.wake < b.wake : a.seq < b.seq;
+        return a.moment != b.moment ? a.moment < b.moment : a.seq < b.seq;
     };
-    // Routines that wait alike come out of the scan already in order; sort only when not.
+    // Routines that wait alike come out in order; sort only when they do not.
     if (!std::is_sorted(due_.begin(), due_.end(), before))
         std::sort(due_.begin(), due_.end(), before);
-    // The list is fixed before anything resumes (nothing resumed can add to it); an earlier
-    // resume may end a later entry, which the generation check catches.
-    for (const Due& d : due_) {
-        const Slot& s = slots_[d.index];
-        if (!s.used || s.generation != d.generation || s.killed || s.running) continue;
-        run(d.index);
-    }
+    // The list is fixed before anything resumes, so routines started or re-suspended in the pass
+    // wait for the next one; an earlier resume may end a later entry, which the generation catches.
+    for (const Due& d : due_)
+        if (current(d.index, d.generation) && !slots_[d.index].running) run(d.index);
 }
 
 }  // namespace fw

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/timer_wheel.h"
+
 namespace fw {
 
 class Script;
@@ -37,10 +39,16 @@ struct RoutineId {
     bool operator==(const RoutineId&) const = default;
 };
 
-/// A resumable routine: a C++20 coroutine owned by the script that starts it.
+/// A resumable routine: a C++20 coroutine owned by the script that starts it. A routine may
+/// await another: the child runs at once in the same owner, the parent goes on when it ends,
+/// and stopping the parent ends the child too.
 ///
 ///   Routine Splash::toMenu() { co_await waitSeconds(1); loadScene(1); }
 ///   void Splash::start() { startRoutine(toMenu()); }
+///   Routine Intro::play() {  // the steps of platform/core/steps.h are routines too
+///       co_await flashThroughBlack(*this, {.black = Black, .white = White, .seconds = 1});
+///       co_await showForSeconds(*this, Instructions, 5, "Instructions");
+///   }
 class Routine {
   public:
     struct promise_type;
@@ -53,24 +61,46 @@ class Routine {
         Clock clock;
         double seconds;
         bool await_ready() const noexcept { return false; }
-        void await_suspend(Handle) const noexcept;
+        void await_suspend(Handle h) const noexcept;
+        void await_resume() const noexcept {}
+    };
+
+    /// Awaiting a child: it starts at once, in the parent's slot; its error goes on to the parent.
+    struct ChildAwaiter {
+        Handle child;
+        ChildAwaiter(Handle h) : child(h) {}
+        ChildAwaiter(ChildAwaiter&&) = delete;
+        ~ChildAwaiter() {
+            if (child) child.destroy();  // also when the parent is destroyed mid-wait
+        }
+        bool await_ready() const noexcept { return !child; }
+        Handle await_suspend(Handle parent) noexcept;
+        void await_resume() const;
+    };
+
+    /// At its end a child hands control straight back to its parent.
+    struct FinalAwaiter {
+        bool await_ready() const noexcept { return false; }
+        std::coroutine_handle<> await_suspend(Handle h) const noexcept;
         void await_resume() const noexcept {}
     };
 
     struct promise_type {
         RoutineScheduler* scheduler = nullptr;
         uint32_t slot = 0;
+        Handle parent;  // the routine awaiting this one, if it is a child
         std::exception_ptr error;
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        FinalAwaiter final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
         void unhandled_exception() noexcept { error = std::current_exception(); }
 
         Awaiter await_transform(WaitSeconds w) { return {*this, Clock::Game, w.seconds}; }
         Awaiter await_transform(WaitRealSeconds w) { return {*this, Clock::Real, w.seconds}; }
         Awaiter await_transform(NextFrame) { return {*this, Clock::Frame, 0}; }
+        ChildAwaiter await_transform(Routine&& child) { return {child.release()}; }
     };
 
     Routine(Routine&& o) noexcept : h_(o.h_) { o.h_ = {}; }
@@ -97,14 +127,15 @@ struct RoutineClocks {
     uint64_t frame = 0;
 };
 
-/// Runs the routines of one scene. Slots live in a flat array scanned once per frame; a due
-/// routine resumes in the order of its wake-up time, then of its start. Routines started
+/// Runs the routines of one scene. Each routine has a slot (index plus generation); a waiting one
+/// sits on its clock's timer wheel and costs nothing per frame until due. Due routines resume in
+/// the order in which they became due, across clocks, then of their start; routines started
 /// during a pass wait for the next one.
 class RoutineScheduler {
   public:
     using ErrorHandler = void (*)(void* context, Script& owner, const std::string& what);
 
-    explicit RoutineScheduler(const RoutineClocks& clocks) : clocks_(clocks) {}
+    explicit RoutineScheduler(const RoutineClocks& clocks);
     ~RoutineScheduler();
     RoutineScheduler(const RoutineScheduler&) = delete;
     RoutineScheduler& operator=(const RoutineScheduler&) = delete;
@@ -128,31 +159,37 @@ class RoutineScheduler {
   private:
     friend struct Routine::Awaiter;
     struct Slot {
-        Routine::Handle handle;
+        Routine::Handle root;    // owns the frames of the routine and its children
+        Routine::Handle active;  // the innermost one, resumed when the wait is over
         Script* owner = nullptr;
-        double wake = 0;
         uint64_t seq = 0;
         uint32_t generation = 0;
-        Routine::Clock clock = Routine::Clock::Game;
         bool used = false;
         bool running = false;
         bool killed = false;
     };
     struct Due {
-        double wake;
+        double moment;  // real time at which the wait ended
         uint64_t seq;
         uint32_t index;
         uint32_t generation;
     };
 
-    void suspendOn(uint32_t slot, Routine::Clock clock, double seconds);
+    void suspendOn(uint32_t slot, Routine::Handle h, Routine::Clock clock, double seconds);
     void run(uint32_t index);
+    void reportError(const Slot& s);
     void release(uint32_t index);
-    double now(Routine::Clock clock) const;
+    bool current(uint32_t index, uint32_t generation) const;
+    TimerWheel& wheel(Routine::Clock clock);
+    struct DueClock;
+    DueClock dueClock(Routine::Clock clock, const RoutineClocks& from) const;
+    void takeDue(Routine::Clock clock, const RoutineClocks& from);
 
     const RoutineClocks& clocks_;
+    RoutineClocks lastPass_;  // the clocks at the last pass: waits since then ended in between
     std::vector<Slot> slots_;
     std::vector<uint32_t> free_;
+    TimerWheel game_, real_, frames_;
     std::vector<Due> due_;
     uint64_t nextSeq_ = 0;
     size_t live_ = 0;

@@ -446,7 +446,7 @@ bool Loader::states(const FieldCtx& f, const Json& v, Pending& p) {
                     }
                     AnimationEvent event;
                     for (const auto& [ek, evv] : members(ev))
-                        if (!oneOf(ek, {"time", "op", "script", "arg"}))
+                        if (!oneOf(ek, {"time", "object", "op", "script", "arg"}))
                             ok = fieldFault(f, ea, "unknown key " + inQuotes(ek));
                     if (const Json* t = member(ev, "time")) {
                         if (const char* err = readFloat(*t, event.time))
@@ -454,8 +454,19 @@ bool Loader::states(const FieldCtx& f, const Json& v, Pending& p) {
                         else if (event.time < 0)
                             ok = fieldFault(f, ea + ".time", "negative time");
                     }
-                    Ref ref;
-                    if (!opTarget(f, ea, f.node, member(ev, "script"), member(ev, "op"),
+                    // An event calls its own object's scripts unless it names another object.
+                    Ref ref, on{f.node, -1};
+                    if (const Json* o = member(ev, "object")) {
+                        if (!objectRef(f, ea + ".object", *o, on)) {
+                            ok = false;
+                            continue;
+                        }
+                        if (f.resolve && on.node < 0) {
+                            ok = fieldFault(f, ea + ".object", "expected an object path");
+                            continue;
+                        }
+                    }
+                    if (!opTarget(f, ea, on.node, member(ev, "script"), member(ev, "op"),
                                   member(ev, "arg"), event.call, ref))
                         ok = false;
                     eventOrder.emplace_back(event.time, st.events.size());

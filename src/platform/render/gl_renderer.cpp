@@ -1,6 +1,6 @@
 #include "platform/render/gl_renderer.h"
 
-#include <epoxy/gl.h>
+#include "gl_api.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,8 +17,7 @@ namespace fw {
 
 namespace {
 
-const char* kLitVs = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
+const char* kLitVs = R"(layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 uniform mat4 uModel;
@@ -40,8 +39,7 @@ void main() {
 }
 )";
 
-const char* kLitFs = R"(#version 330 core
-in vec3 vNormal;
+const char* kLitFs = R"(in vec3 vNormal;
 in vec2 vUv;
 in vec4 vLightPos;
 in vec3 vWorld;
@@ -88,8 +86,7 @@ void main() {
 }
 )";
 
-const char* kShadowVs = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
+const char* kShadowVs = R"(layout(location = 0) in vec3 aPos;
 layout(location = 2) in vec2 aUv;
 uniform mat4 uModel;
 uniform mat4 uLightViewProj;
@@ -101,8 +98,7 @@ void main() {
 }
 )";
 
-const char* kShadowFs = R"(#version 330 core
-in vec2 vUv;
+const char* kShadowFs = R"(in vec2 vUv;
 uniform sampler2D uTex;
 uniform int uCutout;
 void main() {
@@ -110,8 +106,7 @@ void main() {
 }
 )";
 
-const char* kFxVs = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
+const char* kFxVs = R"(layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 uniform mat4 uViewProj;
@@ -124,8 +119,7 @@ void main() {
 }
 )";
 
-const char* kFxFs = R"(#version 330 core
-in vec2 vUv;
+const char* kFxFs = R"(in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTex;
 uniform int uUseTex;
@@ -138,9 +132,48 @@ void main() {
 }
 )";
 
+}  // namespace
+
+bool softwareRenderer() {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string_view n = name ? name : "";
+    // Mesa's, and the browser's WebGL on SwiftShader.
+    for (std::string_view s : {"llvmpipe", "softpipe", "SwiftShader"})
+        if (n.find(s) != n.npos) return true;
+    return false;
+}
+
+namespace {
+
+bool hasExtension(std::string_view name) {
+    GLint count = 0;
+    glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+    for (GLint i = 0; i < count; ++i)
+        if (const auto* e = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, GLuint(i))))
+            if (name == e) return true;
+    return false;
+}
+
+// A depth texture read through a comparing sampler, as the shadow lookup wants.
+GLuint depthTexture(int size) {
+    GLuint t = 0;
+    glGenTextures(1, &t);
+    glBindTexture(GL_TEXTURE_2D, t);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    return t;
+}
+
 GLuint compile(GLenum type, const char* src, std::string& error) {
     GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &src, nullptr);
+    const char* parts[] = {gl_api::kGlslVersion, "\n", gl_api::kShaderPrelude, src};
+    glShaderSource(s, 4, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -247,6 +280,9 @@ struct GlRenderer::Impl {
     std::map<std::string, int, std::less<>> texIndex;
     std::vector<GpuTexture> textures;
     GLuint shadowFbo = 0, shadowTex = 0;
+    // Bound in the shadow map's place when there are no shadows: WebGL refuses a draw whose
+    // comparing sampler has no depth texture, even one the shader does not read.
+    GLuint noShadowTex = 0;
     int shadowAlloc = 0;
     GLuint fxVao = 0, fxVbo = 0;
     size_t fxCapacity = 0;
@@ -291,6 +327,7 @@ bool GlRenderer::init(std::string& error) {
     I.su = {L(I.shadow, "uModel"), L(I.shadow, "uLightViewProj"), L(I.shadow, "uUvST"),
             L(I.shadow, "uTex"), L(I.shadow, "uCutout")};
     I.fu = {L(I.fx, "uViewProj"), L(I.fx, "uTex"), L(I.fx, "uUseTex")};
+    I.noShadowTex = depthTexture(1);
 
     for (const char* name : {"box", "cylinder", "sphere", "plane", "quad", "cone", "capsule"}) {
         const MeshData data = makeMesh(name);
@@ -324,11 +361,7 @@ bool GlRenderer::init(std::string& error) {
     I.planeMesh = I.meshIndex["plane"];
 
     // Software rasterizers filter anisotropically in software at a high price; skip it there.
-    const char* glRenderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    const bool software =
-        glRenderer && (std::string_view(glRenderer).find("llvmpipe") != std::string_view::npos ||
-                       std::string_view(glRenderer).find("softpipe") != std::string_view::npos);
-    const bool aniso = !software && epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic");
+    const bool aniso = !softwareRenderer() && hasExtension("GL_EXT_texture_filter_anisotropic");
     const std::vector<std::string> sprites = {"circle", "ring",  "rounded", "wheel",
                                               "arrow",  "pedal", "coin",    "particle"};
     for (const auto& name : textureNames()) {
@@ -382,9 +415,10 @@ void GlRenderer::shutdown() {
     for (auto& t : I.textures) glDeleteTextures(1, &t.id);
     I.textures.clear();
     I.texIndex.clear();
-    if (I.shadowTex) glDeleteTextures(1, &I.shadowTex);
+    for (GLuint* t : {&I.shadowTex, &I.noShadowTex})
+        if (*t) glDeleteTextures(1, t);
     if (I.shadowFbo) glDeleteFramebuffers(1, &I.shadowFbo);
-    I.shadowTex = I.shadowFbo = 0;
+    I.shadowTex = I.noShadowTex = I.shadowFbo = 0;
     I.shadowAlloc = 0;
     if (I.fxVbo) glDeleteBuffers(1, &I.fxVbo);
     if (I.fxVao) glDeleteVertexArrays(1, &I.fxVao);
@@ -640,21 +674,14 @@ void GlRenderer::submit() {
 
     if (I.shadows) {
         if (I.shadowAlloc != shadowSize_) {
-            if (!I.shadowTex) glGenTextures(1, &I.shadowTex);
-            glBindTexture(GL_TEXTURE_2D, I.shadowTex);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0,
-                         GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+            if (I.shadowTex) glDeleteTextures(1, &I.shadowTex);
+            I.shadowTex = depthTexture(shadowSize_);
             if (!I.shadowFbo) glGenFramebuffers(1, &I.shadowFbo);
             glBindFramebuffer(GL_FRAMEBUFFER, I.shadowFbo);
             glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, I.shadowTex,
                                    0);
-            glDrawBuffer(GL_NONE);
+            const GLenum none = GL_NONE;
+            glDrawBuffers(1, &none);
             glReadBuffer(GL_NONE);
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
             I.shadowAlloc = shadowSize_;
@@ -669,6 +696,7 @@ void GlRenderer::submit() {
         glUniformMatrix4fv(I.su.lightViewProj, 1, GL_FALSE, glm::value_ptr(I.lightViewProj));
         glUniform1i(I.su.tex, 0);
         glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, I.textures.front().id);
         int boundMesh = -1;
         for (const DrawItem& d : I.items) {
             if (!d.castShadow || d.blend) continue;
@@ -703,7 +731,7 @@ void GlRenderer::submit() {
     glUniform1i(I.u.tex, 0);
     glUniform1i(I.u.shadow, 1);
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, I.shadows ? I.shadowTex : 0);
+    glBindTexture(GL_TEXTURE_2D, I.shadows ? I.shadowTex : I.noShadowTex);
     glActiveTexture(GL_TEXTURE0);
     glFrontFace(GL_CW);  // our meshes wind counter-clockwise; the left-handed view mirrors them
     int boundMesh = -1, boundTex = -2;
@@ -730,7 +758,8 @@ void GlRenderer::submit() {
             }
         }
         if (d.texture != boundTex) {
-            if (d.texture >= 0) glBindTexture(GL_TEXTURE_2D, I.textures[size_t(d.texture)].id);
+            // Untextured draws keep a colour texture bound all the same, as WebGL requires.
+            glBindTexture(GL_TEXTURE_2D, I.textures[size_t(std::max(d.texture, 0))].id);
             glUniform1i(I.u.useTex, d.texture >= 0 ? 1 : 0);
             boundTex = d.texture;
         }

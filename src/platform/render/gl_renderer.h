@@ -13,6 +13,10 @@ namespace fw {
 class Scene;
 class TrailRenderer;
 
+/// True when the current GL context rasterizes on the CPU (Mesa's llvmpipe or softpipe, the
+/// browser's SwiftShader), where multisampling and anisotropic filtering cost too much.
+bool softwareRenderer();
+
 /// Draws a scene with OpenGL 3.3 core: every live mesh and sprite renderer from the live camera
 /// of highest priority, Lambert shading under the scene's Light with a shadow map plus ambient,
 /// particle systems as billboards and trails as ribbons. World axes are the scene files' own:

@@ -2,6 +2,8 @@
 
 #include "platform/core/class_info.h"
 #include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/render/shown_while.h"
 
 namespace fw {
 
@@ -71,6 +73,10 @@ void Camera::describe(Describer<Camera>& d) {
         .field("clearColor", &Camera::clearColor);
 }
 
+void ShotSubject::describe(Describer<ShotSubject>& d) {
+    d.field("subject", &ShotSubject::subject).field("standsAt", &ShotSubject::standsAt);
+}
+
 void Light::describe(Describer<Light>& d) {
     d.field("color", &Light::color)
         .field("intensity", &Light::intensity)
@@ -86,6 +92,8 @@ void registerRenderComponents() {
     r.add<ParticleSystem>("ParticleSystem");
     r.add<TrailRenderer>("TrailRenderer");
     r.add<Camera>("Camera");
+    r.add<ShotSubject>("ShotSubject");
+    r.add<ShownWhile>("ShownWhile");
     r.add<Light>("Light");
 }
 

@@ -97,6 +97,15 @@ class Camera : public Component {
     static void describe(Describer<Camera>& d);
 };
 
+/// What a cut-scene shot is meant to show: scene data only, read by the content checks. A
+/// vehicle that drives into the shot names where it stands then (`standsAt`).
+class ShotSubject : public Component {
+  public:
+    GameObject* subject = nullptr;
+    GameObject* standsAt = nullptr;
+    static void describe(Describer<ShotSubject>& d);
+};
+
 /// The sun: a directional light along the object's forward axis.
 class Light : public Component {
   public:

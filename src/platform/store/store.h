@@ -2,8 +2,8 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <memory>
-#include <optional>
+#include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -14,50 +14,106 @@ struct sqlite3;
 namespace fw {
 
 class Warnings;
+class Notices;
+namespace store_file {
+struct Attempt;
+}
 
 /// The player's persistent key/value store: 32-bit integers and floats, one row per key.
-/// Every write is its own durable transaction. An absent key reads 0. A damaged or unreadable
-/// file is moved aside (never overwritten in place), reported once through the warnings
-/// channel, and the store carries on empty.
+///
+/// Reads come from memory: the values are read once when the store opens, and a save replaces
+/// them with what it committed, so a read never reaches SQLite. A save runs on the values as
+/// they are in the file, under the write lock taken up front, and commits every key it set in
+/// one durable transaction; several copies of the game on one folder never lose each other's
+/// saves. An absent key reads 0. A save that cannot read or write changes nothing, returns
+/// false and is reported (runtime warning and player notice). Only a file SQLite reports as
+/// damaged is moved aside; a file the game may not open or write is left alone.
 class Store {
   public:
     using Value = std::variant<int32_t, float>;
+    using Values = std::map<std::string, Value, std::less<>>;
     struct Entry {
         std::string key;
         Value value;
     };
 
+    /// The values one save sees and sets.
+    class Change {
+      public:
+        int32_t getInt(std::string_view key) const;
+        float getFloat(std::string_view key) const;
+        bool hasKey(std::string_view key) const;
+        void setInt(std::string_view key, int32_t value);
+        void setFloat(std::string_view key, float value);
+
+      private:
+        friend class Store;
+        explicit Change(Values values) : values_(std::move(values)) {}
+        void set(std::string_view key, const Value& value);
+        Values values_;
+        std::vector<std::string> changed_;
+        std::string refused_;  // why a value could not be kept, empty when all could
+    };
+
+    struct Options {
+        std::string vfs;           // SQLite file layer by name; empty: the default one
+        int busyTimeoutMs = 2000;  // how long a save waits for another copy's write lock
+    };
+
     /// Opens (or creates) the database file `dir/progress.db`. An empty dir keeps the store
-    /// in memory only (tests, or when no data folder can be made).
-    explicit Store(const std::filesystem::path& dir, Warnings* warnings = nullptr);
+    /// in memory only (tests).
+    Store(const std::filesystem::path& dir, Warnings* warnings, Notices* notices, Options options);
+    explicit Store(const std::filesystem::path& dir, Warnings* warnings = nullptr,
+                   Notices* notices = nullptr);
     ~Store();
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;
 
     int32_t getInt(std::string_view key) const;
     float getFloat(std::string_view key) const;
-    void setInt(std::string_view key, int32_t value);
-    void setFloat(std::string_view key, float value);
     /// True once the key has ever been written (of either type).
     bool hasKey(std::string_view key) const;
     /// Every stored key in key order, for the state dump.
     std::vector<Entry> entries() const;
+
+    /// Each is one save; false when nothing was saved.
+    bool setInt(std::string_view key, int32_t value);
+    bool setFloat(std::string_view key, float value);
+    /// Runs `change` on the stored values and saves all it set together, or none of it.
+    bool update(const std::function<void(Change&)>& change);
+    /// Takes in what another copy of the game saved since; one cheap check when nothing was.
+    void refresh();
+
     /// The file in use, empty when in memory.
     const std::filesystem::path& file() const { return file_; }
+    /// False when the values could not be read from the file (they read 0 until a save or a
+    /// refresh reads them).
+    bool loaded() const { return loaded_; }
     /// True when the file was made just now: nothing has ever been saved there.
     bool startedEmpty() const { return startedEmpty_; }
 
   private:
     void openDir(const std::filesystem::path& dir);
-    void openInMemory();
-    std::optional<Value> find(std::string_view key) const;
-    void write(std::string_view key, const Value& value);
+    bool useFile(store_file::Attempt& a, const std::filesystem::path& dir);
+    bool reopen();
+    void recover();
+    bool commit(Change& change);
+    bool reload();
+    void reportSave(int rc);
+    void reportRead(int rc);
     void warn(const std::string& text) const;
+    void notify(const std::string& text) const;
 
     std::filesystem::path file_;
     sqlite3* db_ = nullptr;
-    Warnings* warnings_ = nullptr;
+    bool readOnly_ = false;
+    bool loaded_ = true;
     bool startedEmpty_ = false;
+    long long dataVersion_ = -1;
+    Values values_;
+    Warnings* warnings_ = nullptr;
+    Notices* notices_ = nullptr;
+    Options options_;
 };
 
 }  // namespace fw

@@ -1,5 +1,7 @@
 #include "platform/ui/ui_components.h"
 
+#include "platform/ui/goal_line.h"
+
 #include <algorithm>
 
 #include "platform/core/class_info.h"
@@ -68,6 +70,7 @@ void registerUiComponents() {
     r.add<Image>("Image");
     r.add<Button>("Button");
     r.add<Slider>("Slider");
+    r.add<GoalLine>("GoalLine");
 }
 
 }  // namespace fw

@@ -79,7 +79,7 @@ void UiPainter::draw(Scene* scene, const UiLayout& layout, ImDrawList* list) {
     rects_.clear();
     if (!scene) return;
     for (Canvas* c : UiLayout::canvases(*scene)) drawObject(c->object(), layout, list, false);
-    if (focus_) {
+    if (focus_ && list) {
         const Hit* h = hitOf(focus_);
         if (!h || !h->button || !h->button->usable() || &h->button->object() != focus_)
             focus_ = nullptr;
@@ -89,16 +89,11 @@ void UiPainter::draw(Scene* scene, const UiLayout& layout, ImDrawList* list) {
     }
 }
 
-void UiPainter::drawObject(GameObject& o, const UiLayout& layout, ImDrawList* list, bool greyed) {
-    if (!o.activeInHierarchy()) return;
-    const ScreenRect r = layout.rectOf(o);
-    rects_[&o] = r;
-    const float s = layout.scale();
+void UiPainter::paint(GameObject& o, const ScreenRect& r, float s, ImDrawList* list, bool greyed) {
     Button* button = o.getComponent<Button>();
     Image* image = o.getComponent<Image>();
     Slider* slider = o.getComponent<Slider>();
     Text* text = o.getComponent<Text>();
-    if (button && button->isLive() && !button->interactable) greyed = true;
     bool pressed = false;
     for (const auto& [id, p] : presses_) pressed = pressed || (p.object == &o && !p.slider);
 
@@ -157,6 +152,17 @@ void UiPainter::drawObject(GameObject& o, const UiLayout& layout, ImDrawList* li
         list->AddCircle({x, cy}, knob, IM_COL32(30, 30, 30, 200), 0, 2 * s);
     }
     if (text && text->isLive() && !text->text.empty()) drawText(o, r, list, s, greyed);
+}
+
+void UiPainter::drawObject(GameObject& o, const UiLayout& layout, ImDrawList* list, bool greyed) {
+    if (!o.activeInHierarchy()) return;
+    const ScreenRect r = layout.rectOf(o);
+    rects_[&o] = r;
+    Button* button = o.getComponent<Button>();
+    Image* image = o.getComponent<Image>();
+    Slider* slider = o.getComponent<Slider>();
+    if (button && button->isLive() && !button->interactable) greyed = true;
+    if (list) paint(o, r, layout.scale(), list, greyed);
 
     const bool catches =
         (image && image->isLive()) || (button && button->isLive()) || (slider && slider->isLive());
@@ -166,7 +172,7 @@ void UiPainter::drawObject(GameObject& o, const UiLayout& layout, ImDrawList* li
         if (!h.slider) h.button = owner<Button>(o);
         if (slider && slider->isLive()) {
             // Thin sliders are hard to catch with a finger.
-            const float grow = std::max(0.f, 44 * s - r.height()) / 2;
+            const float grow = std::max(0.f, 44 * layout.scale() - r.height()) / 2;
             h.rect.y0 -= grow;
             h.rect.y1 += grow;
         }
@@ -241,6 +247,11 @@ const UiPainter::Hit* UiPainter::hitOf(const GameObject* o) const {
 
 bool UiPainter::covers(Vec2 p) const {
     return hitAt(p) != nullptr;
+}
+
+Button* UiPainter::buttonAt(Vec2 p) const {
+    const Hit* h = hitAt(p);
+    return h ? h->button : nullptr;
 }
 
 bool UiPainter::lastRect(const GameObject& o, ScreenRect& out) const {

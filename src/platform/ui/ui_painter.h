@@ -36,6 +36,7 @@ class UiPainter {
     /// feeding the pointer each frame (a load may have freed the old scene's objects).
     void beginEvents(Scene* scene);
     /// Draws the scene's UI; it also remembers where each control ended up for the pointer.
+    /// Without a draw list it only lays the UI out (headless: pointers work all the same).
     void draw(Scene* scene, const UiLayout& layout, ImDrawList* list);
 
     // Pointers in window pixels; id -1 is the mouse, others are fingers. True when the UI
@@ -45,6 +46,9 @@ class UiPainter {
     void pointerUp(long id, Vec2 p);
     /// Whether a press at p would land on the UI.
     bool covers(Vec2 p) const;
+    /// The button a press at p would land on: the topmost control there, null when that is
+    /// none or not a button.
+    Button* buttonAt(Vec2 p) const;
     void cancelPointers();
 
     // Gamepad: moves the focus to the nearest usable button in a direction, or presses it.
@@ -68,6 +72,7 @@ class UiPainter {
     };
 
     void drawObject(GameObject& o, const UiLayout& layout, ImDrawList* list, bool greyed);
+    void paint(GameObject& o, const ScreenRect& r, float scale, ImDrawList* list, bool greyed);
     void drawText(const GameObject& o, const ScreenRect& r, ImDrawList* list, float scale,
                   bool greyed);
     const Hit* hitAt(Vec2 p) const;

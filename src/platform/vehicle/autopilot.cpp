@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/class_info.h"
+#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
 #include "platform/vehicle/bike.h"
@@ -60,6 +61,7 @@ void Autopilot::setWaypoints(std::vector<GameObject*> points) {
     waypoints = std::move(points);
     next_ = 0;
     finished_ = reported_ = started_ = false;
+    stuck_ = backLeft_ = 0;
 }
 
 void Autopilot::advance(const Vec3& pos) {
@@ -87,7 +89,30 @@ void Autopilot::advance(const Vec3& pos) {
     }
 }
 
-void Autopilot::beforePhysicsStep(double) {
+void Autopilot::onDisable() {
+    release();
+}
+
+// Hands off the controls, as a player lets go of the keys.
+void Autopilot::release() {
+    if (!holding_) return;
+    holding_ = false;
+    Input& in = engine().input();
+    for (const char* a : {axes::kThrottle, axes::kBrake, axes::kSteer, axes::kMoveX, axes::kMoveY})
+        in.setAxis(a, 0);
+}
+
+void Autopilot::press(const DriveCommand& c, float moveX, float moveY) {
+    holding_ = true;
+    Input& in = engine().input();
+    in.setAxis(axes::kThrottle, c.throttle);
+    in.setAxis(axes::kBrake, c.brake);
+    in.setAxis(axes::kSteer, c.steer);
+    in.setAxis(axes::kMoveX, moveX);
+    in.setAxis(axes::kMoveY, moveY);
+}
+
+void Autopilot::beforePhysicsStep(double dt) {
     if (!isLive()) return;
     GameObject& h = host();
     auto* car = h.getComponent<VehicleController>();
@@ -106,9 +131,7 @@ void Autopilot::beforePhysicsStep(double) {
     advance(pos);
     if (next_ >= waypoints.size()) {
         finished_ = true;
-        if (car) car->setAutopilotInput({0, 1, 0});
-        if (bike) bike->setAutopilotInput({0, 1, 0});
-        if (walker) walker->setAutopilotMove(Vec3(0.f), 0);
+        press({0, walker ? 0.f : 1.f, 0}, 0, 0);  // foot on the brake, or hands off the stick
         return;
     }
     const Vec3 target = flat(waypoints[next_]->position());
@@ -117,54 +140,82 @@ void Autopilot::beforePhysicsStep(double) {
     float wanted = speed;
     if (last) wanted = std::min(wanted, 0.8f + 0.5f * std::max(0.f, dist - arriveRadius));
     const float radius = car ? car->turningRadius() : bike ? bike->turningRadius(wanted) : 0.f;
-
-    // Follow the line from the last waypoint: aim at a point a little ahead on it, so rows
-    // are driven straight whatever the heading was at the corner.
-    Vec3 aim = target;
     bool atEnd = true;
-    const Vec3 seg = target - segmentStart_;
-    const float len = glm::length(seg);
-    if (len > 1e-3f) {
-        const Vec3 dir = seg / len;
-        const float lookahead = std::max(walker ? 1.5f : 4.f, 1.2f * radius);
-        const float along = std::clamp(glm::dot(pos - segmentStart_, dir), 0.f, len) + lookahead;
-        if (along < len) {
-            aim = segmentStart_ + dir * along;
-            atEnd = false;
-        }
-    }
-    const Vec3 to = aim - pos;
-
+    const Vec3 to =
+        aimPoint(pos, target, std::max(walker ? 1.5f : 4.f, 1.2f * radius), atEnd) - pos;
     if (walker) {
-        walker->setAutopilotMove(to, std::clamp(wanted / std::max(walker->speed, 0.1f), 0.f, 1.f));
+        walk(*walker, to, wanted);
         return;
     }
+    const float steer = steerTowards(h, to, atEnd, radius, wanted, car, bike);
+    wanted *= 1 - 0.4f * std::abs(steer);
+    const float v = car ? car->forwardSpeed() : bike->forwardSpeed();
+    DriveCommand c = holdSpeed(v, wanted);
+    c.steer = steer;
+    if (backingOff(c, v, dist, float(dt))) c = {-1, 0, backSteer_};
+    press(c, 0, 0);
+}
+
+// Pushing against something short of the goal (a solid goal stops it at its face): back off
+// for a while with the wheels as they are, which swings the nose the other way, as a driver
+// does.
+bool Autopilot::backingOff(const DriveCommand& c, float speed, float dist, float dt) {
+    constexpr float kStuckAfter = 1.5f, kBackFor = 2.5f, kAtGoal = 5.f;
+    if (backLeft_ > 0) {
+        backLeft_ -= dt;
+        return true;
+    }
+    stuck_ = c.throttle > 0.3f && std::abs(speed) < 0.2f && dist > kAtGoal ? stuck_ + dt : 0.f;
+    if (stuck_ < kStuckAfter) return false;
+    stuck_ = 0;
+    backLeft_ = kBackFor;
+    backSteer_ = c.steer;
+    return true;
+}
+
+// Follow the line from the last waypoint: aim at a point a little ahead on it, so rows are
+// driven straight whatever the heading was at the corner.
+Vec3 Autopilot::aimPoint(const Vec3& pos, const Vec3& target, float lookahead, bool& atEnd) const {
+    atEnd = true;
+    const Vec3 seg = target - segmentStart_;
+    const float len = glm::length(seg);
+    if (len <= 1e-3f) return target;
+    const Vec3 dir = seg / len;
+    const float along = std::clamp(glm::dot(pos - segmentStart_, dir), 0.f, len) + lookahead;
+    if (along >= len) return target;
+    atEnd = false;
+    return segmentStart_ + dir * along;
+}
+
+// The stick as the player holds it: forward is where the camera looks.
+void Autopilot::walk(const Walker& walker, const Vec3& to, float wanted) {
+    const float len = glm::length(to);
+    const float amount = std::clamp(wanted / std::max(walker.speed, 0.1f), 0.f, 1.f);
+    if (len < 1e-4f) {
+        press({}, 0, 0);
+        return;
+    }
+    const Vec3 fwd = follow::yawDir(walker.viewYaw());
+    const Vec3 right(fwd.z, 0.f, -fwd.x);
+    const Vec3 d = to / len * amount;
+    press({}, glm::dot(d, right), glm::dot(d, fwd));
+}
+
+float Autopilot::steerTowards(const GameObject& h, const Vec3& to, bool atEnd, float radius,
+                              float wanted, const VehicleController* car, const Bike* bike) const {
     const Vec3 fwd = follow::yawDir(follow::yawOf(h.forward()));
     const Vec3 right(fwd.z, 0.f, -fwd.x);
     const float x = glm::dot(to, right), z = glm::dot(to, fwd);
     const float side = x >= 0 ? 1.f : -1.f;
-    // A fixed point inside the turning circle cannot be reached by turning towards it.
-    const bool inside = atEnd && glm::length(Vec2(x - side * radius, z)) < radius * 0.98f;
-    float steer;
-    if (inside) {
-        steer = 0;  // get it out of the turning circle first
-    } else if (z < 0) {
-        steer = side;
-    } else {
-        const float curvature = 2 * x / std::max(x * x + z * z, 1e-4f);
-        if (car)
-            steer = std::atan(car->wheelBase * curvature) / glm::radians(car->maxSteerAngle);
-        else
-            steer = wanted * curvature / glm::radians(bike->turnRate);
-        steer = std::clamp(steer, -1.f, 1.f);
-    }
-    wanted *= 1 - 0.4f * std::abs(steer);
-    DriveCommand c = holdSpeed(car ? car->forwardSpeed() : bike->forwardSpeed(), wanted);
-    c.steer = steer;
-    if (car)
-        car->setAutopilotInput(c);
-    else
-        bike->setAutopilotInput(c);
+    // A fixed point inside the turning circle cannot be reached by turning towards it: get it
+    // out of the circle first.
+    if (atEnd && glm::length(Vec2(x - side * radius, z)) < radius * 0.98f) return 0;
+    if (z < 0) return side;
+    const float curvature = 2 * x / std::max(x * x + z * z, 1e-4f);
+    const float steer =
+        car ? std::atan(car->wheelBase * curvature) / glm::radians(car->maxSteerAngle)
+            : wanted * curvature / glm::radians(bike->turnRate);
+    return std::clamp(steer, -1.f, 1.f);
 }
 
 void Autopilot::afterPhysicsStep(double) {

@@ -30,15 +30,18 @@ void Walker::setAutopilotMove(const Vec3& direction, float amount) {
     autopilotCommands();
 }
 
-Vec3 Walker::playerMove() const {
-    const Input& in = engine().input();
-    const float mx = in.axis(axes::kMoveX), my = in.axis(axes::kMoveY);
+float Walker::viewYaw() const {
     const GameObject* cam = camera;
     if (!cam)
         if (const auto* s = scene().findSystem<VehicleSystem>())
             if (const FollowCamera* f = s->followCameraOf(object())) cam = &f->object();
-    const float yaw = cam ? follow::yawOf(cam->forward()) : 0.f;
-    const Vec3 fwd = follow::yawDir(yaw);
+    return cam ? follow::yawOf(cam->forward()) : 0.f;
+}
+
+Vec3 Walker::playerMove() const {
+    const Input& in = engine().input();
+    const float mx = in.axis(axes::kMoveX), my = in.axis(axes::kMoveY);
+    const Vec3 fwd = follow::yawDir(viewYaw());
     const Vec3 right(fwd.z, 0.f, -fwd.x);
     Vec3 move = right * mx + fwd * my;
     const float len = glm::length(move);

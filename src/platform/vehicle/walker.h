@@ -26,8 +26,10 @@ class Walker : public UprightMover {
     /// the character stands still while another rig is up.
     GameObject* controls = nullptr;
 
-    /// A move for the coming step only: a world direction and a share of full speed.
+    /// A move for the coming step only: a world direction and a share of full speed (tests).
     void setAutopilotMove(const Vec3& direction, float amount);
+    /// The heading the sticks are read against: the camera's as the player sees it, radians.
+    float viewYaw() const;
 
     static void describe(Describer<Walker>& d);
 

@@ -83,6 +83,30 @@ TEST_F(Engines, LoadByNameAndUnknownScenesGiveClearErrorsNotCrashes) {
     EXPECT_NE(engine.lastLoadError().find("b.json"), std::string::npos);
 }
 
+TEST_F(Engines, ALoadThatFailsDuringPlayIsHeldForTheErrorScreenUntilALoadSucceeds) {
+    ASSERT_TRUE(engine.loadSceneNow(0));
+    write("b.json", "{ broken");
+    engine.requestLoad(1);
+    step();
+    EXPECT_EQ(scene().name(), "A");
+    EXPECT_NE(engine.loadFailure().find("b.json"), std::string::npos) << engine.loadFailure();
+    step(3);
+    EXPECT_FALSE(engine.loadFailure().empty());
+    // The error screen's way back: a load that works clears it.
+    engine.requestLoad("C");
+    step();
+    EXPECT_EQ(scene().name(), "C");
+    EXPECT_TRUE(engine.loadFailure().empty());
+    engine.requestLoad(1);
+    step();
+    ASSERT_FALSE(engine.loadFailure().empty());
+    engine.dismissLoadFailure();
+    EXPECT_TRUE(engine.loadFailure().empty());
+    // A load asked for at once (the first scene, tests) reports through its result instead.
+    EXPECT_FALSE(engine.loadSceneNow(1));
+    EXPECT_TRUE(engine.loadFailure().empty());
+}
+
 TEST_F(Engines, RegistrationReadAfterItsSceneIsGoneKeepsItsValue) {
     ASSERT_TRUE(engine.loadSceneNow(0));
     std::weak_ptr<Scene> first = engine.sceneRef();

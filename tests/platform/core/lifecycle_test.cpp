@@ -141,6 +141,41 @@ TEST_F(Lifecycle, DelayedCallWaitsItsGameTimeAndUnknownOperationIsWarned) {
     EXPECT_TRUE(engine.warnings().contains("a: ProbeA: missing operation \"nosuch\""));
 }
 
+// Two delayed calls fall due within one long frame: they run in the order of their due times,
+// whoever set theirs first, and in the order they were set when due together.
+TEST_F(Lifecycle, DelayedCallsDueInOneFrameRunInDueOrderThenSetOrder) {
+    struct Case {
+        const char* name;
+        float aDelay, bDelay;
+        int framesBetween;  // frames after a sets its call before b sets its own
+        Journal expected;
+    };
+    const Case cases[] = {
+        {"b due first though set later", 0.5f, 0.2f, 0, {"b:ping", "a:ping"}},
+        {"a due first", 0.2f, 0.5f, 0, {"a:ping", "b:ping"}},
+        {"due together: set order", 0.3f, 0.3f, 0, {"a:ping", "b:ping"}},
+        {"b set 9 frames later, due sooner", 0.6f, 0.1f, 9, {"b:ping", "a:ping"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        journal().clear();
+        auto& s = newScene();
+        auto& a = add<ProbeA>(s.createObject("a"), "a");
+        auto& b = add<ProbeB>(s.createObject("b"), "b");
+        begin();
+        step();
+        a.invoke("ping", c.aDelay);
+        step(c.framesBetween);
+        b.invoke("ping", c.bDelay);
+        engine.frame(1.0);
+        Journal pings;
+        for (const auto& e : journal())
+            if (auto at = e.find("ping@"); at != std::string::npos)
+                pings.push_back(e.substr(0, at + 4));
+        EXPECT_EQ(pings, c.expected);
+    }
+}
+
 TEST_F(Lifecycle, TimeScaleScalesGameTimeButNotRealTime) {
     newScene();
     begin();

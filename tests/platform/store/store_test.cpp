@@ -362,28 +362,6 @@ TEST_F(StoreTest, UnusableFolderFallsBackToMemory) {
     EXPECT_EQ(readBytes(blocker), "a file where the data folder should be");
 }
 
-TEST_F(StoreTest, ReadOnlyFileShowsItsProgressButKeepsChangesInMemory) {
-    if (geteuid() == 0) GTEST_SKIP() << "file permissions do not bind the superuser";
-    const fs::path d = dir("d");
-    {
-        Store store(d);
-        store.setInt("coins", 40);
-    }
-    const Bytes before = readBytes(d / "progress.db");
-    fs::permissions(d / "progress.db", fs::perms::owner_read);
-    fs::permissions(d, fs::perms::owner_read | fs::perms::owner_exec);
-    {
-        Store store(d, &warnings);
-        EXPECT_EQ(store.getInt("coins"), 40);
-        store.setInt("coins", 41);
-        EXPECT_EQ(store.getInt("coins"), 41);
-        ASSERT_EQ(warnings.entries().size(), 1u);
-        EXPECT_TRUE(warnings.contains("read-only"));
-    }
-    fs::permissions(d, fs::perms::owner_all);
-    EXPECT_EQ(readBytes(d / "progress.db"), before);
-}
-
 TEST_F(StoreTest, EmptyFolderMeansMemoryOnly) {
     Store store("", &warnings);
     EXPECT_TRUE(store.file().empty());

@@ -16,6 +16,7 @@ TEST_F(AutopilotDriving, TractorAcrossARowOfTwentyPatchesEntersEachOnce) {
             &probe(staticBox("Patch" + std::to_string(i), Vec3(0.f, 1.f, 8.f + 6.f * float(i)),
                              Vec3(4.f, 2.f, 4.f), true)));
     GameObject& t = tractor("Tractor", Vec3(0.f));
+    controls();
     auto& tractorProbe = probe(t);
     auto& pilot = t.addComponent<Autopilot>();
     pilot.waypoints = {&point("Waypoint0", Vec3(0.f, 0.f, 60.f)),
@@ -66,6 +67,7 @@ TEST_F(AutopilotDriving, TractorMowsAGridThenDrivesUpToTheStation) {
     GameObject& station = staticBox("Station", Vec3(20.f, 1.5f, 56.f), Vec3(4.f, 3.f, 2.f), false);
     auto& stationProbe = probe(station);
     GameObject& t = tractor("Tractor", Vec3(0.f));
+    controls();
     auto& tractorProbe = probe(t);
     auto& pilot = t.addComponent<Autopilot>();
     // Lawn-mower rows 10 m apart (the turning circle is 2 * 2.6 / tan 35° = 7.4 m across).
@@ -97,6 +99,7 @@ TEST_F(AutopilotDriving, TractorMowsAGridThenDrivesUpToTheStation) {
 TEST_F(AutopilotDriving, AWaypointInsideTheTurningCircleIsReachedAnyway) {
     ground();
     GameObject& t = tractor("Tractor", Vec3(0.f));
+    controls();
     auto& pilot = t.addComponent<Autopilot>();
     pilot.waypoints = {&point("Beside", Vec3(3.f, 0.f, 1.f))};
     pilot.arriveRadius = 1.5f;
@@ -109,6 +112,7 @@ TEST_F(AutopilotDriving, WalkerReachesATriggerAhead) {
     GameObject& gate = staticBox("Gate", Vec3(0.f, 1.f, 15.f), Vec3(3.f, 2.f, 1.f), true);
     auto& gateProbe = probe(gate);
     GameObject& w = walker(Vec3(0.f, 1.f, 0.f), 180);  // facing away at first
+    w.getComponent<Walker>()->controls = &controls();
     auto& pilot = w.addComponent<Autopilot>();
     pilot.waypoints = {&point("Beyond", Vec3(0.f, 0.f, 20.f))};
     pilot.speed = 3;
@@ -128,6 +132,7 @@ TEST_F(AutopilotDriving, BikeReachesATriggerAhead) {
     GameObject& gate = staticBox("Gate", Vec3(5.f, 1.f, 20.f), Vec3(3.f, 2.f, 1.f), true);
     auto& gateProbe = probe(gate);
     GameObject& b = bike(Vec3(0.f, 0.05f, 0.f));
+    b.getComponent<Bike>()->controls = &controls();
     auto& pilot = b.addComponent<Autopilot>();
     pilot.waypoints = {&point("Beyond", Vec3(5.f, 0.f, 26.f))};
     pilot.speed = 5;
@@ -147,6 +152,7 @@ TEST_F(AutopilotDriving, BikeReachesATriggerAhead) {
 TEST_F(AutopilotDriving, ANewRouteStartsOver) {
     ground();
     GameObject& t = tractor("Tractor", Vec3(0.f));
+    controls();
     auto& pilot = t.addComponent<Autopilot>();
     pilot.waypoints = {&point("A", Vec3(0.f, 0.f, 12.f))};
     begin();
@@ -156,6 +162,67 @@ TEST_F(AutopilotDriving, ANewRouteStartsOver) {
     EXPECT_EQ(pilot.nextWaypoint(), 0u);
     EXPECT_TRUE(runUntil([&] { return pilot.finished(); }, 20));
     EXPECT_GT(t.position().z, 28.f);
+}
+
+// It drives only through the player's controls: with them down the tractor stays put, and
+// switched off it lets go of the keys so nothing drives on.
+TEST_F(AutopilotDriving, DrivesOnlyThroughThePlayersControls) {
+    ground();
+    GameObject& t = tractor("Tractor", Vec3(0.f));
+    GameObject& c = controls(false);
+    auto& pilot = t.addComponent<Autopilot>();
+    pilot.waypoints = {&point("Ahead", Vec3(0.f, 0.f, 40.f))};
+    begin();
+    runFor(3);
+    EXPECT_LT(t.position().z, 0.05f);
+    EXPECT_NE(engine.input().axis("throttle"), 0.f);  // pressed all the same
+    c.setActive(true);
+    runFor(6);
+    EXPECT_GT(t.position().z, 3.f);
+    const float v = t.getComponent<VehicleController>()->forwardSpeed();
+    pilot.setEnabled(false);
+    EXPECT_EQ(engine.input().axis("throttle"), 0.f);
+    EXPECT_EQ(engine.input().axis("steer"), 0.f);
+    runFor(2);
+    EXPECT_LT(t.getComponent<VehicleController>()->forwardSpeed(),
+              v - 1.f);  // rolling out, nobody on the throttle
+}
+
+// The goal is behind and the turn it starts on runs into a wall: it backs off and gets there.
+TEST_F(AutopilotDriving, HeldUpByAWallItBacksOffAndGetsThere) {
+    ground();
+    staticBox("Wall", Vec3(4.5f, 1.5f, 2.f), Vec3(1.f, 3.f, 14.f), false);
+    GameObject& t = tractor("Tractor", Vec3(0.f));
+    controls();
+    auto& pilot = t.addComponent<Autopilot>();
+    pilot.waypoints = {&point("Behind", Vec3(1.f, 0.f, -20.f))};
+    begin();
+    bool backed = false;
+    ASSERT_TRUE(runUntil(
+        [&] {
+            backed = backed || engine.input().axis("throttle") < 0;
+            return pilot.finished();
+        },
+        60));
+    EXPECT_TRUE(backed);
+    EXPECT_LT(flatDistance(t.position(), Vec3(1.f, 0.f, -20.f)), 2.5f);
+}
+
+TEST_F(AutopilotDriving, WalksWithTheStickAgainstTheCamerasHeading) {
+    ground();
+    GameObject& w = walker(Vec3(0.f, 1.f, 0.f));
+    GameObject& cam = point("Camera", Vec3(0.f, 2.f, -4.f));
+    cam.setRotation(quatFromEulerDegrees(Vec3(0.f, 90.f, 0.f)));  // looking along +X
+    w.getComponent<Walker>()->camera = &cam;
+    w.getComponent<Walker>()->controls = &controls();
+    auto& pilot = w.addComponent<Autopilot>();
+    pilot.waypoints = {&point("North", Vec3(0.f, 0.f, 20.f))};
+    begin();
+    frames(5);
+    // Going +Z with the camera looking +X is the stick pushed to the left.
+    EXPECT_LT(engine.input().axis("moveX"), -0.9f);
+    EXPECT_NEAR(engine.input().axis("moveY"), 0.f, 0.05f);
+    EXPECT_TRUE(runUntil([&] { return pilot.finished(); }, 20));
 }
 
 }  // namespace

@@ -1,0 +1,73 @@
+#pragma once
+
+// One level played by the built-in player. It follows the level's route leg by leg and plays
+// as a person does: it only holds the input axes (through an Autopilot) and taps buttons
+// where the screen shows them; each leg heads for something drawn, and a leg is over when
+// its goal is reached or the game has moved on to what the next leg waits for.
+
+#include <string>
+#include <vector>
+
+#include "app/autoplay.h"
+#include "app/autoplay_sight.h"
+
+namespace fw {
+class Autopilot;
+class Button;
+class GameObject;
+class Scene;
+}  // namespace fw
+
+namespace fw::app {
+
+class LevelRun {
+  public:
+    LevelRun(Engine& engine, Seat& seat, const std::vector<Leg>& route, int vehicle);
+
+    enum class Outcome { Playing, Complete, Failed };
+    Outcome outcome() const;
+    /// Works on the current leg; called once a frame.
+    void step();
+
+  private:
+    Scene& scene() const;
+    void trace(const char* what) const;
+    GameObject* playerOn(Rig rig) const;
+    Autopilot& pilot();
+    std::string resolve(const std::string& path) const;
+    GameObject* object(const std::string& path) const;
+    bool drawnTarget(const Target& t) const;
+    void aimsOf(const Target& t, std::vector<Vec3>& out) const;
+    std::vector<GameObject*> markers(const std::vector<Vec3>& points);
+    bool targetsDrawn(const Leg& leg) const;
+    bool handedOver() const { return !nextReadyAtStart_ && nextReady(); }
+    bool nextReady() const;
+    Button* buttonOnScreen(const std::string& path, Vec2& at) const;
+    bool barFull(const Leg& leg) const;
+
+    bool stepLeg(const Leg& leg);
+    bool pressLeg(const Leg& leg);
+    bool goLeg(const Leg& leg);
+    bool workLeg(const Leg& leg);
+    bool drive(GameObject* player, const Leg& leg);
+    void waitingFor(const std::string& what);
+
+    Engine& engine_;
+    Seat& seat_;
+    const std::vector<Leg>& route_;
+    int vehicle_;
+    size_t leg_ = 0;
+    bool legStarted_ = false;
+    bool driving_ = false;
+    bool nextReadyAtStart_ = false;
+    bool fingerDown_ = false;
+    Vec2 fingerAt_{0.f};
+    int rounds_ = 0;
+    WorldBox field_;
+    double legStart_ = 0;
+    bool toldWaiting_ = false;
+    Autopilot* pilot_ = nullptr;
+    int markerCount_ = 0;
+};
+
+}  // namespace fw::app

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/core/game_object.h"
+#include "platform/core/routine.h"
+
+namespace fw {
+
+class Script;
+
+/// Steps that many scripts' sequences share, as routines to await:
+///
+///   co_await flashThroughBlack(*this, {.black = cs->BlackScreen, .white = cs->whiteScreen,
+///                                      .seconds = 1.5});
+///   co_await showForSeconds(*this, cs->Instructions, 5, "Instructions");
+///
+/// A missing object is warned about on `by` and the step still takes its time, so the rest of
+/// the sequence keeps its timing.
+
+/// The cut through black: the black overlay comes on for `seconds`, then goes off as the white
+/// one comes on (the white overlay plays its flash when it is switched on).
+struct Flash {
+    GameObject* black = nullptr;
+    GameObject* white = nullptr;
+    double seconds = 0;
+    /// Switches white off as black comes on, so that it flashes again at the end even if it was
+    /// left on by an earlier flash. Off: white is left as it is until the end.
+    bool whiteOffFirst = true;
+};
+Routine flashThroughBlack(Script& by, Flash flash);
+
+/// Shows `o` for `seconds` of game time, then hides it.
+Routine showForSeconds(Script& by, GameObject* o, double seconds, const char* what = "object");
+
+}  // namespace fw

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/core/script.h"
+
+namespace fw {
+
+template <class T>
+class Describer;
+
+/// A screen's line that tells the player the current goal. The scene lists goals in order, each
+/// an object that is live exactly while its goal is the next one (a station, a finish, a row of
+/// guide arrows) with its text; the line shows the text of the first live one, or nothing.
+class GoalLine : public Script {
+  public:
+    std::vector<GameObject*> goals;
+    std::vector<std::string> texts;
+
+    /// The text of the first live goal, empty when none is.
+    const std::string& current() const;
+    void lateUpdate() override;
+    static void describe(Describer<GoalLine>& d);
+};
+
+}  // namespace fw

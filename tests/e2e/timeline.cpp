@@ -1,0 +1,118 @@
+#include "timeline.h"
+
+#include <algorithm>
+
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/scene.h"
+#include "platform/ui/ui_components.h"
+
+namespace fw::test {
+
+Timeline::Timeline(Engine& engine, std::vector<std::string> watched)
+    : engine_(engine), seat_(app::headlessSeat(engine)), watched_(std::move(watched)) {}
+
+// A job's bar may be hidden in the frame it fills, so every bar is read, shown or not.
+void Timeline::readBars() {
+    const Scene* scene = engine_.scene();
+    if (!scene) return;
+    if (scene != barsOf_) {
+        barsOf_ = scene;
+        bars_.clear();
+        barWas_.clear();
+        for (const auto& o : scene->objects())
+            if (const Image* i = o->name() == "Fillbar" ? o->getComponent<Image>() : nullptr)
+                bars_.push_back(i);
+    }
+    for (const Image* bar : bars_) {
+        auto [it, fresh] = barWas_.emplace(bar, bar->fillAmount());
+        if (!fresh && bar->fillAmount() != it->second)
+            barChanges_[bar].emplace_back(long(engine_.time().frameCount()), bar->fillAmount());
+        it->second = bar->fillAmount();
+    }
+}
+
+const std::vector<std::pair<long, float>>& Timeline::bar() const {
+    static const std::vector<std::pair<long, float>> none;
+    const std::vector<std::pair<long, float>>* most = &none;
+    for (const auto& [image, changes] : barChanges_)
+        if (changes.size() > most->size()) most = &changes;
+    return *most;
+}
+
+bool Timeline::frame() {
+    const bool going = seat_->frame();
+    const long f = long(engine_.time().frameCount());
+    for (const std::string& path : watched_) {
+        const GameObject* o = engine_.scene() ? engine_.scene()->find(path) : nullptr;
+        const bool now = o && o->activeInHierarchy();
+        auto [it, fresh] = was_.emplace(path, false);
+        if (now != it->second) changes_[path].push_back({f, now});
+        it->second = now;
+    }
+    readBars();
+    return going;
+}
+
+void Timeline::touch(long finger, Vec2 at, bool down) {
+    if (!down) taps_.push_back(long(engine_.time().frameCount()));
+    seat_->touch(finger, at, down);
+}
+
+long Timeline::nth(const std::string& path, bool on, size_t n) const {
+    auto it = changes_.find(path);
+    if (it == changes_.end()) return -1;
+    for (const Change& c : it->second)
+        if (c.on == on && n-- == 0) return c.frame;
+    return -1;
+}
+
+long Timeline::on(const std::string& path, size_t n) const {
+    return nth(path, true, n);
+}
+
+long Timeline::off(const std::string& path, size_t n) const {
+    return nth(path, false, n);
+}
+
+bool Timeline::cameOnAt(const std::string& path, long frame) const {
+    for (size_t n = 0; on(path, n) >= 0; ++n)
+        if (on(path, n) == frame) return true;
+    return false;
+}
+
+bool Timeline::wentOffAt(const std::string& path, long frame) const {
+    for (size_t n = 0; off(path, n) >= 0; ++n)
+        if (off(path, n) == frame) return true;
+    return false;
+}
+
+bool Timeline::liveAfter(const std::string& path, long frame) const {
+    bool live = false;
+    auto it = changes_.find(path);
+    if (it != changes_.end())
+        for (const Change& c : it->second)
+            if (c.frame <= frame) live = c.on;
+    return live;
+}
+
+size_t Timeline::timesOn(const std::string& path) const {
+    size_t n = 0;
+    while (on(path, n) >= 0) ++n;
+    return n;
+}
+
+std::string Timeline::story() const {
+    std::vector<std::pair<long, std::string>> lines;
+    for (const auto& [path, list] : changes_)
+        for (const Change& c : list) lines.emplace_back(c.frame, (c.on ? " on  " : " off ") + path);
+    for (long t : taps_) lines.emplace_back(t, " tap");
+    for (const auto& [f, amount] : bar()) lines.emplace_back(f, " bar " + std::to_string(amount));
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::string out;
+    for (const auto& [f, what] : lines) out += std::to_string(f) + what + "\n";
+    return out;
+}
+
+}  // namespace fw::test

@@ -1,0 +1,158 @@
+// The purchase and the level reward under power cuts and injected I/O errors: every save the
+// player was not told had failed is on disk, and the paired values always agree.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "progress/fault_vfs.h"
+#include "progress/progress_run.h"
+#include "support/game_process.h"
+
+namespace fw::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Enough coins for the purchase; the reward of level 3 raises the marker from 3 to 4.
+const Saved kStart{10000, 3, 0};
+
+struct Outcome {
+    bool bought = false;
+    bool rewarded = false;
+    long notices = 0;
+    Saved cached;  // what the running game shows afterwards
+};
+
+Outcome playPair(const fs::path& dir) {
+    ProgressRun run(dir);
+    Outcome o;
+    o.bought = run.buy();
+    o.rewarded = run.completeLevel(3);
+    o.notices = run.notices();
+    const Store& s = run.engine().store();
+    o.cached = {s.getInt("Coin"), s.getInt("levels"), s.getInt("Car1")};
+    return o;
+}
+
+// The saved values agree with each other and hold every acknowledged save.
+void expectAgreed(const Saved& s, const Outcome& o) {
+    EXPECT_TRUE(s.levels == 3 || s.levels == 4) << s.levels;
+    EXPECT_TRUE(s.car1 == 0 || s.car1 == 1) << s.car1;
+    EXPECT_EQ(s.coin, agreedCoins(kStart, s)) << "levels " << s.levels << ", car " << s.car1;
+    if (o.bought) {
+        EXPECT_EQ(s.car1, 1);
+    }
+    if (o.rewarded) {
+        EXPECT_EQ(s.levels, 4);
+    }
+}
+
+class ProgressFaults : public ::testing::Test {
+  protected:
+    fs::path seeded(const std::string& name) {
+        const fs::path d = tmp_.path() / name;
+        seed(d, kStart);
+        FaultVfs::get().reset(d);
+        return d;
+    }
+    TempDir tmp_{"fieldwork-progress"};
+};
+
+TEST_F(ProgressFaults, EveryPowerCutKeepsTheAcknowledgedSavesAndThePairsAgree) {
+    FaultVfs& vfs = FaultVfs::get();
+    const fs::path dry = seeded("dry");
+    const Outcome clean = playPair(dry);
+    ASSERT_TRUE(clean.bought && clean.rewarded);
+    const long changes = vfs.changes();
+    ASSERT_GT(changes, 8);
+
+    int lostOrTorn = 0;
+    for (long cut = 0; cut <= changes; ++cut) {
+        SCOPED_TRACE("power cut after change " + std::to_string(cut) + " of " +
+                     std::to_string(changes));
+        const fs::path d = seeded("cut-" + std::to_string(cut));
+        vfs.cutAfter(cut);
+        const Outcome o = playPair(d);
+        const fs::path after = tmp_.path() / ("after-" + std::to_string(cut));
+        vfs.writeDurable(after);
+        const Saved s = readSaved(after);
+        expectAgreed(s, o);
+        lostOrTorn += ::testing::Test::HasFailure();
+        if (cut == changes) {
+            EXPECT_TRUE(o.bought && o.rewarded);
+        }
+        // A cut is not damage: nothing is moved aside on the next start.
+        EXPECT_FALSE(fs::exists(after / "progress.db.damaged-1"));
+        if (::testing::Test::HasFailure()) break;
+    }
+    RecordProperty("cut_points", int(changes + 1));
+    std::printf("power cuts tried: %ld, inconsistent or lost: %d\n", changes + 1, lostOrTorn);
+}
+
+TEST_F(ProgressFaults, AnInjectedIoErrorNeverTearsAPairNorSavesAValueItFailedToRead) {
+    FaultVfs& vfs = FaultVfs::get();
+    playPair(seeded("dry"));
+    struct Kind {
+        FaultVfs::Op op;
+        const char* name;
+        long calls;
+    };
+    const Kind kinds[] = {{FaultVfs::Op::Write, "write", vfs.count(FaultVfs::Op::Write)},
+                          {FaultVfs::Op::Sync, "sync", vfs.count(FaultVfs::Op::Sync)},
+                          {FaultVfs::Op::Delete, "delete", vfs.count(FaultVfs::Op::Delete)},
+                          {FaultVfs::Op::Read, "read", vfs.count(FaultVfs::Op::Read)}};
+    int tried = 0;
+    for (const Kind& k : kinds) {
+        ASSERT_GT(k.calls, 0) << k.name;
+        std::printf("%s: %ld\n", k.name, k.calls);
+        for (long n = 1; n <= k.calls; ++n) {
+            SCOPED_TRACE(std::string(k.name) + " " + std::to_string(n) + " of " +
+                         std::to_string(k.calls));
+            const fs::path d = seeded(std::string(k.name) + "-" + std::to_string(n));
+            vfs.failOnce(k.op, n);
+            const Outcome o = playPair(d);
+            ASSERT_TRUE(vfs.injected());
+            ++tried;
+            const Saved s = readSaved(d);
+            expectAgreed(s, o);
+            // The game shows what is on disk, and the player hears of a save that failed.
+            EXPECT_EQ(o.cached.coin, s.coin);
+            EXPECT_EQ(o.cached.levels, s.levels);
+            EXPECT_EQ(o.cached.car1, s.car1);
+            if (!o.bought || !o.rewarded) {
+                EXPECT_GT(o.notices, 0);
+            }
+            EXPECT_FALSE(fs::exists(d / "progress.db.damaged-1"));
+
+            // Once the fault has passed, saving works again in a new session.
+            ProgressRun again(d);
+            EXPECT_TRUE(again.completeLevel(4));
+            const Saved later = readSaved(d);
+            EXPECT_EQ(later.coin, s.coin + 1000);
+            EXPECT_EQ(later.levels, 5);
+            if (::testing::Test::HasFailure()) return;
+        }
+    }
+    std::printf("injected I/O errors: %d, inconsistent: 0\n", tried);
+}
+
+TEST_F(ProgressFaults, ReadsAreServedFromMemory) {
+    FaultVfs& vfs = FaultVfs::get();
+    const fs::path d = seeded("reads");
+    ProgressRun run(d);
+    const long before = vfs.calls();
+    const Store& store = run.engine().store();
+    long sum = 0;
+    for (int frame = 0; frame < 600; ++frame) {
+        sum += store.hasKey("voluemvalue") + store.getInt("Coin") + store.getInt("levels");
+        sum += long(store.getFloat("Sfxvalue"));
+        run.engine().frame(1.0 / 60.0);
+    }
+    EXPECT_EQ(sum, 600L * (kStart.coin + kStart.levels));
+    EXPECT_EQ(vfs.calls(), before);
+}
+
+}  // namespace
+}  // namespace fw::test

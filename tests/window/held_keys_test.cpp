@@ -1,0 +1,245 @@
+// Levels played in the game window under Xvfb through real key presses: a player who watches
+// the screen (here: the state the game dumps twice a second) and holds W, A and D, sent
+// to the window as X key events through XTest (xdotool). No step-script clicks or keys.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <set>
+#include <thread>
+
+#include "../gameplay/gameplay_fixture.h"
+#include "app/autoplay_sight.h"
+#include "platform/vehicle/vehicle_controller.h"
+#include "support/game_process.h"
+
+extern char** environ;
+
+namespace fw::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Starts a program of ours in the background, its output into `log`; returns its pid.
+pid_t start(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+            const fs::path& log, int passFd = -1) {
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    std::vector<std::string> envStore;
+    for (char** e = environ; *e; ++e) envStore.emplace_back(*e);
+    envStore.insert(envStore.end(), env.begin(), env.end());
+    std::vector<char*> envp;
+    for (auto& e : envStore) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    if (passFd >= 0) posix_spawn_file_actions_adddup2(&actions, passFd, 3);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), envp.data()) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+bool exited(pid_t pid) {
+    int status = 0;
+    return waitpid(pid, &status, WNOHANG) == pid;
+}
+
+// A virtual screen of its own, on a display number the server picks.
+class VirtualScreen {
+  public:
+    explicit VirtualScreen(const fs::path& log) {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        pid_ = start(
+            {"/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0", "640x360x24", "-nolisten", "tcp"},
+            {}, log, fds[1]);
+        close(fds[1]);
+        char buf[16] = {};
+        const ssize_t n = read(fds[0], buf, sizeof buf - 1);
+        close(fds[0]);
+        if (n > 0) display_ = ":" + std::to_string(std::atoi(buf));
+    }
+    ~VirtualScreen() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+    const std::string& display() const { return display_; }
+
+  private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+// The state the game last dumped; none while it is being written.
+std::optional<nlohmann::json> readState(const fs::path& file) {
+    std::ifstream in(file);
+    if (!in) return std::nullopt;
+    auto j = nlohmann::json::parse(in, nullptr, false);
+    if (j.is_discarded()) return std::nullopt;
+    return j;
+}
+
+Vec3 positionOf(const nlohmann::json& state, const std::string& path, bool& found) {
+    for (const auto& o : state["objects"])
+        if (o["path"] == path) {
+            found = true;
+            return {o["position"][0].get<float>(), 0.f, o["position"][2].get<float>()};
+        }
+    found = false;
+    return Vec3(0.f);
+}
+
+bool liveIn(const nlohmann::json& state, const std::string& path) {
+    for (const auto& o : state["objects"])
+        if (o["path"] == path) return o["live"].get<bool>();
+    return false;
+}
+
+// The keys a driver holds to go through `points`: W all the way, A or D while the next point
+// is off to a side. A point counts once within 3 m, or once passed close by.
+class KeyDriver {
+  public:
+    explicit KeyDriver(std::vector<Vec3> points) : points_(std::move(points)) {}
+    std::set<std::string> keys(const Vec3& at, const Vec3& forward) {
+        while (next_ < points_.size()) {
+            const Vec3 to = points_[next_] - at;
+            if (glm::length(to) > 3 && !(glm::length(to) < 7 && glm::dot(to, forward) < 0)) break;
+            ++next_;
+        }
+        if (next_ >= points_.size()) return {"space"};
+        const Vec3 to = points_[next_] - at;
+        const Vec3 right(forward.z, 0.f, -forward.x);
+        const float side = glm::dot(to, right), ahead = glm::dot(to, forward);
+        const float angle = glm::degrees(std::atan2(side, ahead));
+        if (angle > 4) return {"w", "d"};
+        if (angle < -4) return {"w", "a"};
+        return {"w"};
+    }
+    size_t reached() const { return next_; }
+
+  private:
+    std::vector<Vec3> points_;
+    size_t next_ = 0;
+};
+
+class HeldKeys : public GameplayFixture {
+  protected:
+    void SetUp() override {
+        for (const char* p : {"/usr/bin/Xvfb", "/usr/bin/xdotool"})
+            if (!fs::exists(p)) GTEST_SKIP() << p << " is not installed (tools/bootstrap)";
+    }
+
+    void send(const std::string& display, const std::vector<std::string>& args) {
+        std::vector<std::string> argv = {"/usr/bin/xdotool"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        const pid_t pid = start(argv, {"DISPLAY=" + display}, dir.path() / "xdotool.log");
+        if (pid > 0) waitpid(pid, nullptr, 0);
+    }
+
+    // Plays level `level` with tractor 0 in the window by held keys through `points`; true
+    // once the complete panel is up.
+    bool playByKeys(int level, const std::vector<Vec3>& points) {
+        VirtualScreen screen(dir.path() / "xvfb.log");
+        if (screen.display().empty()) return false;
+        const fs::path state = dir.path() / "state.json", script = dir.path() / "watch.txt";
+        {
+            std::ofstream s(script);
+            for (int i = 0; i < 2 * 280; ++i) s << "wait 0.5\ndump " << state.string() << "\n";
+            s << "quit\n";
+        }
+        const pid_t game = start(
+            {FW_WINDOW_DRIVER, "--assets", FW_ASSET_DIR, "--data-dir",
+             (dir.path() / "data").string(), "--size", "320", "180", "--shadow-map", "0", "--level",
+             std::to_string(level), "--script", script.string()},
+            {"DISPLAY=" + screen.display(), "SDL_AUDIODRIVER=dummy"}, dir.path() / "game.log");
+        if (game <= 0) return false;
+        KeyDriver driver(points);
+        std::set<std::string> held;
+        bool complete = false, pointerIn = false;
+        auto lastChange = std::chrono::steady_clock::now();
+        fs::file_time_type seen{};
+        while (!complete && !exited(game)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(40));
+            std::error_code ec;
+            const auto stamp = fs::last_write_time(state, ec);
+            if (ec || stamp == seen) {
+                if (std::chrono::steady_clock::now() - lastChange > std::chrono::seconds(60)) break;
+                continue;
+            }
+            const auto s = readState(state);
+            if (!s) continue;
+            seen = stamp;
+            lastChange = std::chrono::steady_clock::now();
+            if (!pointerIn) {
+                // Keys go where the pointer is: over the window, in the middle of the screen.
+                send(screen.display(), {"mousemove", "320", "180"});
+                pointerIn = true;
+            }
+            complete = liveIn(*s, "OutcomeCanvas/CompletePanel");
+            bool a = false, b = false;
+            const Vec3 at = positionOf(*s, "Tractors/Tractor1", a);
+            const Vec3 hood = positionOf(*s, "Tractors/Tractor1/Hood", b);
+            if (!a || !b || complete) continue;
+            const std::set<std::string> want = driver.keys(at, glm::normalize(hood - at));
+            for (const std::string& k : held)
+                if (!want.count(k)) send(screen.display(), {"keyup", k});
+            for (const std::string& k : want)
+                if (!held.count(k)) send(screen.display(), {"keydown", k});
+            held = want;
+        }
+        for (const std::string& k : held) send(screen.display(), {"keyup", k});
+        if (!exited(game)) {
+            kill(game, SIGTERM);
+            waitpid(game, nullptr, 0);
+        }
+        reached = driver.reached();
+        return complete;
+    }
+
+    std::string log() const {
+        std::ifstream in(dir.path() / "game.log");
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+
+    TempDir dir;
+    size_t reached = 0;
+};
+
+// Level 10 by the keyboard: up to the station, where the sheep appear, and on to the finish.
+TEST_F(HeldKeys, LevelTenIsPlayedToItsCompletePanel) {
+    openLevel(10, 0);
+    step();
+    const std::vector<Vec3> points = {object("Levels/Level10/Station").position(),
+                                      object("Levels/Level10/Finish").position()};
+    RegistrationBase::resetAll();
+    EXPECT_TRUE(playByKeys(10, points)) << "reached " << reached << " of 2\n" << log();
+}
+
+// Level 2 by the keyboard: passes over the drawn field until the bar is full.
+TEST_F(HeldKeys, LevelTwoIsPloughedToItsCompletePanel) {
+    openLevel(2, 0);
+    step();
+    const float turn = 2.2f * component<VehicleController>("Tractors/Tractor1").turningRadius();
+    const auto passes =
+        app::passesOver(app::drawnBounds(object("Levels/Level2/WorkField/effecton")), 6, turn);
+    RegistrationBase::resetAll();
+    EXPECT_TRUE(playByKeys(2, passes)) << "reached " << reached << " of " << passes.size() << "\n"
+                                       << log();
+}
+
+}  // namespace
+}  // namespace fw::test
