@@ -168,7 +168,7 @@ test("two fingers drive: the throttle pedal held with one, the right button with
 });
 
 test("autoplay completes level 2, and its coins are still there after a reload and in a new tab", async () => {
-  const { context, page, problems, lines } = await open("&headless&autoplay=2");
+  const { context, page, problems, lines } = await open("&autoplay=2");
   const line = await waitForLine(lines, /^level 2: /, 120);
   assert.match(line, /^level 2: complete/);
   await page.goto(base + "?sound=0&fullscreen=0");

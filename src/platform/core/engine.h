@@ -39,6 +39,14 @@ struct BuildList {
     static BuildList load(const std::filesystem::path& file, std::string& error);
 };
 
+/// How long the frames took on the wall clock, for benchmarks (a load between frames is not in
+/// it).
+struct FrameWallTimes {
+    uint64_t frames = 0;
+    double total = 0;    // seconds
+    double longest = 0;  // seconds
+};
+
 struct EngineOptions {
     std::filesystem::path dataDir;  // empty: the store lives in memory
     bool echoLog = true;
@@ -93,6 +101,8 @@ class Engine {
     /// calls, systems, late steps, drawing, then a requested scene load.
     void frame(double realDt, const std::function<void()>& draw = {});
     void setTimeScale(float scale) { time_.timeScale = scale < 0 ? 0 : scale; }
+    const FrameWallTimes& frameWallTimes() const { return wallTimes_; }
+    void resetFrameWallTimes() { wallTimes_ = {}; }
 
   private:
     bool loadIndex(int index);
@@ -116,6 +126,7 @@ class Engine {
     std::string loadFailure_;
     std::vector<std::string> loadRequests_;
     std::function<void(Scene&)> beforeSceneEnds_;
+    FrameWallTimes wallTimes_;
 };
 
 }  // namespace fw
