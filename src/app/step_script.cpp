@@ -11,6 +11,7 @@
 #include "app/state_dump.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
+#include "platform/services/bounded_file.h"
 #include "platform/ui/ui_components.h"
 
 namespace fw::app {
@@ -46,6 +47,10 @@ bool number(const std::string& s, double& out) {
     return parseDecimal(s, out) && std::isfinite(out);
 }
 
+constexpr double kFrameTime = 1.0 / 60.0;
+// The game clock counts frames exactly in a double up to 2^53 of them.
+constexpr double kMaxWaitSeconds = double(int64_t(1) << 53) * kFrameTime;
+
 struct Form {
     const char* name;
     Kind kind;
@@ -76,8 +81,14 @@ std::string parseStep(const std::vector<std::string>& w, StepScript::Step& step)
     if (form->kind == Kind::Wait) {
         if (!number(w[1], step.number) || step.number < 0)
             return "wait needs a number of seconds, not \"" + w[1] + "\"";
+        if (step.number > kMaxWaitSeconds)
+            return "wait of " + w[1] + " s is more than the game can count (at most " +
+                   std::to_string(int64_t(kMaxWaitSeconds)) + " s)";
     } else if (form->args == 2) {
         if (!number(w[2], step.number)) return "\"" + w[2] + "\" is not a number";
+        if ((form->kind == Kind::SetFloat || form->kind == Kind::Slide) &&
+            std::fabs(step.number) > double(std::numeric_limits<float>::max()))
+            return "\"" + w[2] + "\" is too large (a game number is at most 3.4e38)";
         if (form->kind == Kind::SetInt &&
             (step.number != std::floor(step.number) ||
              step.number < double(std::numeric_limits<int32_t>::min()) ||
@@ -115,14 +126,12 @@ std::optional<StepScript> StepScript::parse(std::string_view text, const std::st
 }
 
 std::optional<StepScript> StepScript::load(const std::filesystem::path& file, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file.string() + ": cannot be read";
+    std::string text, why;
+    if (!readBoundedFile(file, kMaxFileBytes, text, why)) {
+        error = file.string() + ": " + why;
         return std::nullopt;
     }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return parse(buffer.str(), file.string(), error);
+    return parse(text, file.string(), error);
 }
 
 namespace {
@@ -147,13 +156,12 @@ void warnNotUsable(Engine& engine, const StepScript::Step& s) {
 
 bool runSteps(const StepScript& script, Engine& engine, const std::function<void()>& frame,
               const std::function<bool()>& keepGoing, std::string& error) {
-    const double frameTime = 1.0 / 60.0;
     for (const auto& s : script.steps) {
         if (engine.app().quitRequested() || !keepGoing()) return true;
         switch (s.kind) {
             case Kind::Wait: {
-                const long frames = std::lround(s.number / frameTime);
-                for (long i = 0; i < frames && !engine.app().quitRequested() && keepGoing(); ++i)
+                const int64_t frames = std::llround(s.number / kFrameTime);
+                for (int64_t i = 0; i < frames && !engine.app().quitRequested() && keepGoing(); ++i)
                     frame();
                 break;
             }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -26,6 +27,7 @@ struct StepScript {
         int line = 0;
     };
     std::vector<Step> steps;
+    static constexpr uintmax_t kMaxFileBytes = 1024 * 1024;
 
     /// The whole text is checked first; a bad line gives "LABEL:LINE: message".
     static std::optional<StepScript> parse(std::string_view text, const std::string& label,

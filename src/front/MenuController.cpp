@@ -9,6 +9,7 @@
 #include "platform/services/ad_service.h"
 #include "platform/services/app_service.h"
 #include "platform/services/log.h"
+#include "platform/services/web_address.h"
 #include "platform/store/store.h"
 #include "platform/ui/ui_components.h"
 
@@ -22,10 +23,6 @@ constexpr const char* kPrivacyPage = "privacyPage";
 
 // A fresh install must not be silent.
 constexpr float kFirstVolume = 0.5f;
-
-bool isWebAddress(std::string_view url) {
-    return url.starts_with("https://") || url.starts_with("http://");
-}
 
 }  // namespace
 
@@ -147,7 +144,7 @@ void MenuController::openAddress(const std::string& url, const char* what) {
         return;
     }
     // Only web pages leave the game; anything else in the settings is a mistake, not a link.
-    if (!isWebAddress(url)) {
+    if (!fw::isWebAddress(url)) {
         scene().warn(object().path() + ": MenuController: setting " + what + " is not a web " +
                      "address; nothing opened");
         return;

@@ -101,6 +101,44 @@ TEST(StepScripts, BadLinesAreErrorsWithTheirLineNumber) {
     }
 }
 
+// Numbers at the edges of what the game can hold: accepted (empty error) or refused by name.
+TEST(StepScripts, NumberEdges) {
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"wait 1e300", "wait of 1e300 s is more than the game can count"},
+        {"wait 150119987579017",
+         "wait of 150119987579017 s is more than the game can count (at most 150119987579016 s)"},
+        {"wait 150119987579016", ""},
+        {"wait 1e-9", ""},
+        {"wait inf", "wait needs a number of seconds, not \"inf\""},
+        {"set-float Sfxvalue 1e39", "\"1e39\" is too large"},
+        {"set-float Sfxvalue -1e39", "\"-1e39\" is too large"},
+        {"set-float Sfxvalue inf", "\"inf\" is not a number"},
+        {"set-float Sfxvalue -infinity", "\"-infinity\" is not a number"},
+        {"set-float Sfxvalue nan", "\"nan\" is not a number"},
+        {"set-float Sfxvalue 3.4e38", ""},
+        {"set-float Sfxvalue -3.4e38", ""},
+        {"slide Canvas/Volume 1e39", "\"1e39\" is too large"},
+        {"set-int Coin 2147483647", ""},
+        {"set-int Coin -2147483648", ""},
+        {"set-int Coin 2147483648", "set-int needs a 32-bit whole number"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string error;
+        const bool ok = StepScript::parse(c.text, "steps", error).has_value();
+        if (*c.error == 0) {
+            EXPECT_TRUE(ok) << error;
+        } else {
+            EXPECT_FALSE(ok);
+            EXPECT_NE(error.find(std::string("steps:1: ") + c.error), std::string::npos) << error;
+        }
+    }
+}
+
 TEST(StepScripts, QuotedPathsKeepTheirSpaces) {
     std::string error;
     auto s = StepScript::parse("click \"Canvas/Main Menu/Play\"\nwait 0.5\n", "steps", error);

@@ -11,7 +11,6 @@ namespace fw::test {
 namespace {
 
 const char* const kBlack = "Overlays/BlackScreen";
-const char* const kWhite = "Overlays/whiteScreen";
 const char* const kComplete = "OutcomeCanvas/CompletePanel";
 
 std::string nth(const char* base, int i) {

@@ -169,6 +169,11 @@ TEST_F(MenuPanels, LinksFollowTheSettingsAndOpenOnlyWebAddresses) {
          nullptr},
         {"store base that is a command", "storePageBase", "javascript:alert(1)", "RateUsButton",
          nullptr},
+        {"privacy page with a space", "privacyPage", "https://example.com/a b", "PrivacyButton",
+         nullptr},
+        {"store base with a user part", "storePageBase", "https://example.com@evil.example",
+         "RateUsButton", nullptr},
+        {"store base without a host", "storePageBase", "https://", "RateUsButton", nullptr},
         {"empty identifier", "appStoreId", "", "RateUsButton", nullptr},
         {"empty developer", "developerName", "", "MoreGamesButton", nullptr},
     };

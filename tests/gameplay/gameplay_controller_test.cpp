@@ -2,6 +2,7 @@
 
 #include "cutscenes/CutSceneController.h"
 #include "gameplay_fixture.h"
+#include "platform/core/scene_file.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/render_components.h"
 #include "platform/vehicle/driving_controls.h"
@@ -119,11 +120,13 @@ TEST_F(Gameplay, RunningOutOfTimeFailsTheLevelExactly2point1SecondsLater) {
 TEST_F(Gameplay, NextGoesToTheFollowingLevelOrHomeAfterTheLast) {
     openLevel(9, 0);
     step();
+    const size_t checks = engine.sceneFiles().checks();
     controller().Next();
     EXPECT_EQ(MenuController::levelNo, 10);
     step(2);  // the load lands at the end of the first frame; the new scene starts in the next
     EXPECT_EQ(scene().buildIndex(), 2);
     EXPECT_EQ(text("VehicleCanvas/Lnumber"), "10");
+    EXPECT_EQ(engine.sceneFiles().checks(), checks);  // the same files, built again unchecked
     controller().Next();
     step();
     EXPECT_EQ(MenuController::levelNo, 10);

@@ -45,7 +45,7 @@ int UiView::indexOf(const GameObject& o) const {
 bool UiView::drawn(const GameObject& o) const {
     const int at = indexOf(o);
     if (at < 0) return false;
-    const UiLayout layout(int(UiLayout::kReferenceWidth), int(UiLayout::kReferenceHeight));
+    const UiLayout layout{int(UiLayout::kReferenceWidth), int(UiLayout::kReferenceHeight)};
     for (size_t i = size_t(at) + 1; i < painted_.size(); ++i)
         if (!within(*painted_[i], o) && hides(*painted_[i], o, layout)) return false;
     return true;

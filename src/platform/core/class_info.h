@@ -60,6 +60,7 @@ struct FieldInfo {
     std::string name;
     FieldKind kind = FieldKind::Int;
     ComponentTypeRef componentType;  // for Component and ComponentArray
+    bool positive = false;           // a size, scale, mass or radius: above zero in every part
     std::function<void(Component&, FieldValue&&)> set;
     /// Where the field lives in a component of the class, so a script can name a field it holds.
     std::function<const void*(const Component&)> address;
@@ -200,6 +201,17 @@ class Describer {
             return &(static_cast<const T&>(c).*member);
         };
         info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    /// A size, scale, mass or radius: zero or negative in scene data is a load error.
+    template <class M>
+    Describer& positiveField(const char* name, M T::*member) {
+        static_assert(std::is_same_v<M, int> || std::is_same_v<M, float> ||
+                          std::is_same_v<M, Vec2> || std::is_same_v<M, Vec3>,
+                      "only numbers and vectors can be required positive");
+        field(name, member);
+        info_.fields.back().positive = true;
         return *this;
     }
 

@@ -8,6 +8,7 @@
 #include "platform/core/registration.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_file.h"
+#include "platform/services/bounded_file.h"
 
 namespace fw {
 
@@ -19,12 +20,12 @@ int BuildList::indexOf(std::string_view name) const {
 
 BuildList BuildList::load(const std::filesystem::path& file, std::string& error) {
     BuildList list;
-    std::ifstream in(file);
-    if (!in) {
-        error = file.string() + ": cannot be read";
+    std::string text, why;
+    if (!readBoundedFile(file, kMaxFileBytes, text, why)) {
+        error = file.string() + ": " + why;
         return list;
     }
-    const auto json = nlohmann::json::parse(in, nullptr, false);
+    const auto json = nlohmann::json::parse(text, nullptr, false);
     if (json.is_discarded() || !json.is_object() || !json.contains("scenes") ||
         !json["scenes"].is_array()) {
         error = file.string() + ": expected {\"scenes\": [{\"name\": ..., \"file\": ...}]}";
@@ -42,7 +43,8 @@ BuildList BuildList::load(const std::filesystem::path& file, std::string& error)
     return list;
 }
 
-Engine::Engine(const EngineOptions& options, const Store::Options& store) {
+Engine::Engine(const EngineOptions& options, const Store::Options& store)
+    : sceneFiles_(std::make_unique<SceneFileCache>()) {
     log_.setEcho(options.echoLog);
     warnings_.setEcho(options.echoWarnings);
     notices_.setClock([this] { return time_.clocks.realTime; });

@@ -21,6 +21,7 @@
 namespace fw {
 
 class Scene;
+class SceneFileCache;
 
 /// The scenes the game can load, by build index and name.
 struct BuildList {
@@ -29,6 +30,7 @@ struct BuildList {
         std::filesystem::path file;
     };
     std::vector<Entry> scenes;
+    static constexpr uintmax_t kMaxFileBytes = 64 * 1024;
 
     /// -1 when no scene has that name.
     int indexOf(std::string_view name) const;
@@ -69,6 +71,8 @@ class Engine {
     AppService& app() { return app_; }
     Input& input() { return input_; }
     Config& config() { return config_; }
+    /// Scene files read and checked so far; loads of them again only build.
+    SceneFileCache& sceneFiles() { return *sceneFiles_; }
 
     // Scenes.
     void setBuildList(BuildList list) { buildList_ = std::move(list); }
@@ -114,6 +118,7 @@ class Engine {
     Config config_;
     std::unique_ptr<Store> store_;
     BuildList buildList_;
+    std::unique_ptr<SceneFileCache> sceneFiles_;
     std::shared_ptr<Scene> scene_;
     int pendingLoad_ = -1;
     std::string pendingName_;

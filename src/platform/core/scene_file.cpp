@@ -26,7 +26,9 @@ void Loader::fault(bool quiet, std::string line) {
 bool Loader::spend(size_t bytes, const std::string& label) {
     spent_ += bytes;
     if (spent_ <= kMaxBudget) return true;
-    if (!aborted_) fault(false, label + ": scene too large after prefabs and repetition");
+    if (!aborted_)
+        fault(false, label + ": scene too large after prefabs and repetition (over the " +
+                         sizeText(kMaxBudget) + " limit)");
     aborted_ = true;
     return false;
 }
@@ -167,7 +169,9 @@ void Loader::includes(const Json& list, const std::string& label) {
             fault(c, where, inQuotes(full.generic_string()) + ": " + why);
             continue;
         }
-        if (const SourceFile* f = parseDoc(text, full.generic_string())) {
+        const SourceFile* f = parseDoc(text, full.generic_string());
+        includesRead_.emplace_back(full, std::move(text));
+        if (f) {
             includeStack_.push_back(key);
             topLevel(*f, false);
             includeStack_.pop_back();
@@ -315,33 +319,41 @@ const Json* Loader::own(Json j) {
 // instance merging into the n-th of that type in the prefab; children match by name. What does
 // not match is appended. A child that names its own prefab replaces the one it matches.
 
-void Loader::patch(Pending& p, Scene& scene) {
+// A value of its own for each build: bindings and states are shared_ptrs that patch() fills.
+FieldValue fresh(const FieldValue& v) {
+    if (auto* b = std::get_if<std::shared_ptr<Binding>>(&v)) return std::make_shared<Binding>(**b);
+    if (auto* st = std::get_if<std::shared_ptr<std::vector<AnimationState>>>(&v))
+        return std::make_shared<std::vector<AnimationState>>(**st);
+    return v;
+}
+
+void Loader::patch(const Pending& p, FieldValue& value, Scene& scene) const {
     switch (p.field->kind) {
         case FieldKind::Object:
-            std::get<GameObject*>(p.value) = objectOf(p.refs[0]);
+            std::get<GameObject*>(value) = objectOf(p.refs[0]);
             break;
         case FieldKind::Component:
-            std::get<Component*>(p.value) = componentOf(p.refs[0]);
+            std::get<Component*>(value) = componentOf(p.refs[0]);
             break;
         case FieldKind::Material:
-            if (!p.material.empty()) std::get<Material*>(p.value) = scene.findMaterial(p.material);
+            if (!p.material.empty()) std::get<Material*>(value) = scene.findMaterial(p.material);
             break;
         case FieldKind::ObjectArray: {
-            auto& v = std::get<std::vector<GameObject*>>(p.value);
+            auto& v = std::get<std::vector<GameObject*>>(value);
             for (size_t i = 0; i < v.size(); ++i) v[i] = objectOf(p.refs[i]);
             break;
         }
         case FieldKind::ComponentArray: {
-            auto& v = std::get<std::vector<Component*>>(p.value);
+            auto& v = std::get<std::vector<Component*>>(value);
             for (size_t i = 0; i < v.size(); ++i) v[i] = componentOf(p.refs[i]);
             break;
         }
         case FieldKind::Binding:
-            std::get<std::shared_ptr<Binding>>(p.value)->target = componentOf(p.refs[0]);
+            std::get<std::shared_ptr<Binding>>(value)->target = componentOf(p.refs[0]);
             break;
         case FieldKind::States: {
             size_t r = 0;
-            for (auto& st : *std::get<std::shared_ptr<std::vector<AnimationState>>>(p.value)) {
+            for (auto& st : *std::get<std::shared_ptr<std::vector<AnimationState>>>(value)) {
                 for (auto& t : st.tracks) t.target = objectOf(p.refs[r++]);
                 for (auto& e : st.events) e.call.target = componentOf(p.refs[r++]);
             }
@@ -365,10 +377,11 @@ std::shared_ptr<Scene> Loader::build(std::string name, int buildIndex) {
         GameObject* parent = n.parent < 0 ? nullptr : nodes_[size_t(n.parent)].built;
         GameObject& o = scene->createObject(n.name, parent);
         n.built = &o;
+        n.builtComps.clear();
         if (n.tag) o.setTag(*n.tag);
         if (!n.active) o.setActive(false);
         o.setLocalPosition(n.position);
-        o.setLocalRotation(quatFromEulerDegrees(n.rotation));
+        o.setLocalRotation(n.turn);
         o.setLocalScale(n.scale);
         for (const CompDef& cd : n.comps) {
             Component& c = o.addComponent(cd.info->create(), *cd.info);
@@ -380,18 +393,17 @@ std::shared_ptr<Scene> Loader::build(std::string name, int buildIndex) {
     for (size_t i = 0; i < sceneNodes_; ++i) {
         Node& n = nodes_[i];
         for (size_t ci = 0; ci < n.comps.size(); ++ci)
-            for (Pending& p : n.comps[ci].values) {
-                patch(p, *scene);
-                p.field->set(*n.builtComps[ci], std::move(p.value));
+            for (const Pending& p : n.comps[ci].values) {
+                FieldValue v = fresh(p.value);
+                patch(p, v, *scene);
+                p.field->set(*n.builtComps[ci], std::move(v));
             }
     }
-    scene->setStartOrder(std::move(startOrder_));
+    scene->setStartOrder(startOrder_);
     return scene;
 }
 
-SceneLoadResult Loader::run(std::string_view text, const std::string& label,
-                            const std::string& mainKey, std::string name, int buildIndex) {
-    SceneLoadResult result;
+bool Loader::check(std::string_view text, const std::string& label, const std::string& mainKey) {
     try {
         if (!mainKey.empty()) {
             includeStack_.push_back(mainKey);
@@ -407,35 +419,44 @@ SceneLoadResult Loader::run(std::string_view text, const std::string& label,
             sceneNodes_ = nodes_.size();
             checkUnusedPrefabs();
             checkValues();
+            for (size_t i = 0; i < sceneNodes_ && faults_.empty(); ++i)
+                nodes_[i].turn = quatFromEulerDegrees(nodes_[i].rotation);
         }
-        if (faults_.empty()) result.scene = build(std::move(name), buildIndex);
     } catch (const std::exception& e) {
         faults_.push_back(label + ": cannot load: " + e.what());
-        result.scene.reset();
     }
     prototypes_.clear();
     if (moreFaults_) faults_.push_back(label + ": more faults not listed");
-    result.errors = std::move(faults_);
-    if (!result.errors.empty()) result.scene.reset();
+    moreFaults_ = false;
+    return faults_.empty();
+}
+
+SceneLoadResult Loader::run(std::string_view text, const std::string& label,
+                            const std::string& mainKey, std::string name, int buildIndex) {
+    SceneLoadResult result;
+    if (check(text, label, mainKey)) result = buildResult(label, std::move(name), buildIndex);
+    if (!faults_.empty()) result.errors = std::move(faults_);
+    return result;
+}
+
+SceneLoadResult Loader::buildResult(const std::string& label, std::string name, int buildIndex) {
+    SceneLoadResult result;
+    try {
+        result.scene = build(std::move(name), buildIndex);
+    } catch (const std::exception& e) {
+        result.scene.reset();
+        result.errors.push_back(label + ": cannot load: " + e.what());
+    }
     return result;
 }
 
 }  // namespace scene_loader
 
 using scene_loader::Loader;
-using scene_loader::readFile;
 
 SceneLoadResult loadSceneFile(Engine& engine, const std::filesystem::path& file, std::string name,
                               int buildIndex) {
-    const std::string label = file.generic_string();
-    std::string text, why;
-    if (!readFile(file, text, why)) {
-        SceneLoadResult r;
-        r.errors.push_back(label + ": " + why);
-        return r;
-    }
-    Loader loader(engine, file.parent_path());
-    return loader.run(text, label, file.filename().generic_string(), std::move(name), buildIndex);
+    return engine.sceneFiles().load(engine, file, std::move(name), buildIndex);
 }
 
 SceneLoadResult loadSceneText(Engine& engine, std::string_view json, const std::string& label,

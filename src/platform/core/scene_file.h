@@ -22,6 +22,34 @@ struct SceneLoadResult {
     std::string message() const;
 };
 
+namespace scene_loader {
+class Loader;
+}
+
+/// Scene files already read and checked, by path, so that a restart, the next level or a way
+/// back builds the scene again without parsing or checking anything. An entry is used only while
+/// the file and every file it includes still read exactly as they did when it was checked; files
+/// with faults are never kept, so their faults are listed again each time.
+class SceneFileCache {
+  public:
+    SceneFileCache();
+    ~SceneFileCache();
+    SceneFileCache(const SceneFileCache&) = delete;
+    SceneFileCache& operator=(const SceneFileCache&) = delete;
+
+    SceneLoadResult load(Engine& engine, const std::filesystem::path& file, std::string name,
+                         int buildIndex);
+    /// How many times a file was read and checked (for tests and benchmarks).
+    size_t checks() const { return checks_; }
+
+  private:
+    struct Entry;
+    bool stillTrue(const Entry& e, std::string_view mainText) const;
+
+    std::vector<std::unique_ptr<Entry>> entries_;
+    size_t checks_ = 0;
+};
+
 /// Reads, validates and builds a scene. Nothing of the scene runs here: the engine begins it.
 ///
 /// The format (JSON):
@@ -51,6 +79,7 @@ struct SceneLoadResult {
 ///     "tracks": [{"target": child path ("" = self), "position": [[t,x,y,z]...],
 ///                 "rotation": [[t,x,y,z]...] (Euler degrees), "scale": [[t,x,y,z]...]}],
 ///     "events": [{"time": t, "op": name, "script": class (optional), "arg": value}]}}.
+/// Files go through the engine's SceneFileCache: a file read before builds without a new check.
 SceneLoadResult loadSceneFile(Engine& engine, const std::filesystem::path& file, std::string name,
                               int buildIndex);
 /// The same from text; `label` names the source in errors.

@@ -7,10 +7,8 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <sstream>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -22,6 +20,7 @@
 #include "platform/core/material.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_file.h"
+#include "platform/services/bounded_file.h"
 
 namespace fw::scene_loader {
 
@@ -65,6 +64,7 @@ void substituteDef(Json& def, const std::string& index);
 bool nestedTooDeep(std::string_view text);
 std::string parseErrorText(const Json::parse_error& e);
 bool readFile(const std::filesystem::path& file, std::string& text, std::string& why);
+FieldValue fresh(const FieldValue& v);
 
 struct MaterialDef {
     std::string name;
@@ -108,6 +108,7 @@ struct Node {
     const std::string* tag = nullptr;  // into the definition, which outlives the build
     bool active = true;
     Vec3 position{0.f}, rotation{0.f}, scale{1.f};
+    Quat turn{1.f, 0.f, 0.f, 0.f};  // rotation, worked out once for every build
     int parent = -1;
     std::vector<int> children;
     std::vector<CompDef> comps;
@@ -147,8 +148,18 @@ class Loader {
     Loader(Engine& engine, std::filesystem::path includeDir)
         : engine_(engine), includeDir_(std::move(includeDir)) {}
 
+    /// Checks and builds once: loadSceneText.
     SceneLoadResult run(std::string_view text, const std::string& label, const std::string& mainKey,
                         std::string name, int buildIndex);
+    /// Reads and checks everything; false when there are faults (faults()).
+    bool check(std::string_view text, const std::string& label, const std::string& mainKey);
+    const std::vector<std::string>& faults() const { return faults_; }
+    /// A new scene from the checked definition; called again, it builds another copy.
+    SceneLoadResult buildResult(const std::string& label, std::string name, int buildIndex);
+    /// Every include read, with the text it held: the definition is good while they still do.
+    const std::vector<std::pair<std::filesystem::path, std::string>>& includesRead() const {
+        return includesRead_;
+    }
 
   private:
     struct FieldCtx {
@@ -189,6 +200,7 @@ class Loader {
 
     void checkValues();
     bool convert(const FieldCtx& f, const Json& v, Pending& p);
+    bool notPositive(const FieldCtx& f);
     bool objectRef(const FieldCtx& f, std::string_view suffix, const Json& v, Ref& out);
     bool componentRef(const FieldCtx& f, std::string_view suffix, const Json& v, Ref& out);
     bool lacks(const FieldCtx& f, std::string_view suffix, int node, const std::string& what);
@@ -197,12 +209,13 @@ class Loader {
     bool opTarget(const FieldCtx& f, const std::string& suffix, int node, const Json* script,
                   const Json* op, const Json* arg, Binding& out, Ref& ref);
     bool states(const FieldCtx& f, const Json& v, Pending& p);
+    bool positiveScaleKeys(const FieldCtx& f, const std::string& suffix, const Json& v);
     template <class T>
     bool keys(const FieldCtx& f, const std::string& suffix, const Json& v, std::vector<T>& out,
               bool (*makeKey)(const Json&, T&));
 
     std::shared_ptr<Scene> build(std::string name, int buildIndex);
-    void patch(Pending& p, Scene& scene);
+    void patch(const Pending& p, FieldValue& value, Scene& scene) const;
     GameObject* objectOf(const Ref& r) const { return r.node < 0 ? nullptr : nodes_[r.node].built; }
     Component* componentOf(const Ref& r) const {
         return r.node < 0 || r.comp < 0 ? nullptr : nodes_[r.node].builtComps[r.comp];
@@ -215,6 +228,7 @@ class Loader {
     bool aborted_ = false;
     size_t spent_ = 0;
 
+    std::vector<std::pair<std::filesystem::path, std::string>> includesRead_;
     std::vector<std::unique_ptr<SourceFile>> files_;
     std::vector<std::unique_ptr<Json>> owned_;
     std::vector<std::string> includeStack_;

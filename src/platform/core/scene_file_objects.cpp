@@ -263,7 +263,10 @@ void Loader::addNode(const Json& obj, int parent, size_t index, int depth, const
                 fault(here, n.path, "active: expected a boolean");
         } else if (k == "position" || k == "rotation" || k == "scale") {
             Vec3& dst = k == "position" ? n.position : k == "rotation" ? n.rotation : n.scale;
-            if (!readVec3(v, dst)) fault(here, n.path, k + ": expected [x, y, z]");
+            if (!readVec3(v, dst))
+                fault(here, n.path, k + ": expected [x, y, z]");
+            else if (k == "scale" && !(dst.x > 0 && dst.y > 0 && dst.z > 0))
+                fault(here, n.path, "scale: must be greater than zero");
         } else if (k == "components") {
             components(v, n);
         } else if (k == "children") {

@@ -236,29 +236,7 @@ std::string parseErrorText(const Json::parse_error& e) {
 }
 
 bool readFile(const std::filesystem::path& file, std::string& text, std::string& why) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) {
-        why = "cannot read the file";
-        return false;
-    }
-    const uintmax_t size = std::filesystem::file_size(file, ec);
-    if (ec) {
-        why = "cannot read the file";
-        return false;
-    }
-    if (size > kMaxFileBytes) {
-        why = "file larger than 64 MB";
-        return false;
-    }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        why = "cannot read the file";
-        return false;
-    }
-    std::ostringstream s;
-    s << in.rdbuf();
-    text = std::move(s).str();
-    return true;
+    return readBoundedFile(file, kMaxFileBytes, text, why);
 }
 
 }  // namespace fw::scene_loader

@@ -24,6 +24,18 @@ void Loader::checkValues() {
     }
 }
 
+namespace {
+
+bool positiveEnough(const FieldInfo& field, const Vec3& v) {
+    return !field.positive || (v.x > 0 && v.y > 0 && v.z > 0);
+}
+
+}  // namespace
+
+bool Loader::notPositive(const FieldCtx& f) {
+    return fieldFault(f, "", "must be greater than zero");
+}
+
 bool Loader::convert(const FieldCtx& f, const Json& v, Pending& p) {
     auto each = [&](auto read) {
         if (!v.is_array()) return fieldFault(f, "", "expected an array");
@@ -36,12 +48,14 @@ bool Loader::convert(const FieldCtx& f, const Json& v, Pending& p) {
         case FieldKind::Int: {
             int x = 0;
             if (const char* e = readInt(v, x)) return fieldFault(f, "", e);
+            if (!positiveEnough(*f.field, Vec3(float(x)))) return notPositive(f);
             p.value = x;
             return true;
         }
         case FieldKind::Float: {
             float x = 0;
             if (const char* e = readFloat(v, x)) return fieldFault(f, "", e);
+            if (!positiveEnough(*f.field, Vec3(x))) return notPositive(f);
             p.value = x;
             return true;
         }
@@ -56,12 +70,14 @@ bool Loader::convert(const FieldCtx& f, const Json& v, Pending& p) {
         case FieldKind::Vec2: {
             Vec2 x;
             if (!readVec2(v, x)) return fieldFault(f, "", "expected [x, y]");
+            if (!positiveEnough(*f.field, Vec3(x, 1.f))) return notPositive(f);
             p.value = x;
             return true;
         }
         case FieldKind::Vec3: {
             Vec3 x;
             if (!readVec3(v, x)) return fieldFault(f, "", "expected [x, y, z]");
+            if (!positiveEnough(*f.field, x)) return notPositive(f);
             p.value = x;
             return true;
         }
@@ -315,6 +331,17 @@ bool readRotationKey(const Json& k, std::pair<float, Quat>& out) {
     return true;
 }
 
+// A keyed scale of zero would divide by zero in the world pose as a static one would.
+bool Loader::positiveScaleKeys(const FieldCtx& f, const std::string& suffix, const Json& v) {
+    bool ok = true;
+    for (size_t i = 0; v.is_array() && i < v.size(); ++i) {
+        std::pair<float, Vec3> key;
+        if (readKey3(v[i], key) && !(key.second.x > 0 && key.second.y > 0 && key.second.z > 0))
+            ok = fieldFault(f, suffix + "[" + std::to_string(i) + "]", "must be greater than zero");
+    }
+    return ok;
+}
+
 template <class T>
 bool Loader::keys(const FieldCtx& f, const std::string& suffix, const Json& v, std::vector<T>& out,
                   bool (*makeKey)(const Json&, T&)) {
@@ -397,6 +424,7 @@ bool Loader::states(const FieldCtx& f, const Json& v, Pending& p) {
                                  ok;
                         } else if (tk == "scale") {
                             ok = keys(f, ta + ".scale", tv, track.scale, &readKey3) && ok;
+                            ok = positiveScaleKeys(f, ta + ".scale", tv) && ok;
                         } else {
                             ok = fieldFault(f, ta, "unknown key " + inQuotes(tk));
                         }

@@ -64,7 +64,7 @@ void BoxCollider::setSize(const Vec3& s) {
 
 void BoxCollider::describe(Describer<BoxCollider>& d) {
     describeCollider(d);
-    d.field("size", &BoxCollider::size);
+    d.positiveField("size", &BoxCollider::size);
 }
 
 std::unique_ptr<btCollisionShape> BoxCollider::makeShape(const Vec3& scale) const {
@@ -83,7 +83,7 @@ void SphereCollider::setRadius(float r) {
 
 void SphereCollider::describe(Describer<SphereCollider>& d) {
     describeCollider(d);
-    d.field("radius", &SphereCollider::radius);
+    d.positiveField("radius", &SphereCollider::radius);
 }
 
 std::unique_ptr<btCollisionShape> SphereCollider::makeShape(const Vec3& scale) const {
@@ -93,8 +93,8 @@ std::unique_ptr<btCollisionShape> SphereCollider::makeShape(const Vec3& scale) c
 
 void CapsuleCollider::describe(Describer<CapsuleCollider>& d) {
     describeCollider(d);
-    d.field("radius", &CapsuleCollider::radius)
-        .field("height", &CapsuleCollider::height)
+    d.positiveField("radius", &CapsuleCollider::radius)
+        .positiveField("height", &CapsuleCollider::height)
         .field("direction", &CapsuleCollider::direction);
 }
 

@@ -23,7 +23,7 @@ Rigidbody::~Rigidbody() {
 }
 
 void Rigidbody::describe(Describer<Rigidbody>& d) {
-    d.field("mass", &Rigidbody::mass_)
+    d.positiveField("mass", &Rigidbody::mass_)
         .field("isKinematic", &Rigidbody::isKinematic_)
         .field("linearDrag", &Rigidbody::linearDrag_)
         .field("angularDrag", &Rigidbody::angularDrag_)

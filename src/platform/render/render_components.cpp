@@ -53,7 +53,7 @@ void ParticleSystem::describe(Describer<ParticleSystem>& d) {
         .field("duration", &ParticleSystem::duration)
         .field("rate", &ParticleSystem::rate)
         .field("speed", &ParticleSystem::speed)
-        .field("size", &ParticleSystem::size)
+        .positiveField("size", &ParticleSystem::size)
         .field("loop", &ParticleSystem::loop)
         .field("playOnAwake", &ParticleSystem::playOnAwake);
 }

@@ -1,17 +1,18 @@
 #include "platform/services/config.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
+
+#include "platform/services/bounded_file.h"
 
 namespace fw {
 
 bool Config::load(const std::filesystem::path& file, std::string& error) {
-    std::ifstream in(file);
-    if (!in) {
-        error = file.string() + ": cannot be read";
+    std::string text, why;
+    if (!readBoundedFile(file, kMaxFileBytes, text, why)) {
+        error = file.string() + ": " + why;
         return false;
     }
-    const auto json = nlohmann::json::parse(in, nullptr, false);
+    const auto json = nlohmann::json::parse(text, nullptr, false);
     if (json.is_discarded() || !json.is_object()) {
         error = file.string() + ": expected a JSON object of texts";
         return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -10,6 +11,8 @@ namespace fw {
 /// The project's settings file: flat text values by key (outside addresses and the like).
 class Config {
   public:
+    static constexpr uintmax_t kMaxFileBytes = 64 * 1024;
+
     /// Reads a JSON object of texts; false with `error` set when the file is missing or malformed.
     bool load(const std::filesystem::path& file, std::string& error);
     void set(std::string key, std::string value) { values_[std::move(key)] = std::move(value); }

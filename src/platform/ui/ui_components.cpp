@@ -13,7 +13,7 @@ void UiRect::describe(Describer<UiRect>& d) {
     d.field("anchor", &UiRect::anchor)
         .field("pivot", &UiRect::pivot)
         .field("offset", &UiRect::offset)
-        .field("size", &UiRect::size)
+        .positiveField("size", &UiRect::size)
         .field("stretch", &UiRect::stretch);
 }
 
@@ -23,7 +23,7 @@ void Canvas::describe(Describer<Canvas>& d) {
 
 void Text::describe(Describer<Text>& d) {
     d.field("text", &Text::text)
-        .field("fontSize", &Text::fontSize)
+        .positiveField("fontSize", &Text::fontSize)
         .field("color", &Text::color)
         .field("align", &Text::align);
 }

@@ -15,7 +15,7 @@ class VehicleController;
 /// controls are up, and the cameras, which follow in the late step.
 class VehicleSystem : public SceneSystem {
   public:
-    explicit VehicleSystem(Scene& scene) : scene_(&scene) {}
+    explicit VehicleSystem(Scene&) {}
 
     void lateUpdate(double dt) override;
     void onUnload() override;
@@ -35,7 +35,6 @@ class VehicleSystem : public SceneSystem {
     void setFollowCameraLive(FollowCamera& c, bool live);
 
   private:
-    [[maybe_unused]] Scene* scene_;
     std::vector<VehicleController*> vehicles_;
     std::vector<DrivingControls*> controls_;
     std::vector<VehicleCamera*> cameras_;

@@ -607,7 +607,7 @@ TEST_F(SceneFileTest, IncludesComeFromTheFileFolderAndNameTheirOwnFileInFaults) 
 
     SceneLoadResult missing = loadSceneFile(engine, dir.path() / "absent.json", "absent", 1);
     ASSERT_EQ(missing.errors.size(), 1u);
-    EXPECT_NE(missing.errors[0].find("absent.json: cannot read the file"), std::string::npos);
+    EXPECT_NE(missing.errors[0].find("absent.json: cannot be read"), std::string::npos);
 }
 
 std::string repeated(const std::string& unit, size_t n) {
@@ -687,6 +687,11 @@ TEST_F(SceneFileTest, AdversarialInputsFailCleanly) {
             EXPECT_LT(e.size(), 2000u);
         }
     }
+    const SceneLoadResult copies = load(cases.back().second);
+    EXPECT_NE(copies.message().find("case.json: scene too large after prefabs and repetition "
+                                    "(over the 128 MB limit)"),
+              std::string::npos)
+        << copies.message().substr(0, 300);
 }
 
 TEST_F(SceneFileTest, DuplicateNamesAreAllowedAndEmptyTextIsAnEmptyScene) {
@@ -708,6 +713,72 @@ TEST_F(SceneFileTest, CommentKeysAreIgnoredEverywhere) {
     ASSERT_TRUE(r.ok()) << joined(r);
     EXPECT_EQ(r.scene->find("A")->getComponent<LoaderScript>()->hp, 3);
     EXPECT_FALSE(load(R"({"objects": [{"name": "A", "/hp": 1}]})").ok());
+}
+
+}  // namespace
+}  // namespace fw
+
+namespace fw {
+namespace {
+
+// A scene loaded again from its file is a new, whole copy: its references, bindings and animator
+// events point into the new scene, never into the one built before.
+TEST_F(SceneFileTest, ALoadedFileBuildsAgainWithoutACheckAndEachCopyIsItsOwn) {
+    TempDir dir;
+    dir.write("farm.json", kGoodScene);
+    const auto file = dir.path() / "farm.json";
+    SceneLoadResult first = loadSceneFile(engine, file, "farm", 2);
+    SceneLoadResult second = loadSceneFile(engine, file, "farm", 2);
+    ASSERT_TRUE(first.ok() && second.ok()) << joined(first) << joined(second);
+    EXPECT_EQ(engine.sceneFiles().checks(), 1u);
+    Scene& a = *first.scene;
+    Scene& b = *second.scene;
+    EXPECT_EQ(b.startOrder(), (std::vector<std::string>{"LoaderOther", "LoaderScript"}));
+    EXPECT_EQ(at(b, "Canvas/Panel").tag(), "Menu");
+    EXPECT_EQ(at(b, "Canvas/Panel").getComponent<LoaderScript>()->hp, 5);
+
+    auto& things = *at(b, "Things").getComponent<LoaderThing>();
+    EXPECT_EQ(things.target, &at(b, "Dup/X"));
+    EXPECT_EQ(things.items.size(), 3u);
+    EXPECT_EQ(things.items[0], &at(b, "Canvas/Panel/A"));
+    EXPECT_EQ(things.words, (std::vector<std::string>{"a", "b"}));
+    EXPECT_NE(things.material, nullptr);
+    EXPECT_EQ(things.material, b.findMaterial("soil"));
+
+    at(b, "Canvas/Named").getComponent<LoaderThing>()->onClick.call();
+    EXPECT_EQ(at(b, "Canvas/Panel").getComponent<LoaderScript>()->pings, 1);
+    EXPECT_EQ(at(a, "Canvas/Panel").getComponent<LoaderScript>()->pings, 0);
+    at(a, "Canvas/Named").getComponent<LoaderThing>()->onClick.call();
+    EXPECT_EQ(at(a, "Canvas/Panel").getComponent<LoaderScript>()->pings, 1);
+    EXPECT_EQ(at(b, "Canvas/Panel").getComponent<LoaderScript>()->pings, 1);
+    const auto& clip = at(b, "Door").getComponent<LoaderThing>()->clips.at(0);
+    EXPECT_EQ(clip.tracks.at(0).target, &at(b, "Door/Lid"));
+    EXPECT_EQ(clip.events.at(0).call.target, at(b, "Door").getComponent<LoaderScript>());
+}
+
+TEST_F(SceneFileTest, AChangedFileOrIncludeIsCheckedAgainAndFaultsAreNeverKept) {
+    TempDir dir;
+    const auto file = dir.path() / "farm.json";
+    dir.write("farm.json", R"({"include": ["parts.json"], "objects": [{"prefab": "P"}]})");
+    dir.write("parts.json", R"({"prefabs": {"P": {"name": "Old"}}})");
+    ASSERT_TRUE(loadSceneFile(engine, file, "farm", 2).scene->find("Old"));
+
+    dir.write("parts.json", R"({"prefabs": {"P": {"name": "New"}}})");
+    SceneLoadResult changedInclude = loadSceneFile(engine, file, "farm", 2);
+    ASSERT_TRUE(changedInclude.ok()) << joined(changedInclude);
+    EXPECT_TRUE(changedInclude.scene->find("New"));
+
+    dir.write("farm.json", R"({"include": ["parts.json"], "objects": [{"prefab": "Q"}]})");
+    for (int i = 0; i < 2; ++i) {
+        SceneLoadResult bad = loadSceneFile(engine, file, "farm", 2);
+        ASSERT_EQ(bad.errors.size(), 1u) << joined(bad);
+        EXPECT_NE(bad.errors[0].find(R"(unknown prefab "Q")"), std::string::npos);
+    }
+    dir.write("farm.json", R"({"include": ["parts.json"], "objects": [{"prefab": "P"}]})");
+    SceneLoadResult fixed = loadSceneFile(engine, file, "farm", 2);
+    ASSERT_TRUE(fixed.ok()) << joined(fixed);
+    EXPECT_TRUE(fixed.scene->find("New"));
+    EXPECT_EQ(engine.sceneFiles().checks(), 5u);  // each change and each faulty read
 }
 
 }  // namespace

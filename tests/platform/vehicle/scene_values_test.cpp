@@ -1,0 +1,85 @@
+// Sizes, scales, masses and radii in scene data must be above zero: a zero scale would divide by
+// zero in the world pose, a zero mass would make a moving body static, a zero radius no wheel.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/core/animator.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene_file.h"
+#include "platform/ui/ui_components.h"
+#include "platform/vehicle/vehicle_components.h"
+
+namespace fw {
+namespace {
+
+// A cart with a wheel child; `cart` and `wheel` are extra keys of each.
+std::string cartScene(const std::string& cart, const std::string& wheel = "") {
+    return R"({"objects": [{"name": "Cart", )" + cart + R"("children": [{"name": "Wheel", )" +
+           wheel + R"("position": [1, 0, 0]}]}]})";
+}
+
+std::string cartWith(const std::string& type, const std::string& field) {
+    return cartScene(R"("components": [{"type": ")" + type + "\", " + field + "}], ");
+}
+
+TEST(SceneValues, ZeroOrNegativeSizesAreLoadErrorsNamingFileObjectAndField) {
+    registerVehicleComponents();
+    registerUiComponents();
+    registerCoreComponents();
+    Engine engine(EngineOptions{{}, false, false});
+    struct Case {
+        const char* what;
+        std::string json;
+        std::string fault;  // empty: loads
+    };
+    const Case cases[] = {
+        {"all positive",
+         cartScene(R"("scale": [1, 2, 0.5], "components": [{"type": "Rigidbody", "mass": 0.1},
+                      {"type": "BoxCollider", "size": [1, 0.01, 1]},
+                      {"type": "VehicleController", "wheelRadius": 0.4}], )",
+                   R"("scale": [0.2, 0.2, 0.2], )"),
+         ""},
+        {"zero scale", cartScene(R"("scale": [1, 0, 1], )"), "farm.json: Cart: scale: "},
+        {"negative scale", cartScene(R"("scale": [-1, 1, 1], )"), "farm.json: Cart: scale: "},
+        {"child's zero scale", cartScene("", R"("scale": [0, 0, 0], )"),
+         "farm.json: Cart/Wheel: scale: "},
+        {"zero mass", cartWith("Rigidbody", R"("mass": 0)"), "farm.json: Cart: Rigidbody.mass: "},
+        {"negative mass", cartWith("Rigidbody", R"("mass": -70)"),
+         "farm.json: Cart: Rigidbody.mass: "},
+        {"flat box", cartWith("BoxCollider", R"("size": [2, 0, 2])"),
+         "farm.json: Cart: BoxCollider.size: "},
+        {"zero sphere", cartWith("SphereCollider", R"("radius": 0)"),
+         "farm.json: Cart: SphereCollider.radius: "},
+        {"negative capsule", cartWith("CapsuleCollider", R"("radius": -0.3)"),
+         "farm.json: Cart: CapsuleCollider.radius: "},
+        {"zero capsule height", cartWith("CapsuleCollider", R"("height": 0)"),
+         "farm.json: Cart: CapsuleCollider.height: "},
+        {"zero wheel", cartWith("VehicleController", R"("wheelRadius": 0)"),
+         "farm.json: Cart: VehicleController.wheelRadius: "},
+        {"negative rear wheel", cartWith("VehicleController", R"("rearWheelRadius": -0.5)"),
+         "farm.json: Cart: VehicleController.rearWheelRadius: "},
+        {"zero particle size", cartWith("ParticleSystem", R"("size": 0)"),
+         "farm.json: Cart: ParticleSystem.size: "},
+        {"zero-width rect", cartWith("UiRect", R"("size": [0, 40])"),
+         "farm.json: Cart: UiRect.size: "},
+        {"zero font", cartWith("Text", R"("fontSize": 0)"), "farm.json: Cart: Text.fontSize: "},
+        {"keyed zero scale",
+         cartWith("Animator", R"("states": {"Pop": {"length": 1, "tracks": [{"target": "Wheel",
+                      "scale": [[0, 1, 1, 1], [1, 1, 0, 1]]}]}})"),
+         "farm.json: Cart: Animator.states.Pop.tracks[0].scale[1]: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const SceneLoadResult r = loadSceneText(engine, c.json, "farm.json", "farm", 2);
+        if (c.fault.empty()) {
+            EXPECT_TRUE(r.ok()) << r.message();
+            continue;
+        }
+        ASSERT_EQ(r.errors.size(), 1u) << r.message();
+        EXPECT_EQ(r.errors[0], c.fault + "must be greater than zero");
+    }
+}
+
+}  // namespace
+}  // namespace fw
