@@ -1,6 +1,8 @@
-// Frames per second of the game's scenes in the real window at 1280x720, and the CPU time per
-// frame spent in our code (engine frame, renderer preparation, UI layout and draw lists) apart
-// from the GL calls and the swap, where a software driver does its work. Needs a display:
+// Frames per second of the game in the real window at 1280x720: the main menu, and levels 1, 3
+// and 8 played from the command line as a player gets them (their gameplay cameras, shadows on).
+// Counters split the frame: the CPU time in our code (engine frame, renderer preparation, UI)
+// apart from issuing the GL calls and the swap, where a software driver rasterizes; and the draw
+// calls of the shadow and main passes. Needs a display:
 //   xvfb-run -a -s "-screen 0 1280x720x24" build/.../bench/bench_render
 #include <benchmark/benchmark.h>
 
@@ -11,6 +13,8 @@
 
 #include "app/game_classes.h"
 #include "app/window_loop.h"
+#include "front/MenuController.h"
+#include "gameplay/chosen_vehicle.h"
 #include "platform/core/engine.h"
 #include "platform/core/registration.h"
 
@@ -20,7 +24,33 @@
 
 namespace {
 
-void sceneFrames(benchmark::State& state, int buildIndex, int msaa, int shadowMap) {
+constexpr int kMenuScene = 1, kGameplayScene = 2;
+// Game seconds run before timing: a level's opening is over and its gameplay camera is live.
+constexpr double kSettle = 20;
+
+struct Case {
+    int scene;
+    int level;      // 0: the menu
+    int msaa;       // -1: the game's choice (none on a software rasterizer)
+    int shadowMap;  // -1: the game's choice, 0: no shadows
+};
+
+bool openScene(fw::Engine& engine, const Case& c, std::string& error) {
+    engine.setBuildList(
+        fw::BuildList::load(std::string(FW_ASSET_DIR) + "/scenes/build_list.json", error));
+    if (!error.empty()) return false;
+    if (c.level > 0) {
+        MenuController::levelNo = c.level;
+        setVehicleWithoutShowroom(0);
+    }
+    if (!engine.loadSceneNow(c.scene)) {
+        error = engine.lastLoadError();
+        return false;
+    }
+    return true;
+}
+
+void sceneFrames(benchmark::State& state, const Case& c) {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
         state.SkipWithError("no display: run under xvfb-run");
         return;
@@ -31,23 +61,23 @@ void sceneFrames(benchmark::State& state, int buildIndex, int msaa, int shadowMa
     {
         fw::Engine engine(eo);
         std::string error;
-        engine.setBuildList(
-            fw::BuildList::load(std::string(FW_ASSET_DIR) + "/scenes/build_list.json", error));
-        if (!error.empty() || !engine.loadSceneNow(buildIndex)) {
-            state.SkipWithError(("scene does not load: " + error + engine.lastLoadError()).c_str());
+        if (!openScene(engine, c, error)) {
+            state.SkipWithError(("scene does not load: " + error).c_str());
             return;
         }
         fw::app::GameWindow window(engine);
         fw::app::WindowOptions wo;
         wo.noAds = true;
-        wo.msaa = msaa;
-        wo.shadowMapSize = shadowMap;
+        wo.msaa = c.msaa;
+        wo.shadowMapSize = c.shadowMap;
         if (!window.open(wo, error)) {
             state.SkipWithError(error.c_str());
             return;
         }
         const std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-        for (int i = 0; i < 30; ++i) window.frame(1.0 / 60.0);  // shaders compiled, scene settled
+        // The opening plays without drawing; then shaders are compiled and the picture settles.
+        while (c.level > 0 && engine.time().gameTime() < kSettle) engine.frame(1.0 / 60.0);
+        for (int i = 0; i < 30; ++i) window.frame(1.0 / 60.0);
         double ours = 0, gl = 0, swap = 0;
         for (auto _ : state) {
             window.frame(1.0 / 60.0);
@@ -58,35 +88,36 @@ void sceneFrames(benchmark::State& state, int buildIndex, int msaa, int shadowMa
             swap += t.swap;
         }
         const double n = double(state.iterations());
+        const auto& stats = window.renderStats();
         state.counters["fps"] = benchmark::Counter(n, benchmark::Counter::kIsRate);
         state.counters["cpu_ms_ours"] = ours / n * 1e3;
         state.counters["gl_calls_ms"] = gl / n * 1e3;
         state.counters["swap_ms"] = swap / n * 1e3;
-        state.counters["draws"] = window.renderStats().drawCalls;
+        state.counters["draws"] = stats.drawCalls;
+        state.counters["shadow_draws"] = stats.shadowDrawCalls;
+        state.counters["culled"] = stats.culled;
+        state.counters["meshes"] = stats.meshes;
         state.SetLabel(renderer);
     }
     fw::RegistrationBase::resetAll();
 }
 
-// Arguments: samples per pixel (-1: the game's choice, none on a software rasterizer), shadow
-// map edge (0: no shadows). The first line of each is what a player gets.
 void BM_MainMenu(benchmark::State& state) {
-    sceneFrames(state, 1, int(state.range(0)), int(state.range(1)));
+    sceneFrames(state, {kMenuScene, 0, int(state.range(0)), int(state.range(1))});
 }
+// Arguments: level, samples per pixel, shadow map edge. The first lines are what a player gets.
 void BM_Gameplay(benchmark::State& state) {
-    sceneFrames(state, 2, int(state.range(0)), int(state.range(1)));
+    sceneFrames(state,
+                {kGameplayScene, int(state.range(0)), int(state.range(1)), int(state.range(2))});
 }
 
-BENCHMARK(BM_MainMenu)
-    ->Args({-1, 2048})
-    ->Args({4, 2048})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MinTime(2.0);
+BENCHMARK(BM_MainMenu)->Args({-1, -1})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_Gameplay)
-    ->Args({-1, 2048})
-    ->Args({4, 2048})
-    ->Args({-1, 0})
+    ->Args({1, -1, -1})
+    ->Args({3, -1, -1})
+    ->Args({8, -1, -1})
+    ->Args({3, -1, 2048})
+    ->Args({3, -1, 0})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(2.0);

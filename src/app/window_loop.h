@@ -35,9 +35,9 @@ struct WindowOptions {
     /// No frame-rate cap at all.
     bool uncapped = false;
     /// Samples per pixel (0 or 1: none; -1: 4 on a GPU, none on a software rasterizer) and
-    /// the shadow map's edge in texels (0: no shadows).
+    /// the shadow map's edge in texels (0: no shadows; -1: the renderer's choice for the GL).
     int msaa = -1;
-    int shadowMapSize = 2048;
+    int shadowMapSize = -1;
     /// Runs before each frame reads its events (tests push SDL events here).
     std::function<void(Engine&)> beforeFrame;
 };

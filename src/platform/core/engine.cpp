@@ -1,5 +1,7 @@
 #include "platform/core/engine.h"
 
+#include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -118,6 +120,7 @@ void Engine::applyPendingLoad() {
 }
 
 void Engine::frame(double realDt, const std::function<void()>& draw) {
+    const auto wallStart = std::chrono::steady_clock::now();
     Time& t = time_;
     t.unscaledDeltaTime = float(realDt);
     t.deltaTime = float(realDt * t.timeScale);
@@ -140,6 +143,11 @@ void Engine::frame(double realDt, const std::function<void()>& draw) {
     if (draw) draw();
     input_.endFrame();
     applyPendingLoad();
+    const double took =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    ++wallTimes_.frames;
+    wallTimes_.total += took;
+    wallTimes_.longest = std::max(wallTimes_.longest, took);
 }
 
 }  // namespace fw

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -34,6 +35,14 @@ struct BuildList {
     /// Reads a build list file: {"scenes": [{"name": ..., "file": ...}, ...]}, files relative to
     /// it.
     static BuildList load(const std::filesystem::path& file, std::string& error);
+};
+
+/// How long the frames took on the wall clock, for benchmarks (a load between frames is not in
+/// it).
+struct FrameWallTimes {
+    uint64_t frames = 0;
+    double total = 0;    // seconds
+    double longest = 0;  // seconds
 };
 
 struct EngineOptions {
@@ -88,6 +97,8 @@ class Engine {
     /// calls, systems, late steps, drawing, then a requested scene load.
     void frame(double realDt, const std::function<void()>& draw = {});
     void setTimeScale(float scale) { time_.timeScale = scale < 0 ? 0 : scale; }
+    const FrameWallTimes& frameWallTimes() const { return wallTimes_; }
+    void resetFrameWallTimes() { wallTimes_ = {}; }
 
   private:
     bool loadIndex(int index);
@@ -110,6 +121,7 @@ class Engine {
     std::string loadFailure_;
     std::vector<std::string> loadRequests_;
     std::function<void(Scene&)> beforeSceneEnds_;
+    FrameWallTimes wallTimes_;
 };
 
 }  // namespace fw

@@ -45,7 +45,12 @@ float PhysicsWorld::dampingForDrag(float drag, double dt) {
 }
 
 PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(&scene) {
-    config_ = std::make_unique<btDefaultCollisionConfiguration>();
+    // Bullet's default pools hold 4096 contact manifolds and algorithms, written through on every
+    // scene load. Pairs only form around a level's few bodies; past the pool Bullet allocates.
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = kPairPool;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = kPairPool;
+    config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
@@ -354,6 +359,15 @@ void PhysicsWorld::computeLocalPose(Collider& c, const Rigidbody& b, Vec3& pos, 
     rot = glm::normalize(inv * c.object().rotation());
 }
 
+// A lone collider at the body's origin is the body's shape itself: a compound around it would
+// cost a child traversal in every pair test and ray.
+btCollisionShape* PhysicsWorld::directShape(const std::vector<Collider*>& parts) {
+    if (parts.size() != 1) return nullptr;
+    const Collider& p = *parts[0];
+    const bool atOrigin = near(p.localPos_, Vec3(0.f)) && near(p.localRot_, Quat(1, 0, 0, 0));
+    return atOrigin ? p.shape_.get() : nullptr;
+}
+
 void PhysicsWorld::rebuildBody(Rigidbody& b, bool force) {
     bool changed = force || size_t(b.compound_->getNumChildShapes()) != b.parts_.size();
     for (Collider* p : b.parts_) {
@@ -368,9 +382,10 @@ void PhysicsWorld::rebuildBody(Rigidbody& b, bool force) {
     auto compound = std::make_unique<btCompoundShape>(true, int(b.parts_.size()));
     for (Collider* p : b.parts_)
         compound->addChildShape(bt::pose(p->localPos_, p->localRot_), p->shape_.get());
+    btCollisionShape* direct = directShape(b.parts_);
     // Out and in again so Bullet drops the collision algorithms cached for the old shape.
     if (b.inWorld_) removeBodyFromBullet(b);
-    b.body_->setCollisionShape(compound.get());
+    b.body_->setCollisionShape(direct ? direct : compound.get());
     b.compound_ = std::move(compound);
     b.applyProperties();
     if (b.inWorld_) addBodyToBullet(b);
@@ -398,7 +413,13 @@ void PhysicsWorld::fixedStep(double dt) {
             removed = true;
     sync();  // a mover may have switched something on
     moveRiders();
-    for (Rigidbody* b : bodies_) b->preStepVelocity_ = b->velocity();
+    for (Rigidbody* b : bodies_) {
+        b->preStepVelocity_ = b->velocity();
+        btVector3 lo, hi;
+        b->body_->getCollisionShape()->getAabb(b->body_->getWorldTransform(), lo, hi);
+        b->preStepMin_ = bt::vec(lo);
+        b->preStepMax_ = bt::vec(hi);
+    }
     world_->stepSimulation(btScalar(dt), 0, btScalar(dt));
     ++stats_.steps;
     writeBack();
@@ -439,6 +460,30 @@ uint32_t PhysicsWorld::idOf(const btCollisionObject* o, int childIndex) const {
     return b->parts_.size() == 1 ? b->parts_[0]->id_ : 0;
 }
 
+// Where a collision object's shape was when Bullet tested it in the last step: colliders of our
+// own sit still through a step (riders are placed before it), bodies are where they started.
+void PhysicsWorld::detectionBounds(const btCollisionObject* o, Vec3& lo, Vec3& hi) {
+    if (o->getUserIndex() > 0) {
+        btVector3 l, h;
+        o->getCollisionShape()->getAabb(o->getWorldTransform(), l, h);
+        lo = bt::vec(l);
+        hi = bt::vec(h);
+        return;
+    }
+    const auto* b = static_cast<const Rigidbody*>(o->getUserPointer());
+    lo = b ? b->preStepMin_ : Vec3(-1e30f);
+    hi = b ? b->preStepMax_ : Vec3(1e30f);
+}
+
+// A box against a box keeps its last points for as long as the broadphase still pairs them, a
+// step or two after they parted: bounds that do not meet mean the overlap is over.
+bool PhysicsWorld::boundsMet(const btCollisionObject* a, const btCollisionObject* b) {
+    Vec3 alo, ahi, blo, bhi;
+    detectionBounds(a, alo, ahi);
+    detectionBounds(b, blo, bhi);
+    return glm::all(glm::lessThanEqual(alo, bhi)) && glm::all(glm::lessThanEqual(blo, ahi));
+}
+
 void PhysicsWorld::collectPairs() {
     current_.clear();
     const int n = dispatcher_->getNumManifolds();
@@ -449,8 +494,10 @@ void PhysicsWorld::collectPairs() {
         const btCollisionObject* a = m->getBody0();
         const btCollisionObject* b = m->getBody1();
         const bool trigger = !a->hasContactResponse() || !b->hasContactResponse();
-        // A body's points name the compound child; a single collider's first point says it all.
-        const bool compound = a->getUserIndex() <= 0 || b->getUserIndex() <= 0;
+        if (trigger && !boundsMet(a, b)) continue;
+        // A compound's points name its child; a single shape's first point says it all.
+        const bool compound =
+            a->getCollisionShape()->isCompound() || b->getCollisionShape()->isCompound();
         for (int k = 0; k < points; ++k) {
             const btManifoldPoint& p = m->getContactPoint(k);
             // Bullet keeps points a little apart too; a trigger counts real overlap only.

@@ -12,6 +12,7 @@
 class btBroadphaseInterface;
 class btCollisionDispatcher;
 class btCollisionObject;
+class btCollisionShape;
 class btDefaultCollisionConfiguration;
 class btDiscreteDynamicsWorld;
 class btSequentialImpulseConstraintSolver;
@@ -97,6 +98,8 @@ class PhysicsWorld : public SceneSystem {
     static constexpr int kGroupStatic = 2;
     static constexpr int kGroupRider = 16;
     static constexpr uint32_t kSlotMask = (1u << 20) - 1;
+    /// Contact manifolds and collision algorithms pooled by Bullet.
+    static constexpr int kPairPool = 256;
 
   private:
     friend class Collider;
@@ -136,11 +139,14 @@ class PhysicsWorld : public SceneSystem {
     void placeStatic(Collider& c);
     void computeLocalPose(Collider& c, const Rigidbody& b, Vec3& pos, Quat& rot) const;
     void rebuildBody(Rigidbody& b, bool force);
+    static btCollisionShape* directShape(const std::vector<Collider*>& parts);
     void removeBodyFromBullet(Rigidbody& b);
     void addBodyToBullet(Rigidbody& b);
     void moveRiders();
     void writeBack();
     void collectPairs();
+    static void detectionBounds(const btCollisionObject* o, Vec3& lo, Vec3& hi);
+    static bool boundsMet(const btCollisionObject* a, const btCollisionObject* b);
     void diffPairs();
     void dispatch();
     void deliver(const Event& e, uint32_t receiverId, uint32_t otherId, bool flip);

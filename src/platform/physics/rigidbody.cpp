@@ -59,8 +59,9 @@ void Rigidbody::applyProperties() {
     } else {
         const float m = std::max(mass_, 1e-3f);
         btVector3 inertia(m, m, m);
+        // The shape in use: the compound, or the lone collider's own shape.
         if (compound_->getNumChildShapes() > 0)
-            compound_->calculateLocalInertia(m, inertia);
+            r.getCollisionShape()->calculateLocalInertia(m, inertia);
         else
             inertia *= 0.4f;
         r.setMassProps(m, inertia);

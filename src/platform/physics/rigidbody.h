@@ -18,7 +18,8 @@ class PhysicsWorld;
 
 /// A simulated body. Its colliders are the live colliders on its object and on descendants that
 /// have no nearer body; together they form one compound shape whose origin (and centre of mass)
-/// is the object's origin.
+/// is the object's origin. A body with one collider at its origin uses that collider's shape
+/// as it is, without the compound.
 ///
 /// Dynamic bodies are moved by the simulation, which writes their pose back to the object.
 /// A kinematic body stays exactly where its object is and nothing pushes it. Moving the object
@@ -94,11 +95,12 @@ class Rigidbody : public Component {
     Vec3 angularFactor_{1.f};
 
     PhysicsWorld* world_ = nullptr;
-    std::unique_ptr<btCompoundShape> compound_;
+    std::unique_ptr<btCompoundShape> compound_;  // all parts; Bullet's shape unless one suffices
     std::unique_ptr<btRigidBody> body_;
     std::vector<Collider*> parts_;   // solid colliders, in the compound's child order
     std::vector<Collider*> riders_;  // triggers riding on the body
     Vec3 preStepVelocity_{0.f};      // for the relative velocity of contacts that start in a step
+    Vec3 preStepMin_{0.f}, preStepMax_{0.f};  // the shape's bounds where the step tested it
     bool inWorld_ = false;
     bool shapeDirty_ = false;
 };

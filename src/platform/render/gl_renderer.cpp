@@ -3,147 +3,59 @@
 #include "gl_api.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <deque>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
+#include "platform/render/culling.h"
+#include "platform/render/draw_batches.h"
+#include "platform/render/gl_shaders.h"
 #include "platform/render/meshes.h"
 #include "platform/render/procedural_textures.h"
 #include "platform/render/render_components.h"
 
 namespace fw {
 
-namespace {
-
-const char* kLitVs = R"(layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUv;
-uniform mat4 uModel;
-uniform mat3 uNormalMat;
-uniform mat4 uViewProj;
-uniform mat4 uLightViewProj;
-uniform vec4 uUvST;
-out vec3 vNormal;
-out vec2 vUv;
-out vec4 vLightPos;
-out vec3 vWorld;
-void main() {
-    vec4 w = uModel * vec4(aPos, 1.0);
-    vWorld = w.xyz;
-    vNormal = uNormalMat * aNormal;
-    vUv = aUv * uUvST.xy + uUvST.zw;
-    vLightPos = uLightViewProj * w;
-    gl_Position = uViewProj * w;
-}
-)";
-
-const char* kLitFs = R"(in vec3 vNormal;
-in vec2 vUv;
-in vec4 vLightPos;
-in vec3 vWorld;
-uniform vec4 uColor;
-uniform sampler2D uTex;
-uniform sampler2DShadow uShadow;
-uniform int uUseTex;
-uniform int uCutout;
-uniform int uUseShadow;
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform float uAmbient;
-uniform vec3 uCamPos;
-uniform vec3 uFogColor;
-uniform vec2 uFog;
-uniform vec2 uShadowTexel;
-out vec4 fragColor;
-float shadowAt(vec3 n, float ndl) {
-    if (uUseShadow == 0) return 1.0;
-    vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
-    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    float bias = 0.0008 + 0.002 * (1.0 - ndl);
-    float s = 0.0;
-    s += texture(uShadow, vec3(p.xy + vec2(-0.5, -0.5) * uShadowTexel, p.z - bias));
-    s += texture(uShadow, vec3(p.xy + vec2(0.5, -0.5) * uShadowTexel, p.z - bias));
-    s += texture(uShadow, vec3(p.xy + vec2(-0.5, 0.5) * uShadowTexel, p.z - bias));
-    s += texture(uShadow, vec3(p.xy + vec2(0.5, 0.5) * uShadowTexel, p.z - bias));
-    return s * 0.25;
-}
-void main() {
-    vec4 c = uColor;
-    if (uUseTex == 1) c *= texture(uTex, vUv);
-    if (uCutout == 1 && c.w < 0.5) discard;
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
-    float ndl = max(dot(n, -uLightDir), 0.0);
-    float sh = ndl > 0.0 ? shadowAt(n, ndl) : 1.0;
-    // Sky above, warm ground bounce below: shapes stay readable on their shadowed sides.
-    vec3 hemi = mix(vec3(0.55, 0.5, 0.45), vec3(0.85, 0.92, 1.0), n.y * 0.5 + 0.5);
-    vec3 lit = c.rgb * (uAmbient * hemi * 1.4 + (1.0 - uAmbient) * uLightColor * ndl * sh);
-    float d = length(vWorld - uCamPos);
-    float f = clamp((d - uFog.x) / max(uFog.y - uFog.x, 1.0), 0.0, 1.0);
-    fragColor = vec4(mix(lit, uFogColor, f * 0.7), uCutout == 1 ? 1.0 : c.w);
-}
-)";
-
-const char* kShadowVs = R"(layout(location = 0) in vec3 aPos;
-layout(location = 2) in vec2 aUv;
-uniform mat4 uModel;
-uniform mat4 uLightViewProj;
-uniform vec4 uUvST;
-out vec2 vUv;
-void main() {
-    vUv = aUv * uUvST.xy + uUvST.zw;
-    gl_Position = uLightViewProj * uModel * vec4(aPos, 1.0);
-}
-)";
-
-const char* kShadowFs = R"(in vec2 vUv;
-uniform sampler2D uTex;
-uniform int uCutout;
-void main() {
-    if (uCutout == 1 && texture(uTex, vUv).w < 0.5) discard;
-}
-)";
-
-const char* kFxVs = R"(layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
-uniform mat4 uViewProj;
-out vec2 vUv;
-out vec4 vColor;
-void main() {
-    vUv = aUv;
-    vColor = aColor;
-    gl_Position = uViewProj * vec4(aPos, 1.0);
-}
-)";
-
-const char* kFxFs = R"(in vec2 vUv;
-in vec4 vColor;
-uniform sampler2D uTex;
-uniform int uUseTex;
-out vec4 fragColor;
-void main() {
-    vec4 c = vColor;
-    if (uUseTex == 1) c *= texture(uTex, vUv);
-    if (c.w < 0.01) discard;
-    fragColor = c;
-}
-)";
-
-}  // namespace
-
-bool softwareRenderer() {
-    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    const std::string_view n = name ? name : "";
-    // Mesa's, and the browser's WebGL on SwiftShader.
-    for (std::string_view s : {"llvmpipe", "softpipe", "SwiftShader"})
-        if (n.find(s) != n.npos) return true;
-    return false;
-}
+using namespace gl;
 
 namespace {
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei count = 0;
+    bool twoSided = false;  // flat meshes are seen from both sides
+};
+
+struct GpuTexture {
+    GLuint id = 0;
+    bool cutout = false;
+};
+
+struct FxVertex {
+    Vec3 pos;
+    Vec2 uv;
+    Vec4 color;
+};
+
+struct Trail {
+    std::deque<std::pair<Vec3, double>> points;
+    bool seen = false;
+};
+
+uint32_t mixBits(uint32_t x) {
+    x ^= x >> 16;
+    x *= 0x7feb352du;
+    x ^= x >> 15;
+    x *= 0x846ca68bu;
+    return x ^ (x >> 16);
+}
+
+float unit(uint32_t h) {
+    return float(h & 0xffffffu) / float(0xffffff);
+}
 
 bool hasExtension(std::string_view name) {
     GLint count = 0;
@@ -170,113 +82,44 @@ GLuint depthTexture(int size) {
     return t;
 }
 
-GLuint compile(GLenum type, const char* src, std::string& error) {
-    GLuint s = glCreateShader(type);
-    const char* parts[] = {gl_api::kGlslVersion, "\n", gl_api::kShaderPrelude, src};
-    glShaderSource(s, 4, parts, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048];
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        error = std::string("shader: ") + log;
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
-GLuint program(const char* vs, const char* fs, std::string& error) {
-    GLuint v = compile(GL_VERTEX_SHADER, vs, error);
-    if (!v) return 0;
-    GLuint f = compile(GL_FRAGMENT_SHADER, fs, error);
-    if (!f) {
-        glDeleteShader(v);
-        return 0;
-    }
-    GLuint p = glCreateProgram();
-    glAttachShader(p, v);
-    glAttachShader(p, f);
-    glLinkProgram(p);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[2048];
-        glGetProgramInfoLog(p, sizeof log, nullptr, log);
-        error = std::string("shader link: ") + log;
-        glDeleteProgram(p);
-        return 0;
-    }
-    return p;
-}
-
-struct GpuMesh {
-    GLuint vao = 0, vbo = 0, ibo = 0;
-    GLsizei count = 0;
-    bool twoSided = false;  // flat meshes are seen from both sides
-};
-
-struct GpuTexture {
-    GLuint id = 0;
-    bool cutout = false;
-};
-
-struct DrawItem {
-    int mesh;
-    int texture;  // -1: plain colour
-    Mat4 model;
-    glm::mat3 normal;
-    Vec4 color;
-    Vec4 uvST;
-    bool cutout;
-    bool blend;
-    bool castShadow;
-    bool mirrored;
-};
-
-struct FxVertex {
-    Vec3 pos;
-    Vec2 uv;
-    Vec4 color;
-};
-
-struct Trail {
-    std::deque<std::pair<Vec3, double>> points;
-    bool seen = false;
-};
-
-uint32_t mixBits(uint32_t x) {
-    x ^= x >> 16;
-    x *= 0x7feb352du;
-    x ^= x >> 15;
-    x *= 0x846ca68bu;
-    return x ^ (x >> 16);
-}
-
-float unit(uint32_t h) {
-    return float(h & 0xffffffu) / float(0xffffff);
-}
-
 }  // namespace
 
+bool softwareRenderer() {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string_view n = name ? name : "";
+    // Mesa's, and the browser's WebGL on SwiftShader.
+    for (std::string_view s : {"llvmpipe", "softpipe", "SwiftShader"})
+        if (n.find(s) != n.npos) return true;
+    return false;
+}
+
 struct GlRenderer::Impl {
-    GLuint lit = 0, shadow = 0, fx = 0;
+    // The lit program twice: without discard for opaque surfaces, so that a rasterizer can test
+    // depth before shading, and with it for cut-out textures.
+    struct Lit {
+        GLuint id = 0;
+        struct {
+            GLint viewProj, lightViewProj, uvST, tex, shadow, useTex, useShadow, lightDir,
+                lightColor, ambient, camPos, fogColor, fog, shadowTexel;
+        } u{};
+    };
+    std::array<Lit, 2> lit;  // by cutout
+    GLuint shadow = 0, shadowSolid = 0, fx = 0;
     struct {
-        GLint model, normal, viewProj, lightViewProj, uvST, color, tex, shadow, useTex, cutout,
-            useShadow, lightDir, lightColor, ambient, camPos, fogColor, fog, shadowTexel;
-    } u{};
-    struct {
-        GLint model, lightViewProj, uvST, tex, cutout;
+        GLint lightViewProj, uvST, tex;
     } su{};
+    GLint solidLightViewProj = -1;
+    GLuint instanceVbo = 0;
+    std::vector<Instance> instances;
+    std::vector<Batch> cameraBatches, shadowBatches;
     struct {
         GLint viewProj, tex, useTex;
     } fu{};
 
     std::map<std::string, int, std::less<>> meshIndex;
     std::vector<GpuMesh> meshes;
+    std::vector<MeshBounds> meshBounds;
+    bool software = false;
     std::map<std::string, int, std::less<>> texIndex;
     std::vector<GpuTexture> textures;
     GLuint shadowFbo = 0, shadowTex = 0;
@@ -311,23 +154,31 @@ GlRenderer::~GlRenderer() = default;
 
 bool GlRenderer::init(std::string& error) {
     Impl& I = *impl_;
-    I.lit = program(kLitVs, kLitFs, error);
-    if (!I.lit) return false;
+    I.software = softwareRenderer();
+    for (int cutout = 0; cutout < 2; ++cutout) {
+        Impl::Lit& l = I.lit[size_t(cutout)];
+        // A software rasterizer samples the shadow map once, filtered; a GPU four times.
+        std::string defines = cutout ? "#define CUTOUT 1\n" : "";
+        if (I.software) defines += "#define ONE_SHADOW_TAP 1\n";
+        l.id = program(kLitVs, kLitFs, error, defines.c_str());
+        if (!l.id) return false;
+        auto L = [&](const char* n) { return glGetUniformLocation(l.id, n); };
+        l.u = {L("uViewProj"), L("uLightViewProj"), L("uUvST"),     L("uTex"),        L("uShadow"),
+               L("uUseTex"),   L("uUseShadow"),     L("uLightDir"), L("uLightColor"), L("uAmbient"),
+               L("uCamPos"),   L("uFogColor"),      L("uFog"),      L("uShadowTexel")};
+    }
     I.shadow = program(kShadowVs, kShadowFs, error);
     if (!I.shadow) return false;
+    I.shadowSolid = program(kShadowSolidVs, kShadowSolidFs, error);
+    if (!I.shadowSolid) return false;
     I.fx = program(kFxVs, kFxFs, error);
     if (!I.fx) return false;
     auto L = [&](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
-    I.u = {L(I.lit, "uModel"),         L(I.lit, "uNormalMat"), L(I.lit, "uViewProj"),
-           L(I.lit, "uLightViewProj"), L(I.lit, "uUvST"),      L(I.lit, "uColor"),
-           L(I.lit, "uTex"),           L(I.lit, "uShadow"),    L(I.lit, "uUseTex"),
-           L(I.lit, "uCutout"),        L(I.lit, "uUseShadow"), L(I.lit, "uLightDir"),
-           L(I.lit, "uLightColor"),    L(I.lit, "uAmbient"),   L(I.lit, "uCamPos"),
-           L(I.lit, "uFogColor"),      L(I.lit, "uFog"),       L(I.lit, "uShadowTexel")};
-    I.su = {L(I.shadow, "uModel"), L(I.shadow, "uLightViewProj"), L(I.shadow, "uUvST"),
-            L(I.shadow, "uTex"), L(I.shadow, "uCutout")};
-    I.fu = {L(I.fx, "uViewProj"), L(I.fx, "uTex"), L(I.fx, "uUseTex")};
+    I.su = {L(I.shadow, "uLightViewProj"), L(I.shadow, "uUvST"), L(I.shadow, "uTex")};
+    I.solidLightViewProj = L(I.shadowSolid, "uLightViewProj");
+    glGenBuffers(1, &I.instanceVbo);
     I.noShadowTex = depthTexture(1);
+    I.fu = {L(I.fx, "uViewProj"), L(I.fx, "uTex"), L(I.fx, "uUseTex")};
 
     for (const char* name : {"box", "cylinder", "sphere", "plane", "quad", "cone", "capsule"}) {
         const MeshData data = makeMesh(name);
@@ -351,17 +202,23 @@ bool GlRenderer::init(std::string& error) {
         glEnableVertexAttribArray(2);
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
                               reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+        glBindBuffer(GL_ARRAY_BUFFER, I.instanceVbo);
+        for (GLuint loc = 3; loc <= 10; ++loc) {
+            glEnableVertexAttribArray(loc);
+            glVertexAttribDivisor(loc, 1);
+        }
         m.count = GLsizei(data.indices.size());
         m.twoSided = std::string_view(name) == "plane" || std::string_view(name) == "quad";
         I.meshIndex[name] = int(I.meshes.size());
         I.meshes.push_back(m);
+        I.meshBounds.push_back(boundsOf(data));
     }
     I.meshIndex["cube"] = I.meshIndex["box"];
     I.quadMesh = I.meshIndex["quad"];
     I.planeMesh = I.meshIndex["plane"];
 
     // Software rasterizers filter anisotropically in software at a high price; skip it there.
-    const bool aniso = !softwareRenderer() && hasExtension("GL_EXT_texture_filter_anisotropic");
+    const bool aniso = !I.software && hasExtension("GL_EXT_texture_filter_anisotropic");
     const std::vector<std::string> sprites = {"circle", "ring",  "rounded", "wheel",
                                               "arrow",  "pedal", "coin",    "particle"};
     for (const auto& name : textureNames()) {
@@ -373,7 +230,9 @@ bool GlRenderer::init(std::string& error) {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA,
                      GL_UNSIGNED_BYTE, img.rgba.data());
         glGenerateMipmap(GL_TEXTURE_2D);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        // Blending two mip levels doubles a software rasterizer's texel reads.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                        I.software ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         // Surfaces tile; sprites must not bleed their opposite edge in.
         const bool sprite = std::find(sprites.begin(), sprites.end(), name) != sprites.end();
@@ -411,7 +270,10 @@ void GlRenderer::shutdown() {
         glDeleteBuffers(1, &m.ibo);
     }
     I.meshes.clear();
+    I.meshBounds.clear();
     I.meshIndex.clear();
+    if (I.instanceVbo) glDeleteBuffers(1, &I.instanceVbo);
+    I.instanceVbo = 0;
     for (auto& t : I.textures) glDeleteTextures(1, &t.id);
     I.textures.clear();
     I.texIndex.clear();
@@ -424,9 +286,17 @@ void GlRenderer::shutdown() {
     if (I.fxVao) glDeleteVertexArrays(1, &I.fxVao);
     I.fxVbo = I.fxVao = 0;
     I.fxCapacity = 0;
-    for (GLuint* p : {&I.lit, &I.shadow, &I.fx})
+    for (GLuint* p : {&I.lit[0].id, &I.lit[1].id, &I.shadow, &I.shadowSolid, &I.fx}) {
         if (*p) glDeleteProgram(*p);
-    I.lit = I.shadow = I.fx = 0;
+        *p = 0;
+    }
+}
+
+int GlRenderer::shadowMapSize() const {
+    // The shadow pass is a second rasterization of every caster; a software rasterizer pays
+    // for each texel.
+    if (shadowSize_ >= 0) return shadowSize_;
+    return impl_->software ? 1024 : 2048;
 }
 
 unsigned GlRenderer::texture(std::string_view name) const {
@@ -437,6 +307,9 @@ unsigned GlRenderer::texture(std::string_view name) const {
 void GlRenderer::prepare(Scene* scene, int width, int height, double now) {
     Impl& I = *impl_;
     I.items.clear();
+    I.instances.clear();
+    I.cameraBatches.clear();
+    I.shadowBatches.clear();
     I.particles.clear();
     I.trails.clear();
     stats_ = {};
@@ -516,7 +389,8 @@ void GlRenderer::prepare(Scene* scene, int width, int height, double now) {
         I.ambient = 0.4f;
         I.shadows = true;
     }
-    I.shadows = I.shadows && shadowSize_ > 0;
+    const int shadowSize = shadowMapSize();
+    I.shadows = I.shadows && shadowSize > 0;
     if (I.shadows) {
         // A fixed light frame with the window snapped to whole texels keeps shadow edges still
         // while the camera moves.
@@ -525,13 +399,14 @@ void GlRenderer::prepare(Scene* scene, int width, int height, double now) {
         const Vec3 up = std::abs(I.lightDir.y) > 0.95f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
         const Mat4 lightView = glm::lookAtLH(Vec3(0.f), I.lightDir, up);
         const Vec3 c = Vec3(lightView * Vec4(centre, 1.f));
-        const float texel = 2 * range / float(shadowSize_);
+        const float texel = 2 * range / float(shadowSize);
         const float cx = std::floor(c.x / texel) * texel, cy = std::floor(c.y / texel) * texel;
         const Mat4 lightProj = glm::orthoLH_NO(cx - range, cx + range, cy - range, cy + range,
                                                c.z - 150.f, c.z + 150.f);
         I.lightViewProj = lightProj * lightView;
-        I.shadowTexel = 1.f / float(shadowSize_);
+        I.shadowTexel = 1.f / float(shadowSize);
     }
+    const Frustum sight(I.viewProj), lightWindow(I.lightViewProj);
 
     auto addItem = [&](int mesh, const Mat4& model, const Renderer& r) {
         const Material* m = r.drawnMaterial();
@@ -573,19 +448,33 @@ void GlRenderer::prepare(Scene* scene, int width, int height, double now) {
         DrawItem& d = I.items.back();
         if (!s->sprite.empty()) {
             d.texture = textureOf(s->sprite);
-            d.cutout = true;
+            d.cutout = d.texture >= 0;  // an unknown picture is drawn plain
             d.blend = false;
         }
     }
     stats_.meshes = int(I.items.size());
-    // Opaque first, then see-through back to front; within a kind, by mesh and texture.
+    // What neither the camera nor the light's window can see is not drawn at all.
+    for (DrawItem& d : I.items) {
+        const Sphere sphere = worldSphere(I.meshBounds[size_t(d.mesh)], d.model);
+        d.inView = sight.mayContain(sphere);
+        d.inLight = I.shadows && d.castShadow && !d.blend && lightWindow.mayContain(sphere);
+        d.reach = glm::dot(sphere.centre - I.camPos, I.camFwd) + sphere.radius;
+    }
+    std::erase_if(I.items, [](const DrawItem& d) { return !d.inView && !d.inLight; });
+    stats_.culled = stats_.meshes - int(I.items.size());
+    // Opaque first, then see-through back to front.
     auto depth = [&](const DrawItem& d) { return glm::dot(Vec3(d.model[3]) - I.camPos, I.camFwd); };
+    // Solid surfaces go near to far (by their far side, so the ground comes after what stands
+    // on it): a fragment hidden by one drawn before is never shaded.
     std::stable_sort(I.items.begin(), I.items.end(), [&](const DrawItem& a, const DrawItem& b) {
         if (a.blend != b.blend) return !a.blend;
         if (a.blend) return depth(a) > depth(b);
-        if (a.mesh != b.mesh) return a.mesh < b.mesh;
-        return a.texture < b.texture;
+        if (a.cutout != b.cutout) return !a.cutout;
+        return a.reach < b.reach;
     });
+    // Many copies of one mesh and material (trees, wheat, patches) are one draw each pass.
+    batchItems(I.items, Pass::Camera, I.instances, I.cameraBatches);
+    batchItems(I.items, Pass::Shadow, I.instances, I.shadowBatches);
 
     for (ParticleSystem* p : systems) {
         if (p->playCount() == 0) continue;
@@ -660,6 +549,24 @@ void GlRenderer::prepare(Scene* scene, int width, int height, double now) {
         it = it->second.seen ? std::next(it) : I.trailState.erase(it);
 }
 
+namespace {
+
+// Points the per-instance attributes of the bound mesh at the instances from `first` on.
+void pointInstances(int first) {
+    const auto base = size_t(first) * sizeof(Instance);
+    auto at = [&](size_t offset) { return reinterpret_cast<void*>(base + offset); };
+    constexpr auto stride = GLsizei(sizeof(Instance));
+    for (GLuint k = 0; k < 4; ++k)
+        glVertexAttribPointer(3 + k, 4, GL_FLOAT, GL_FALSE, stride,
+                              at(offsetof(Instance, model) + k * sizeof(Vec4)));
+    for (GLuint k = 0; k < 3; ++k)
+        glVertexAttribPointer(7 + k, 3, GL_FLOAT, GL_FALSE, stride,
+                              at(offsetof(Instance, normal) + k * sizeof(Vec3)));
+    glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(Instance, color)));
+}
+
+}  // namespace
+
 void GlRenderer::submit() {
     Impl& I = *impl_;
     glViewport(0, 0, I.width, I.height);
@@ -668,11 +575,15 @@ void GlRenderer::submit() {
     glClearColor(I.clear.x, I.clear.y, I.clear.z, 1.f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (!I.hasCamera) return;
+    glBindBuffer(GL_ARRAY_BUFFER, I.instanceVbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(I.instances.size() * sizeof(Instance)),
+                 I.instances.data(), GL_STREAM_DRAW);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_BLEND);
 
     if (I.shadows) {
+        const int shadowSize_ = shadowMapSize();
         if (I.shadowAlloc != shadowSize_) {
             if (I.shadowTex) glDeleteTextures(1, &I.shadowTex);
             I.shadowTex = depthTexture(shadowSize_);
@@ -692,56 +603,67 @@ void GlRenderer::submit() {
         glDisable(GL_CULL_FACE);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.5f, 3.f);
-        glUseProgram(I.shadow);
-        glUniformMatrix4fv(I.su.lightViewProj, 1, GL_FALSE, glm::value_ptr(I.lightViewProj));
-        glUniform1i(I.su.tex, 0);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, I.textures.front().id);
-        int boundMesh = -1;
-        for (const DrawItem& d : I.items) {
-            if (!d.castShadow || d.blend) continue;
-            if (d.mesh != boundMesh) glBindVertexArray(I.meshes[size_t(d.mesh)].vao);
-            boundMesh = d.mesh;
-            glUniformMatrix4fv(I.su.model, 1, GL_FALSE, glm::value_ptr(d.model));
-            glUniform1i(I.su.cutout, d.cutout ? 1 : 0);
-            if (d.cutout) {
-                glBindTexture(GL_TEXTURE_2D, I.textures[size_t(d.texture)].id);
-                glUniform4fv(I.su.uvST, 1, glm::value_ptr(d.uvST));
+        // Opaque casters first, then the cut-out ones (leaves, wheat) that sample their texture.
+        for (bool cutout : {false, true}) {
+            glUseProgram(cutout ? I.shadow : I.shadowSolid);
+            glUniformMatrix4fv(cutout ? I.su.lightViewProj : I.solidLightViewProj, 1, GL_FALSE,
+                               glm::value_ptr(I.lightViewProj));
+            if (cutout) glUniform1i(I.su.tex, 0);
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, I.textures.front().id);
+            for (const Batch& b : I.shadowBatches) {
+                const DrawItem& d = I.items[b.item];
+                if (d.cutout != cutout) continue;
+                const GpuMesh& m = I.meshes[size_t(d.mesh)];
+                glBindVertexArray(m.vao);
+                pointInstances(b.first);
+                if (cutout) {
+                    glBindTexture(GL_TEXTURE_2D, I.textures[size_t(d.texture)].id);
+                    glUniform4fv(I.su.uvST, 1, glm::value_ptr(d.uvST));
+                }
+                glDrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr, b.count);
+                ++stats_.drawCalls;
+                ++stats_.shadowDrawCalls;
             }
-            glDrawElements(GL_TRIANGLES, I.meshes[size_t(d.mesh)].count, GL_UNSIGNED_INT, nullptr);
-            ++stats_.drawCalls;
         }
         glDisable(GL_POLYGON_OFFSET_FILL);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, I.width, I.height);
     }
 
-    glUseProgram(I.lit);
-    glUniformMatrix4fv(I.u.viewProj, 1, GL_FALSE, glm::value_ptr(I.viewProj));
-    glUniformMatrix4fv(I.u.lightViewProj, 1, GL_FALSE, glm::value_ptr(I.lightViewProj));
-    glUniform3fv(I.u.lightDir, 1, glm::value_ptr(I.lightDir));
-    glUniform3fv(I.u.lightColor, 1, glm::value_ptr(I.lightColor));
-    glUniform1f(I.u.ambient, I.ambient);
-    glUniform3fv(I.u.camPos, 1, glm::value_ptr(I.camPos));
-    glUniform3f(I.u.fogColor, I.clear.x, I.clear.y, I.clear.z);
-    const float fogEnd = std::min(I.farPlane, 450.f);
-    glUniform2f(I.u.fog, fogEnd * 0.3f, fogEnd);
-    glUniform2f(I.u.shadowTexel, I.shadowTexel, I.shadowTexel);
-    glUniform1i(I.u.useShadow, I.shadows ? 1 : 0);
-    glUniform1i(I.u.tex, 0);
-    glUniform1i(I.u.shadow, 1);
+    for (const Impl::Lit& l : I.lit) {
+        glUseProgram(l.id);
+        glUniformMatrix4fv(l.u.viewProj, 1, GL_FALSE, glm::value_ptr(I.viewProj));
+        glUniformMatrix4fv(l.u.lightViewProj, 1, GL_FALSE, glm::value_ptr(I.lightViewProj));
+        glUniform3fv(l.u.lightDir, 1, glm::value_ptr(I.lightDir));
+        glUniform3fv(l.u.lightColor, 1, glm::value_ptr(I.lightColor));
+        glUniform1f(l.u.ambient, I.ambient);
+        glUniform3fv(l.u.camPos, 1, glm::value_ptr(I.camPos));
+        glUniform3f(l.u.fogColor, I.clear.x, I.clear.y, I.clear.z);
+        const float fogEnd = std::min(I.farPlane, 450.f);
+        glUniform2f(l.u.fog, fogEnd * 0.3f, fogEnd);
+        glUniform2f(l.u.shadowTexel, I.shadowTexel, I.shadowTexel);
+        glUniform1i(l.u.useShadow, I.shadows ? 1 : 0);
+        glUniform1i(l.u.tex, 0);
+        glUniform1i(l.u.shadow, 1);
+    }
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, I.shadows ? I.shadowTex : I.noShadowTex);
     glActiveTexture(GL_TEXTURE0);
     glFrontFace(GL_CW);  // our meshes wind counter-clockwise; the left-handed view mirrors them
-    int boundMesh = -1, boundTex = -2;
+    int boundTex = -2, boundLit = -1;
     bool blending = false;
-    for (const DrawItem& d : I.items) {
+    for (const Batch& b : I.cameraBatches) {
+        const DrawItem& d = I.items[b.item];
         const GpuMesh& m = I.meshes[size_t(d.mesh)];
-        if (d.mesh != boundMesh) {
-            glBindVertexArray(m.vao);
-            boundMesh = d.mesh;
+        if (int(d.cutout) != boundLit) {
+            boundLit = int(d.cutout);
+            glUseProgram(I.lit[size_t(boundLit)].id);
+            boundTex = -2;  // useTex is the program's own
         }
+        const auto& u = I.lit[size_t(boundLit)].u;
+        glBindVertexArray(m.vao);
+        pointInstances(b.first);
         if (m.twoSided)
             glDisable(GL_CULL_FACE);
         else {
@@ -760,15 +682,11 @@ void GlRenderer::submit() {
         if (d.texture != boundTex) {
             // Untextured draws keep a colour texture bound all the same, as WebGL requires.
             glBindTexture(GL_TEXTURE_2D, I.textures[size_t(std::max(d.texture, 0))].id);
-            glUniform1i(I.u.useTex, d.texture >= 0 ? 1 : 0);
+            glUniform1i(u.useTex, d.texture >= 0 ? 1 : 0);
             boundTex = d.texture;
         }
-        glUniformMatrix4fv(I.u.model, 1, GL_FALSE, glm::value_ptr(d.model));
-        glUniformMatrix3fv(I.u.normal, 1, GL_FALSE, glm::value_ptr(d.normal));
-        glUniform4fv(I.u.color, 1, glm::value_ptr(d.color));
-        glUniform4fv(I.u.uvST, 1, glm::value_ptr(d.uvST));
-        glUniform1i(I.u.cutout, d.cutout ? 1 : 0);
-        glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr);
+        glUniform4fv(u.uvST, 1, glm::value_ptr(d.uvST));
+        glDrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr, b.count);
         ++stats_.drawCalls;
     }
     glFrontFace(GL_CCW);

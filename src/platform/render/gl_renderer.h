@@ -28,7 +28,9 @@ class GlRenderer {
   public:
     struct Stats {
         int drawCalls = 0;
-        int meshes = 0;
+        int shadowDrawCalls = 0;  // of drawCalls, into the shadow map
+        int meshes = 0;           // mesh and sprite renderers live
+        int culled = 0;           // of meshes, seen neither by the camera nor by the light
         int particles = 0;
         int trailPoints = 0;
         bool hasCamera = false;
@@ -55,14 +57,16 @@ class GlRenderer {
     /// Texture or mesh names the scene used that we do not make (each once).
     const std::vector<std::string>& unknownNames() const { return unknown_; }
     const Stats& stats() const { return stats_; }
-    /// Edge of the square shadow map in texels; 0 switches shadows off.
+    /// Edge of the square shadow map in texels; 0 switches shadows off, -1 (the default) picks
+    /// one for the GL in use: 1024 on a software rasterizer, 2048 on a GPU.
     void setShadowMapSize(int texels) { shadowSize_ = texels; }
+    int shadowMapSize() const;
 
   private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     Stats stats_;
-    int shadowSize_ = 2048;
+    int shadowSize_ = -1;
     std::vector<std::string> unknown_;
 };
 

@@ -184,6 +184,34 @@ TEST_F(Bodies, AFallingBoxRestsOnTheGround) {
     EXPECT_EQ(groundProbe.collisions.size(), 1u);
 }
 
+// A lone collider at the origin is the body's own shape; off the origin, the object rests that
+// much lower, whenever the centre moved.
+TEST_F(Bodies, ALoneColliderRestsWhereItsCentreSaysAndFollowsAMovedCentre) {
+    struct Case {
+        const char* name;
+        Vec3 centre;
+        bool whileResting;
+        float restingY;
+    } cases[] = {{"at the origin", Vec3(0.f), false, 0.5f},
+                 {"centre set before start", Vec3(0.f, 1.f, 0.f), false, -0.5f},
+                 {"centre moved while resting", Vec3(0.f, 1.f, 0.f), true, -0.5f},
+                 {"moved back to the origin", Vec3(0.f), true, 0.5f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scene = std::make_shared<Scene>(engine, "test", 0);
+        ground();
+        GameObject& crate = bodyBox("Crate", Vec3(0.f, 3.f, 0.f), Vec3(1.f), true);
+        auto& box = *crate.getComponent<BoxCollider>();
+        if (!c.whileResting) box.center = c.centre;
+        if (c.whileResting && c.centre == Vec3(0.f)) box.center = Vec3(0.f, 1.f, 0.f);
+        begin();
+        runFor(2);
+        if (c.whileResting) box.setCenter(c.centre);
+        runFor(2);
+        EXPECT_NEAR(crate.position().y, c.restingY, 0.05f);
+    }
+}
+
 TEST_F(Bodies, NoStepsAtTimeScaleZero) {
     GameObject& cart = bodyBox("Cart", Vec3(0.f), Vec3(1.f));
     begin();

@@ -1,0 +1,125 @@
+// The whole game headless: the built-in player plays the ten levels one after another through
+// its public entry point, as `fieldwork --autoplay` does, with the progress stored in a file as
+// a player's is. Reports game seconds per wall second over everything (loads included), and for
+// each level its longest frame and the time spent outside frames (the scene load, and the
+// player's own look at the screen between frames).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/autoplay.h"
+#include "app/game_classes.h"
+#include "platform/audio/clip_synth.h"
+#include "platform/core/engine.h"
+#include "platform/core/registration.h"
+
+#ifndef FW_ASSET_DIR
+#define FW_ASSET_DIR "."
+#endif
+
+namespace {
+
+constexpr int kLevels = 10;
+
+struct LevelFigures {
+    double gameSeconds = 0, wallSeconds = 0, longestFrame = 0, outside = 0;
+    bool complete = false;
+};
+
+/// A fresh data folder for one run, gone afterwards.
+struct TempDataDir {
+    std::filesystem::path path;
+    TempDataDir() {
+        path = std::filesystem::temp_directory_path() /
+               ("fieldwork-bench-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path);
+    }
+    ~TempDataDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
+
+LevelFigures playLevel(fw::Engine& engine, fw::app::Seat& seat, const fw::app::Routes& routes,
+                       int level, std::FILE* sink) {
+    using Clock = std::chrono::steady_clock;
+    LevelFigures f;
+    engine.resetFrameWallTimes();
+    const double game0 = engine.time().gameTime();
+    const auto t0 = Clock::now();
+    f.complete = fw::app::runAutoplay(engine, seat, routes, {level}, 0, sink) == 0;
+    f.wallSeconds = std::chrono::duration<double>(Clock::now() - t0).count();
+    f.gameSeconds = engine.time().gameTime() - game0;
+    f.longestFrame = engine.frameWallTimes().longest;
+    f.outside = f.wallSeconds - engine.frameWallTimes().total;
+    return f;
+}
+
+std::vector<LevelFigures> playAll() {
+    TempDataDir data;
+    fw::app::registerGameClasses();
+    fw::registerClipLengths();
+    fw::EngineOptions eo{data.path, false, false};
+    std::vector<LevelFigures> out;
+    {
+        fw::Engine engine(eo);
+        std::string error;
+        engine.setBuildList(
+            fw::BuildList::load(std::string(FW_ASSET_DIR) + "/scenes/build_list.json", error));
+        fw::app::Routes routes;
+        const std::string assets = FW_ASSET_DIR;
+        if (!error.empty() ||
+            !fw::app::loadRoutes(assets + "/scenes/autoplay_routes.json", routes, error))
+            return out;
+        const auto seat = fw::app::headlessSeat(engine);
+        std::FILE* sink = std::tmpfile();
+        for (int level = 1; level <= kLevels; ++level)
+            out.push_back(playLevel(engine, *seat, routes, level, sink));
+        if (sink) std::fclose(sink);
+        fw::RegistrationBase::resetAll();
+    }
+    return out;
+}
+
+void BM_Autoplay(benchmark::State& state) {
+    std::vector<LevelFigures> worst(kLevels);
+    double game = 0, wall = 0;
+    int complete = 0;
+    for (auto _ : state) {
+        const auto run = playAll();
+        if (run.size() != size_t(kLevels)) {
+            state.SkipWithError("the build list or the routes do not load");
+            return;
+        }
+        for (int i = 0; i < kLevels; ++i) {
+            const LevelFigures& f = run[size_t(i)];
+            game += f.gameSeconds;
+            wall += f.wallSeconds;
+            worst[size_t(i)].longestFrame = std::max(worst[size_t(i)].longestFrame, f.longestFrame);
+            worst[size_t(i)].outside = std::max(worst[size_t(i)].outside, f.outside);
+            complete += f.complete ? 1 : 0;
+        }
+    }
+    state.counters["game_s_per_wall_s"] = game / wall;
+    state.counters["levels_complete"] = double(complete) / double(state.iterations());
+    double longest = 0;
+    for (int i = 0; i < kLevels; ++i) {
+        const std::string n = std::to_string(i + 1);
+        state.counters["L" + n + "_worst_frame_ms"] = worst[size_t(i)].longestFrame * 1e3;
+        state.counters["L" + n + "_outside_frames_ms"] = worst[size_t(i)].outside * 1e3;
+        longest = std::max(longest, worst[size_t(i)].longestFrame);
+    }
+    state.counters["worst_frame_ms"] = longest * 1e3;
+}
+BENCHMARK(BM_Autoplay)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();

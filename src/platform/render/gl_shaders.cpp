@@ -1,0 +1,197 @@
+#include "platform/render/gl_shaders.h"
+
+#include "gl_api.h"
+
+namespace fw::gl {
+
+const char* const kLitVs = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in mat4 iModel;
+layout(location = 7) in mat3 iNormal;
+layout(location = 10) in vec4 iColor;
+uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+uniform vec4 uUvST;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vLightPos;
+out vec3 vWorld;
+out vec4 vColor;
+void main() {
+    vec4 w = iModel * vec4(aPos, 1.0);
+    vWorld = w.xyz;
+    vNormal = iNormal * aNormal;
+    vColor = iColor;
+    vUv = aUv * uUvST.xy + uUvST.zw;
+    vLightPos = uLightViewProj * w;
+    gl_Position = uViewProj * w;
+}
+)";
+
+const char* const kLitFs = R"(
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vLightPos;
+in vec3 vWorld;
+in vec4 vColor;
+uniform sampler2D uTex;
+uniform sampler2DShadow uShadow;
+uniform int uUseTex;
+uniform int uUseShadow;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform float uAmbient;
+uniform vec3 uCamPos;
+uniform vec3 uFogColor;
+uniform vec2 uFog;
+uniform vec2 uShadowTexel;
+out vec4 fragColor;
+float shadowAt(vec3 n, float ndl) {
+    if (uUseShadow == 0) return 1.0;
+    vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    float bias = 0.0008 + 0.002 * (1.0 - ndl);
+#ifdef ONE_SHADOW_TAP
+    return texture(uShadow, vec3(p.xy, p.z - bias));
+#endif
+    float s = 0.0;
+    s += texture(uShadow, vec3(p.xy + vec2(-0.5, -0.5) * uShadowTexel, p.z - bias));
+    s += texture(uShadow, vec3(p.xy + vec2(0.5, -0.5) * uShadowTexel, p.z - bias));
+    s += texture(uShadow, vec3(p.xy + vec2(-0.5, 0.5) * uShadowTexel, p.z - bias));
+    s += texture(uShadow, vec3(p.xy + vec2(0.5, 0.5) * uShadowTexel, p.z - bias));
+    return s * 0.25;
+}
+void main() {
+    vec4 c = vColor;
+    if (uUseTex == 1) c *= texture(uTex, vUv);
+#ifdef CUTOUT
+    if (c.w < 0.5) discard;
+    c.w = 1.0;
+#endif
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    float ndl = max(dot(n, -uLightDir), 0.0);
+    float sh = ndl > 0.0 ? shadowAt(n, ndl) : 1.0;
+    // Sky above, warm ground bounce below: shapes stay readable on their shadowed sides.
+    vec3 hemi = mix(vec3(0.55, 0.5, 0.45), vec3(0.85, 0.92, 1.0), n.y * 0.5 + 0.5);
+    vec3 lit = c.rgb * (uAmbient * hemi * 1.4 + (1.0 - uAmbient) * uLightColor * ndl * sh);
+    float d = length(vWorld - uCamPos);
+    float f = clamp((d - uFog.x) / max(uFog.y - uFog.x, 1.0), 0.0, 1.0);
+    fragColor = vec4(mix(lit, uFogColor, f * 0.7), c.w);
+}
+)";
+
+const char* const kShadowVs = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in mat4 iModel;
+uniform mat4 uLightViewProj;
+uniform vec4 uUvST;
+out vec2 vUv;
+void main() {
+    vUv = aUv * uUvST.xy + uUvST.zw;
+    gl_Position = uLightViewProj * iModel * vec4(aPos, 1.0);
+}
+)";
+
+const char* const kShadowFs = R"(
+in vec2 vUv;
+uniform sampler2D uTex;
+void main() {
+    if (texture(uTex, vUv).w < 0.5) discard;
+}
+)";
+
+// Opaque casters: a fragment shader that may discard keeps a rasterizer from writing depth
+// early, so they get one that never does.
+const char* const kShadowSolidVs = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 3) in mat4 iModel;
+uniform mat4 uLightViewProj;
+void main() {
+    gl_Position = uLightViewProj * iModel * vec4(aPos, 1.0);
+}
+)";
+
+const char* const kShadowSolidFs = R"(
+void main() {}
+)";
+
+const char* const kFxVs = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+const char* const kFxFs = R"(
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTex;
+uniform int uUseTex;
+out vec4 fragColor;
+void main() {
+    vec4 c = vColor;
+    if (uUseTex == 1) c *= texture(uTex, vUv);
+    if (c.w < 0.01) discard;
+    fragColor = c;
+}
+)";
+
+namespace {
+
+GLuint compile(GLenum type, const char* src, const char* defines, std::string& error) {
+    GLuint s = glCreateShader(type);
+    const char* parts[] = {gl_api::kGlslVersion, "\n", gl_api::kShaderPrelude, defines, src};
+    glShaderSource(s, 5, parts, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        error = std::string("shader: ") + log;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+}  // namespace
+
+GLuint program(const char* vs, const char* fs, std::string& error, const char* defines) {
+    GLuint v = compile(GL_VERTEX_SHADER, vs, defines, error);
+    if (!v) return 0;
+    GLuint f = compile(GL_FRAGMENT_SHADER, fs, defines, error);
+    if (!f) {
+        glDeleteShader(v);
+        return 0;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        error = std::string("shader link: ") + log;
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+}  // namespace fw::gl
