@@ -57,40 +57,42 @@ void CutSceneController::describe(Describer<CutSceneController>& d) {
         .op("MIDcutScene", &CutSceneController::MIDcutScene);
 }
 
-void CutSceneController::setElement(const std::vector<GameObject*>& v, size_t i, bool on,
-                                    const char* what) const {
-    if (GameObject* o = at(v, i, what)) o->setActive(on);
+Flash CutSceneController::flash(double seconds, bool whiteOffFirst) const {
+    return {BlackScreen, whiteScreen, seconds, whiteOffFirst};
 }
 
-void CutSceneController::setChaseDistance(float distance) const {
-    if (auto* cam = componentOf<fw::VehicleCamera>(VehicleCamera, "VehicleCamera"))
+Flash CutSceneController::onFootFlash(double seconds) const {
+    return {TPCcanvasblackscreenoff, TPCcanvaswhitescreenON, seconds, false};
+}
+
+void CutSceneController::setChaseDistance(float distance) {
+    if (auto* cam = componentOf<fw::VehicleCamera>(VehicleCamera))
         cam->ChaseCameraDistance = distance;
 }
 
-void CutSceneController::setChaseHeight(float height) const {
-    if (auto* cam = componentOf<fw::VehicleCamera>(VehicleCamera, "VehicleCamera"))
-        cam->ChaseCameraHeight = height;
+void CutSceneController::setChaseHeight(float height) {
+    if (auto* cam = componentOf<fw::VehicleCamera>(VehicleCamera)) cam->ChaseCameraHeight = height;
 }
 
 void CutSceneController::start() {
-    setActive(env, true, "env");
+    setActive(env, true);
     Instance.set(*this);
     startRoutine(SceneLoader());
     trackthings();
     const int level = MenuController::levelNo;
-    GamePlayController* gc = GamePlayController::Instance.require(*this, "GamePlayController");
+    GamePlayController* gc = game();
     if (level == 8 && gc) {
         // The harvester takes the field whatever tractor was chosen.
         for (int k = 0; k < 4; ++k) setActive(gc->tractorOf(k), false, "tracktorL");
-        setActive(gc->playerHarvest, true, "playerHarvest");
+        setActive(gc->playerHarvest, true);
         if (gc->playerHarvest && L8poss) {
             gc->playerHarvest->setPosition(L8poss->position());
             gc->playerHarvest->setRotation(L8poss->rotation());
         } else if (!L8poss) {
-            warnMissing("L8poss");
+            warnMissing(nameOf(&L8poss));
         }
     }
-    if (level == 9) setActive(HarvesyBody, true, "HarvesyBody");
+    if (level == 9) setActive(HarvesyBody, true);
     if (level == 8) {
         setChaseHeight(3);
         setChaseDistance(13.5f);
@@ -99,13 +101,11 @@ void CutSceneController::start() {
 
 void CutSceneController::trackthings() {
     const int level = MenuController::levelNo;
-    if (level == 1) setElement(farmingObjects, 0, false, "farmingObjects");
+    if (level == 1) setElement(farmingObjects, 0, false);
     if (level == 2) {
-        setActive(VehicleEventSystem, true, "VehicleEventSystem");
-        if (GamePlayController* gc =
-                GamePlayController::Instance.require(*this, "GamePlayController"))
-            setActive(gc->collidertoDrivetracktor1, false, "collidertoDrivetracktor1");
-        setElement(farmingObjects, 0, true, "farmingObjects");
+        setActive(VehicleEventSystem, true);
+        if (GamePlayController* gc = game()) setActive(gc->collidertoDrivetracktor1, false);
+        setElement(farmingObjects, 0, true);
     }
 }
 

@@ -2,13 +2,14 @@
 
 #include <vector>
 
+#include "gameplay/LevelScript.h"
 #include "platform/core/registration.h"
-#include "platform/core/script.h"
+#include "platform/core/steps.h"
 #include "platform/ui/ui_components.h"
 
 /// The gameplay scene's director: opens every level with its cut scenes and control rig, and
 /// holds the rigs, overlays, cut-scene objects and level props that the other sequences switch.
-class CutSceneController : public fw::Script {
+class CutSceneController : public LevelScript {
   public:
     static inline fw::Registration<CutSceneController> Instance;
 
@@ -74,12 +75,24 @@ class CutSceneController : public fw::Script {
     fw::Routine LoadMidScene2();
     fw::Routine callHarvest();
 
+    /// The cut through black to white on the driving screen, and on the on-foot screen.
+    fw::Flash flash(double seconds, bool whiteOffFirst = false) const;
+    fw::Flash onFootFlash(double seconds) const;
+
     static void describe(fw::Describer<CutSceneController>& d);
 
   private:
-    void setElement(const std::vector<fw::GameObject*>& v, size_t i, bool on,
-                    const char* what) const;
+    // The openings of the levels, and their shared steps.
+    fw::Routine trainArrives(GamePlayController* gc);
+    fw::Routine ontoTheBike(GamePlayController* gc);
+    fw::Routine ploughOpening(GamePlayController* gc);
+    fw::Routine haulOpening(GamePlayController* gc);
+    fw::Routine refuelOpening();
+    fw::Routine plainOpening(GamePlayController* gc, float height, double wait);
+    fw::Routine combineOpening();
+    fw::Routine instructThenDrive(double seconds);
+    void stopTrains(GamePlayController& gc);
     // The chase view of the vehicle camera on the VehicleCamera object.
-    void setChaseDistance(float distance) const;
-    void setChaseHeight(float height) const;
+    void setChaseDistance(float distance);
+    void setChaseHeight(float height);
 };

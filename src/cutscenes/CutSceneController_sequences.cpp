@@ -4,6 +4,7 @@
 #include "gameplay/chosen_vehicle.h"
 #include "onfoot/AnimatorController.h"
 #include "platform/core/animator.h"
+#include "platform/core/steps.h"
 #include "platform/physics/rigidbody.h"
 
 using namespace fw;
@@ -24,180 +25,178 @@ constexpr PlainOpening kPlainOpenings[] = {{6, 2.f, 7.0}, {7, 1.5f, 10.5}};
 
 }  // namespace
 
+// Each opening is chosen after the one before it has ended, by the level number of that moment.
 Routine CutSceneController::SceneLoader() {
-    setActive(VehicleCamera, false, "VehicleCamera");
-    setActive(VehicleControls, false, "VehicleControls");
-    GamePlayController* gc = GamePlayController::Instance.require(*this, "GamePlayController");
-    // Each block is chosen after the one before it has ended, by the level number of that moment.
+    setActive(VehicleCamera, false);
+    setActive(VehicleControls, false);
+    GamePlayController* gc = game();
     if (levelIs(1)) {
-        if (gc) {
-            setElement(gc->trains, 0, true, "trains");
-            setElement(gc->trains, 1, true, "trains");
-        }
-        setElement(trainsounds, 1, true, "trainsounds");
-        setElement(StartScenes, 0, true, "StartScenes");
-        co_await waitSeconds(2.7);
-        setElement(trainsounds, 1, false, "trainsounds");
-        setElement(StartScenes, 0, false, "StartScenes");
-        setActive(whiteScreen, true, "whiteScreen");
-        setElement(StartScenes, 1, true, "StartScenes");
-        startRoutine(soundload());
-        co_await waitSeconds(11);
-        setElement(trainsounds, 0, false, "trainsounds");
-        setActive(BlackScreen, true, "BlackScreen");
-        setActive(whiteScreen, false, "whiteScreen");
+        co_await trainArrives(gc);
+        co_await ontoTheBike(gc);
+    }
+    if (levelIs(2)) co_await ploughOpening(gc);
+    if (levelIs(4)) co_await haulOpening(gc);
+    if (levelIs(5)) co_await refuelOpening();
+    for (const PlainOpening& o : kPlainOpenings)
+        if (levelIs(o.level)) co_await plainOpening(gc, o.height, o.wait);
+    if (levelIs(8)) co_await combineOpening();
+}
+
+// The instruction panel, then the vehicle is the player's.
+Routine CutSceneController::instructThenDrive(double seconds) {
+    co_await showForSeconds(*this, Instructions, seconds);
+    setActive(VehicleControls, true);
+}
+
+// Level 1: the train comes in, seen from the platform and then from the station.
+Routine CutSceneController::trainArrives(GamePlayController* gc) {
+    if (gc) {
+        setElement(gc->trains, 0, true);
+        setElement(gc->trains, 1, true);
+    }
+    setElement(trainsounds, 1, true);
+    setElement(StartScenes, 0, true);
+    co_await waitSeconds(2.7);
+    setElement(trainsounds, 1, false);
+    setElement(StartScenes, 0, false);
+    setActive(whiteScreen, true);
+    setElement(StartScenes, 1, true);
+    startRoutine(soundload());
+    co_await waitSeconds(11);
+    setElement(trainsounds, 0, false);
+    co_await flashThroughBlack(*this, flash(0.2, true));
+    setElement(StartScenes, 1, false);
+    setElement(trainsounds, 1, true);
+    setElement(StartScenes, 2, true);
+    co_await waitSeconds(3.5);
+}
+
+// The last shot ends in black; the trains stop and the player rides the motorbike.
+Routine CutSceneController::ontoTheBike(GamePlayController* gc) {
+    setActive(BlackScreen, true);
+    setActive(whiteScreen, false);
+    co_await waitSeconds(0.2);
+    setActive(BlackScreen, false);
+    setElement(StartScenes, 2, false);
+    setElement(trainsounds, 1, false);
+    setActive(bikeCamere, true);
+    if (GameObject* tractor = gc ? gc->tractorOf(chosenVehicle()) : nullptr) {
+        tractor->setActive(false);
+        setActive(gc->bikeLevel1, true);
+        setActive(bikeCamere, true);
+        setActive(bikeCanvas, true);
+        setActive(bikeEventSystem, true);
+        setActive(bikeControlsss, true);
+    }
+    if (gc) stopTrains(*gc);
+    setActive(bikeControlsss, false);
+    co_await showForSeconds(*this, bikeInstructions, 7.5);
+    setActive(bikeControlsss, true);
+}
+
+void CutSceneController::stopTrains(GamePlayController& gc) {
+    for (size_t i : {0, 1})
+        if (GameObject* train = at(gc.trains, i))
+            if (auto* a = componentOf<Animator>(train)) a->setEnabled(false);
+    setElement(gc.trains, 1, false);
+    setElement(gc.trains, 0, false);
+}
+
+// Level 2: two shots of the farm between a flash, then the camera finds the tractor.
+Routine CutSceneController::ploughOpening(GamePlayController* gc) {
+    setElement(trainsounds, 1, true);
+    setActive(VehicleCanvas, true);
+    co_await showElement(StartScenes, 3, 4.5);
+    co_await flashThroughBlack(*this, flash(2));
+    co_await showElement(StartScenes, 4, 4.5);
+    setActive(whiteScreen, false);
+    setActive(VehicleCamera, true);
+    // The chosen tractor blinks as the camera finds it; another index has no tractor.
+    if (GameObject* tractor = gc ? gc->tractorOf(chosenVehicle()) : nullptr) {
+        tractor->setActive(false);
         co_await waitSeconds(0.2);
-        setElement(StartScenes, 1, false, "StartScenes");
-        setActive(BlackScreen, false, "BlackScreen");
-        setActive(whiteScreen, true, "whiteScreen");
-        setElement(trainsounds, 1, true, "trainsounds");
-        setElement(StartScenes, 2, true, "StartScenes");
-        co_await waitSeconds(3.5);
-        setActive(BlackScreen, true, "BlackScreen");
-        setActive(whiteScreen, false, "whiteScreen");
-        co_await waitSeconds(0.2);
-        setActive(BlackScreen, false, "BlackScreen");
-        setElement(StartScenes, 2, false, "StartScenes");
-        setElement(trainsounds, 1, false, "trainsounds");
-        setActive(bikeCamere, true, "bikeCamere");
-        if (GameObject* tractor = gc ? gc->tractorOf(chosenVehicle()) : nullptr) {
-            tractor->setActive(false);
-            setActive(gc->bikeLevel1, true, "bikeLevel1");
-            setActive(bikeCamere, true, "bikeCamere");
-            setActive(bikeCanvas, true, "bikeCanvas");
-            setActive(bikeEventSystem, true, "bikeEventSystem");
-            setActive(bikeControlsss, true, "bikeControlsss");
-        }
-        if (gc) {
-            for (size_t i : {0, 1})
-                if (GameObject* train = at(gc->trains, i, "trains"))
-                    if (auto* a = componentOf<Animator>(train, "Animator")) a->setEnabled(false);
-            setElement(gc->trains, 1, false, "trains");
-            setElement(gc->trains, 0, false, "trains");
-        }
-        setActive(bikeControlsss, false, "bikeControlsss");
-        setActive(bikeInstructions, true, "bikeInstructions");
-        co_await waitSeconds(7.5);
-        setActive(bikeInstructions, false, "bikeInstructions");
-        setActive(bikeControlsss, true, "bikeControlsss");
+        tractor->setActive(true);
     }
-    if (levelIs(2)) {
-        setElement(trainsounds, 1, true, "trainsounds");
-        setActive(VehicleCanvas, true, "VehicleCanvas");
-        setElement(StartScenes, 3, true, "StartScenes");
-        co_await waitSeconds(4.5);
-        setElement(StartScenes, 3, false, "StartScenes");
-        setActive(BlackScreen, true, "BlackScreen");
-        co_await waitSeconds(2);
-        setActive(BlackScreen, false, "BlackScreen");
-        setActive(whiteScreen, true, "whiteScreen");
-        setElement(StartScenes, 4, true, "StartScenes");
-        co_await waitSeconds(4.5);
-        setElement(StartScenes, 4, false, "StartScenes");
-        setActive(whiteScreen, false, "whiteScreen");
-        setActive(VehicleCamera, true, "VehicleCamera");
-        // The chosen tractor blinks as the camera finds it; another index has no tractor.
-        if (GameObject* tractor = gc ? gc->tractorOf(chosenVehicle()) : nullptr) {
-            tractor->setActive(false);
-            co_await waitSeconds(0.2);
-            tractor->setActive(true);
-        }
-        setActive(Instructions, true, "Instructions");
-        co_await waitSeconds(5);
-        setActive(Instructions, false, "Instructions");
-        setActive(VehicleControls, true, "VehicleControls");
-        setChaseDistance(11);
-        setChaseHeight(2);
-        setElement(trainsounds, 1, false, "trainsounds");
-        if (gc) gc->playSlot(4);
-    }
-    if (levelIs(4)) {
-        if (gc) gc->playSlot(2);
-        setActive(VehicleCanvas, true, "VehicleCanvas");
-        setChaseDistance(9);
-        setActive(VehicleCamera, true, "VehicleCamera");
-        setActive(VehicleEventSystem, true, "VehicleEventSystem");
-        setActive(Instructions, true, "Instructions");
-        co_await waitSeconds(4.5);
-        setActive(Instructions, false, "Instructions");
-        setActive(VehicleControls, true, "VehicleControls");
-    }
-    if (levelIs(5)) {
-        setActive(VehicleCamera, true, "VehicleCamera");
-        setChaseDistance(9);
-        setActive(VehicleCanvas, true, "VehicleCanvas");
-        setActive(VehicleEventSystem, true, "VehicleEventSystem");
-        setActive(Instructions, true, "Instructions");
-        co_await waitSeconds(7);
-        setActive(Instructions, false, "Instructions");
-        setActive(VehicleControls, true, "VehicleControls");
-        setActive(fuelicon, true, "fuelicon");
-    }
-    for (const PlainOpening& o : kPlainOpenings) {
-        if (!levelIs(o.level)) continue;
-        if (gc) gc->playSlot(4);
-        setActive(VehicleCamera, true, "VehicleCamera");
-        setChaseDistance(9);
-        setChaseHeight(o.height);
-        setActive(VehicleCanvas, true, "VehicleCanvas");
-        setActive(VehicleEventSystem, true, "VehicleEventSystem");
-        setActive(Instructions, true, "Instructions");
-        co_await waitSeconds(o.wait);
-        setActive(Instructions, false, "Instructions");
-        setActive(VehicleControls, true, "VehicleControls");
-    }
-    if (levelIs(8)) {
-        setActive(VehicleCanvas, true, "VehicleCanvas");
-        setActive(VehicleEventSystem, true, "VehicleEventSystem");
-        setActive(VehicleCamera, true, "VehicleCamera");
-        setActive(Instructions, true, "Instructions");
-        co_await waitSeconds(7);
-        setActive(Instructions, false, "Instructions");
-        setActive(VehicleControls, true, "VehicleControls");
-    }
+    co_await instructThenDrive(5);
+    setChaseDistance(11);
+    setChaseHeight(2);
+    setElement(trainsounds, 1, false);
+    if (gc) gc->playSlot(4);
+}
+
+Routine CutSceneController::haulOpening(GamePlayController* gc) {
+    if (gc) gc->playSlot(2);
+    setActive(VehicleCanvas, true);
+    setChaseDistance(9);
+    setActive(VehicleCamera, true);
+    setActive(VehicleEventSystem, true);
+    co_await instructThenDrive(4.5);
+}
+
+Routine CutSceneController::refuelOpening() {
+    setActive(VehicleCamera, true);
+    setChaseDistance(9);
+    setActive(VehicleCanvas, true);
+    setActive(VehicleEventSystem, true);
+    co_await instructThenDrive(7);
+    setActive(fuelicon, true);
+}
+
+Routine CutSceneController::plainOpening(GamePlayController* gc, float height, double wait) {
+    if (gc) gc->playSlot(4);
+    setActive(VehicleCamera, true);
+    setChaseDistance(9);
+    setChaseHeight(height);
+    setActive(VehicleCanvas, true);
+    setActive(VehicleEventSystem, true);
+    co_await instructThenDrive(wait);
+}
+
+Routine CutSceneController::combineOpening() {
+    setActive(VehicleCanvas, true);
+    setActive(VehicleEventSystem, true);
+    setActive(VehicleCamera, true);
+    co_await instructThenDrive(7);
 }
 
 Routine CutSceneController::soundload() {
     if (!levelIs(1)) co_return;
     co_await waitSeconds(2);
-    setElement(trainsounds, 0, true, "trainsounds");
+    setElement(trainsounds, 0, true);
 }
 
 Routine CutSceneController::LoadMidScene2() {
     if (!levelIs(1)) {
-        setActive(bikeCamere, true, "bikeCamere");
-        setActive(bikeControlsss, true, "bikeControlsss");
+        setActive(bikeCamere, true);
+        setActive(bikeControlsss, true);
         co_return;
     }
-    setActive(bikeCamere, false, "bikeCamere");
-    setActive(bikeControlsss, false, "bikeControlsss");
-    setActive(whiteScreen, true, "whiteScreen");
-    co_await waitSeconds(0.05);
-    setActive(whiteScreen, false, "whiteScreen");
-    setElement(MidScenes, 0, true, "MidScenes");
+    setActive(bikeCamere, false);
+    setActive(bikeControlsss, false);
+    co_await showForSeconds(*this, whiteScreen, 0.05);
+    setElement(MidScenes, 0, true);
     co_await waitSeconds(8);
-    setElement(MidScenes, 0, false, "MidScenes");
+    setElement(MidScenes, 0, false);
     // The rider's script sits on the motorbike, so the rider's body is the bike's.
-    if (AnimatorController* rider =
-            AnimatorController::Instance.require(*this, "AnimatorController"))
+    if (AnimatorController* rider = AnimatorController::Instance.require(*this))
         if (auto* body = componentOf<Rigidbody>(&rider->object(), "Rigidbody of the bike"))
             body->setKinematic(false);
-    setActive(bikeCamere, true, "bikeCamere");
-    setActive(bikeControlsss, true, "bikeControlsss");
+    setActive(bikeCamere, true);
+    setActive(bikeControlsss, true);
 }
 
 Routine CutSceneController::callHarvest() {
     if (!levelIs(7)) co_return;
-    GamePlayController* gc = GamePlayController::Instance.require(*this, "GamePlayController");
+    GamePlayController* gc = game();
     const int k = chosenVehicle();
     GameObject* tractor = gc ? gc->tractorOf(k) : nullptr;
     if (!tractor) co_return;  // another index matches no row
-    setActive(VehicleCamera, true, "VehicleCamera");
+    setActive(VehicleCamera, true);
     setChaseDistance(13);
     setChaseHeight(2.5f);
     tractor->setActive(false);
     // With the first tractor the harvester was already brought in by the station's sequence.
-    if (k != 0) setActive(gc->playerHarvest, true, "playerHarvest");
+    if (k != 0) setActive(gc->playerHarvest, true);
     co_await waitSeconds(0.1);
-    setActive(VehicleControls, true, "VehicleControls");
+    setActive(VehicleControls, true);
 }

@@ -63,8 +63,8 @@ void TypeWriterEffect::start() {
 }
 
 Routine TypeWriterEffect::ShowText(std::string CurrentStatement) {
-    Text* shown = componentOf<Text>(&object(), "Text");
-    if (!typeweriter) warnMissing("typeweriter");
+    Text* shown = componentOf<Text>(&object());
+    if (!typeweriter) warnMissing(nameOf(&typeweriter));
     const size_t n = unitsOf(CurrentStatement);
     for (size_t i = 0; i <= n; ++i) {
         if (typeweriter) typeweriter->play();

@@ -9,9 +9,9 @@ void LockLevelsController::start() {
     // a stored value near the integer limits must not overflow.
     const long long last = static_cast<long long>(a) - 2;
     for (long long p = 0; p <= last && p < static_cast<long long>(LevelButton.size()); ++p) {
-        fw::GameObject* o = at(LevelButton, static_cast<size_t>(p), "LevelButton");
+        fw::GameObject* o = at(LevelButton, static_cast<size_t>(p));
         if (!o) continue;
-        if (auto* b = componentOf<fw::Button>(o, "Button")) b->interactable = true;
+        if (auto* b = componentOf<fw::Button>(o)) b->interactable = true;
     }
 }
 

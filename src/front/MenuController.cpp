@@ -36,8 +36,8 @@ void MenuController::awake() {
 
 void MenuController::start() {
     ads().ShowTopBanner();
-    startVolume(MusicSlider, "MusicSlider", "voluemvalue", MenuMusic, "MenuMusic");
-    startVolume(SfxSlider, "SfxSlider", "Sfxvalue", click, "click");
+    startVolume(MusicSlider, "voluemvalue", MenuMusic);
+    startVolume(SfxSlider, "Sfxvalue", click);
 }
 
 void MenuController::update() {
@@ -46,60 +46,59 @@ void MenuController::update() {
     if (click && SfxSlider) click->setVolume(SfxSlider->value());
 }
 
-void MenuController::startVolume(fw::Slider* slider, const char* sliderName, const char* key,
-                                 fw::AudioSource* source, const char* sourceName) {
-    if (!source) warnMissing(sourceName);
+void MenuController::startVolume(fw::Slider* const& slider, const char* key,
+                                 fw::AudioSource* const& source) {
+    if (!source) warnMissing(nameOf(&source));
     if (!slider) {
-        warnMissing(sliderName);
+        warnMissing(nameOf(&slider));
         return;
     }
     slider->setValue(store().hasKey(key) ? store().getFloat(key) : kFirstVolume);
     if (source) source->setVolume(slider->value());
 }
 
-void MenuController::storeVolume(fw::Slider* slider, const char* sliderName, const char* key) {
+void MenuController::storeVolume(fw::Slider* const& slider, const char* key) {
     if (slider)
         store().setFloat(key, slider->value());
     else
-        warnMissing(sliderName);
+        warnMissing(nameOf(&slider));
 }
 
 void MenuController::playClick() {
     if (click)
         click->play();
     else
-        warnMissing("click");
+        warnMissing(nameOf(&click));
 }
 
-void MenuController::switchPanel(fw::GameObject* from, const char* fromName, fw::GameObject* to,
-                                 const char* toName) {
-    setActive(from, false, fromName);
-    setActive(to, true, toName);
+void MenuController::switchPanel(fw::GameObject* const& from, fw::GameObject* const& to) {
+    setActive(from, false);
+    setActive(to, true);
 }
 
 void MenuController::Play() {
     playClick();
-    switchPanel(MainmenuPanel, "MainmenuPanel", vehicleSelectionPanel, "vehicleSelectionPanel");
+    switchPanel(MainmenuPanel, vehicleSelectionPanel);
 }
 
 void MenuController::Setting() {
     ads().ShowBottomLeftRectangleBanner();
     playClick();
-    switchPanel(MainmenuPanel, "MainmenuPanel", SettingPanel, "SettingPanel");
+    switchPanel(MainmenuPanel, SettingPanel);
 }
 
 void MenuController::Backsetting() {
     ads().HideBottomLeftBanner();
     log().write("add off");
     playClick();
-    switchPanel(SettingPanel, "SettingPanel", MainmenuPanel, "MainmenuPanel");
-    storeVolume(MusicSlider, "MusicSlider", "voluemvalue");
-    storeVolume(SfxSlider, "SfxSlider", "Sfxvalue");
+    switchPanel(SettingPanel, MainmenuPanel);
+    storeVolume(MusicSlider, "voluemvalue");
+    storeVolume(SfxSlider, "Sfxvalue");
 }
 
 void MenuController::Exit() {
     playClick();
-    switchPanel(MainmenuPanel, "MainmenuPanel", ExitPanel, "ExitPanel");
+    switchPanel(MainmenuPanel, ExitPanel);
 }
 
 void MenuController::Yes() {
@@ -109,7 +108,7 @@ void MenuController::Yes() {
 
 void MenuController::No() {
     playClick();
-    switchPanel(ExitPanel, "ExitPanel", MainmenuPanel, "MainmenuPanel");
+    switchPanel(ExitPanel, MainmenuPanel);
 }
 
 void MenuController::RateUs() {
@@ -158,22 +157,22 @@ void MenuController::openAddress(const std::string& url, const char* what) {
 
 void MenuController::BackSelection() {
     playClick();
-    switchPanel(vehicleSelectionPanel, "vehicleSelectionPanel", MainmenuPanel, "MainmenuPanel");
+    switchPanel(vehicleSelectionPanel, MainmenuPanel);
 }
 
 void MenuController::Select() {
     playClick();
-    switchPanel(vehicleSelectionPanel, "vehicleSelectionPanel", ModePanel, "ModePanel");
+    switchPanel(vehicleSelectionPanel, ModePanel);
 }
 
 void MenuController::Backmode() {
     playClick();
-    switchPanel(ModePanel, "ModePanel", vehicleSelectionPanel, "vehicleSelectionPanel");
+    switchPanel(ModePanel, vehicleSelectionPanel);
 }
 
 void MenuController::Mode1() {
     playClick();
-    switchPanel(ModePanel, "ModePanel", LevelPanel, "LevelPanel");
+    switchPanel(ModePanel, LevelPanel);
 }
 
 void MenuController::mode2() {
@@ -186,7 +185,7 @@ void MenuController::unlockall() {
 
 void MenuController::Backlevel() {
     playClick();
-    switchPanel(LevelPanel, "LevelPanel", ModePanel, "ModePanel");
+    switchPanel(LevelPanel, ModePanel);
 }
 
 void MenuController::LevelSelection(const std::string& text) {
@@ -229,7 +228,7 @@ std::string MenuController::percentEncode(const std::string& text) {
 fw::Routine MenuController::load_Loading() {
     ads().HideTopBanner();
     ads().ShowInterstitial();
-    switchPanel(LevelPanel, "LevelPanel", LoadingPanel, "LoadingPanel");
+    switchPanel(LevelPanel, LoadingPanel);
     co_await fw::waitSeconds(3);
     loadScene(2);
 }

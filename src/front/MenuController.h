@@ -64,11 +64,9 @@ class MenuController : public fw::Script {
   private:
     fw::Routine load_Loading();
     void playClick();
-    void switchPanel(fw::GameObject* from, const char* fromName, fw::GameObject* to,
-                     const char* toName);
-    void startVolume(fw::Slider* slider, const char* sliderName, const char* key,
-                     fw::AudioSource* source, const char* sourceName);
-    void storeVolume(fw::Slider* slider, const char* sliderName, const char* key);
+    void switchPanel(fw::GameObject* const& from, fw::GameObject* const& to);
+    void startVolume(fw::Slider* const& slider, const char* key, fw::AudioSource* const& source);
+    void storeVolume(fw::Slider* const& slider, const char* key);
     /// Opens base + path + "?id=" + the encoded identifier, both taken from the settings.
     void openStorePage(const char* path, const char* idKey);
     void openAddress(const std::string& url, const char* what);

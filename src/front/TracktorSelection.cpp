@@ -20,11 +20,8 @@ std::string ownershipKey(int k) {
 
 void TracktorSelection::awake() {
     // Named once here; the per-frame step skips what is missing without repeating it.
-    const std::pair<fw::GameObject*, const char*> shown[] = {
-        {player1, "player1"}, {player2, "player2"}, {player3, "player3"}, {player4, "player4"},
-        {S1, "S1"},           {S2, "S2"},           {S3, "S3"},           {S4, "S4"}};
-    for (const auto& [o, name] : shown)
-        if (!o) warnMissing(name);
+    for (fw::GameObject* const* o : {&player1, &player2, &player3, &player4, &S1, &S2, &S3, &S4})
+        if (!*o) warnMissing(nameOf(o));
     SelectCar(0);
 }
 
@@ -35,7 +32,7 @@ void TracktorSelection::start() {
     if (totalCoins)
         totalCoins->text = " " + std::to_string(store().getInt("Coin"));
     else
-        warnMissing("totalCoins");
+        warnMissing(nameOf(&totalCoins));
 }
 
 void TracktorSelection::update() {
@@ -64,13 +61,13 @@ void TracktorSelection::SelectCar(int i) {
     if (previousButton)
         previousButton->interactable = i != 0;
     else
-        warnMissing("previousButton");
+        warnMissing(nameOf(&previousButton));
     // The showroom holds the four models and four companions: the last index is 8 - 5 = 3.
     const long long last = static_cast<long long>(object().childCount()) - 5;
     if (nextButton)
         nextButton->interactable = i != last;
     else
-        warnMissing("nextButton");
+        warnMissing(nameOf(&nextButton));
 }
 
 void TracktorSelection::SelectCar() {
@@ -78,19 +75,19 @@ void TracktorSelection::SelectCar() {
     if (k == 0) {
         setLabel("Free");
         setPriceFrameActive(false);
-        setActive(SelectButton, true, "SelectButton");
-        setActive(BuyButton, false, "BuyButton");
+        setActive(SelectButton, true);
+        setActive(BuyButton, false);
         setPriceFrameActive(true);
         return;
     }
     if (priceOf(k) == 0) return;
-    setActive(BuyButton, true, "BuyButton");
-    setActive(SelectButton, false, "SelectButton");
+    setActive(BuyButton, true);
+    setActive(SelectButton, false);
     const bool own = owned(k);
     setLabel(own ? "Purchased" : std::to_string(priceOf(k)).c_str());
     setPriceFrameActive(true);
-    setActive(SelectButton, own, "SelectButton");
-    setActive(BuyButton, !own, "BuyButton");
+    setActive(SelectButton, own);
+    setActive(BuyButton, !own);
 }
 
 void TracktorSelection::BuyMethod() {
@@ -108,8 +105,8 @@ void TracktorSelection::BuyMethod() {
     });
     if (saved && bought) {
         setLabel("");
-        setActive(SelectButton, true, "SelectButton");
-        setActive(BuyButton, false, "BuyButton");
+        setActive(SelectButton, true);
+        setActive(BuyButton, false);
         startRoutine(successLoad());
     } else if (saved) {
         startRoutine(NotEnoughLoad());
@@ -142,7 +139,7 @@ void TracktorSelection::setLabel(const char* text) {
     if (CarCoins)
         CarCoins->text = text;
     else
-        warnMissing("CarCoins");
+        warnMissing(nameOf(&CarCoins));
 }
 
 void TracktorSelection::setPriceFrameActive(bool active) {
@@ -151,15 +148,15 @@ void TracktorSelection::setPriceFrameActive(bool active) {
 }
 
 fw::Routine TracktorSelection::successLoad() {
-    setActive(PopUpSuccess, true, "PopUpSuccess");
+    setActive(PopUpSuccess, true);
     co_await fw::waitSeconds(2);
-    setActive(PopUpSuccess, false, "PopUpSuccess");
+    setActive(PopUpSuccess, false);
 }
 
 fw::Routine TracktorSelection::NotEnoughLoad() {
-    setActive(PopUpEnough, true, "PopUpEnough");
+    setActive(PopUpEnough, true);
     co_await fw::waitSeconds(2);
-    setActive(PopUpEnough, false, "PopUpEnough");
+    setActive(PopUpEnough, false);
 }
 
 void TracktorSelection::describe(fw::Describer<TracktorSelection>& d) {

@@ -86,18 +86,18 @@ GameObject* GamePlayController::tractorOf(int vehicle) const {
 }
 
 void GamePlayController::playSlot(size_t n) {
-    if (AudioSource* s = at(Music, n, "Music")) s->play();
+    if (AudioSource* s = at(Music, n)) s->play();
 }
 
 void GamePlayController::stopSlot(size_t n) {
-    if (AudioSource* s = at(Music, n, "Music")) s->stop();
+    if (AudioSource* s = at(Music, n)) s->stop();
 }
 
 void GamePlayController::playClick() {
     if (click)
         click->play();
     else
-        warnMissing("click");
+        warnMissing(nameOf(&click));
 }
 
 void GamePlayController::applyVolumes() {
@@ -119,7 +119,7 @@ void GamePlayController::start() {
         // Level 1 begins on the motorbike; the chosen tractor comes after the showroom visit.
         if (GameObject* tractor = tractorOf(chosenVehicle())) {
             tractor->setActive(false);
-            setActive(bikeLevel1, true, "bikeLevel1");
+            setActive(bikeLevel1, true);
         }
     }
 }
@@ -143,7 +143,7 @@ void GamePlayController::LevelComplete() {
         const int s = c.getInt("levels");
         if (s < n + 1 && s <= 9) c.setInt("levels", n + 1);
     });
-    setActive(CompletePanel, true, "CompletePanel");
+    setActive(CompletePanel, true);
 }
 
 void GamePlayController::LevelFail() {
@@ -152,15 +152,14 @@ void GamePlayController::LevelFail() {
     if (fail || finishes) return;
     ads().ShowBottomLeftRectangleBanner();
     fail = true;
-    setActive(failPanel, true, "failPanel");
+    setActive(failPanel, true);
 }
 
 void GamePlayController::Next() {
     playClick();
     setTimeScale(1);
     if (MenuController::levelNo < 10) {
-        ads().ShowTopBanner();
-        ads().HideBottomLeftBanner();
+        playAds();
         ++MenuController::levelNo;
         loadScene(scene().buildIndex());
     } else {
@@ -171,23 +170,18 @@ void GamePlayController::Next() {
 
 void GamePlayController::HOMEbutton() {
     playClick();
-    loadScene("MainMenu");
-    ads().HideAllBanners();
-    ads().HideBottomLeftBanner();
+    goHome();
 }
 
 void GamePlayController::RESTARTbutton() {
     playClick();
-    loadScene(2);
-    ads().ShowTopBanner();
-    ads().HideBottomLeftBanner();
+    restartLevel();
 }
 
 void GamePlayController::freezeTractor(bool frozen) {
-    playerScript* tractor = playerScript::Instance.require(*this, "playerScript");
+    playerScript* tractor = playerScript::Instance.require(*this);
     if (!tractor) return;
-    if (auto* body = componentOf<Rigidbody>(&tractor->object(), "Rigidbody"))
-        body->setKinematic(frozen);
+    if (auto* body = componentOf<Rigidbody>(&tractor->object())) body->setKinematic(frozen);
 }
 
 // The vehicle the player drives, which is the tractor until the harvester takes over (level 7's
@@ -199,19 +193,16 @@ void GamePlayController::freezeDriven(bool frozen) {
 }
 
 void GamePlayController::PAUSEbutton() {
-    ads().HideTopBanner();
-    ads().ShowInterstitial();
-    ads().ShowBottomLeftRectangleBanner();
+    pauseAds();
     playClick();
-    setActive(PausePanel, true, "PausePanel");
+    setActive(PausePanel, true);
     freezeDriven(true);
 }
 
 void GamePlayController::RESUMEbutton() {
-    ads().ShowTopBanner();
-    ads().HideBottomLeftBanner();
+    playAds();
     playClick();
-    setActive(PausePanel, false, "PausePanel");
+    setActive(PausePanel, false);
     freezeDriven(false);
 }
 
@@ -241,10 +232,10 @@ void GamePlayController::changeHorn() {
     AudioSource* horn = nullptr;
     if (HornNumber != 0) {
         HornNumber = 0;
-        horn = at(Horn, 1, "Horn");
+        horn = at(Horn, 1);
     } else {
         HornNumber = 1;
-        horn = at(Horn, 0, "Horn");
+        horn = at(Horn, 0);
     }
     if (horn) horn->play();
 }

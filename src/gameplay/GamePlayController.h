@@ -2,14 +2,14 @@
 
 #include <vector>
 
+#include "gameplay/LevelScript.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/registration.h"
-#include "platform/core/script.h"
 #include "platform/ui/ui_components.h"
 
 /// The gameplay scene's controller: level start, volumes, the level's outcome (reward,
 /// progress, panels), pause, restart, next level, home, control scheme, music and horn.
-class GamePlayController : public fw::Script {
+class GamePlayController : public LevelScript {
   public:
     static inline fw::Registration<GamePlayController> Instance;
 

@@ -8,10 +8,10 @@ using namespace fw;
 
 void GamePlayController::driveORpanelOff() {
     playClick();
-    setActive(VehicleShowPanel, false, "VehicleShowPanel");
-    CutSceneController* cs = CutSceneController::Instance.require(*this, "CutSceneController");
-    if (cs) setActive(cs->VehicleCanvas, true, "VehicleCanvas");
-    setActive(failPanel, false, "failPanel");
+    setActive(VehicleShowPanel, false);
+    CutSceneController* cs = director();
+    if (cs) setActive(cs->VehicleCanvas, true);
+    setActive(failPanel, false);
     startRoutine(Blacktowhite());
     switch (chosenVehicle()) {
         case 0:
@@ -30,52 +30,48 @@ void GamePlayController::driveORpanelOff() {
             break;  // another index has no tractor to present
     }
     // The presentation switched the walking controls off a moment ago; they stay live.
-    if (cs) setActive(cs->TpcControlls, true, "TpcControlls");
+    if (cs) setActive(cs->TpcControlls, true);
     freezeTractor(false);
 }
 
 void GamePlayController::Drivebutton() {
     if (chosenVehicle() != 1) return;
     playClick();
-    if (GameObject* cube = at(CubeForDrive, 0, "CubeForDrive")) cube->setActive(false);
-    setActive(playerBike, false, "playerBike");
-    if (auto* walker = AimControllerForPerson::Instance.require(*this, "AimControllerForPerson"))
-        setActive(walker->drivebutton, false, "drivebutton");
-    if (CutSceneController* cs =
-            CutSceneController::Instance.require(*this, "CutSceneController")) {
-        setActive(cs->VehicleCamera, true, "VehicleCamera");
-        setActive(cs->VehicleControls, true, "VehicleControls");
-        setActive(cs->TpcControlls, false, "TpcControlls");
+    if (GameObject* cube = at(CubeForDrive, 0)) cube->setActive(false);
+    setActive(playerBike, false);
+    if (auto* walker = AimControllerForPerson::Instance.require(*this))
+        setActive(walker->drivebutton, false);
+    if (CutSceneController* cs = director()) {
+        setActive(cs->VehicleCamera, true);
+        setActive(cs->VehicleControls, true);
+        setActive(cs->TpcControlls, false);
     }
     // The bike and its rider are in the scene only in level 1; elsewhere there is no figure.
     if (AnimatorController* rider =
             AnimatorController::Instance.live() ? AnimatorController::Instance.get() : nullptr)
-        setActive(rider->animatedBikePlayer, false, "animatedBikePlayer");
+        setActive(rider->animatedBikePlayer, false);
 }
 
 Routine GamePlayController::Blacktowhite() {
-    CutSceneController* cs = CutSceneController::Instance.require(*this, "CutSceneController");
+    CutSceneController* cs = director();
     if (!cs) co_return;
-    setActive(cs->TPCcanvasblackscreenoff, true, "TPCcanvasblackscreenoff");
+    co_await flashThroughBlack(*this, cs->onFootFlash(1));
     co_await waitSeconds(1);
-    setActive(cs->TPCcanvasblackscreenoff, false, "TPCcanvasblackscreenoff");
-    setActive(cs->TPCcanvaswhitescreenON, true, "TPCcanvaswhitescreenON");
-    co_await waitSeconds(1);
-    setActive(cs->TPCcanvaswhitescreenON, false, "TPCcanvaswhitescreenON");
+    setActive(cs->TPCcanvaswhitescreenON, false);
 }
 
 Routine GamePlayController::presentTractor(int k) {
-    CutSceneController* cs = CutSceneController::Instance.require(*this, "CutSceneController");
+    CutSceneController* cs = director();
     if (!cs) co_return;
-    setActive(cs->TpcControlls, false, "TpcControlls");
+    setActive(cs->TpcControlls, false);
     co_await waitSeconds(0.5);
-    GameObject* slide = at(cs->TracktorSlideScene, size_t(k), "TracktorSlideScene");
+    GameObject* slide = at(cs->TracktorSlideScene, size_t(k));
     setActive(slide, true, "TracktorSlideScene");
     co_await waitSeconds(5);
     setActive(slide, false, "TracktorSlideScene");
     startRoutine(Blacktowhite());
     setActive(tractorOf(k), true, "tractor");
-    setActive(cs->TpcControlls, true, "TpcControlls");
+    setActive(cs->TpcControlls, true);
 }
 
 Routine GamePlayController::T0() {

@@ -30,33 +30,29 @@ void Harvesting::start() {
     Intance.set(*this);
     const int level = MenuController::levelNo;
     CutSceneController* cs = nullptr;
-    if (level == 8 || level == 9)
-        cs = CutSceneController::Instance.require(*this, "CutSceneController");
+    if (level == 8 || level == 9) cs = director();
     if (level == 8 && cs)
-        if (auto* cam = componentOf<VehicleCamera>(cs->VehicleCamera, "VehicleCamera"))
-            cam->setFirstPerson(true);
+        if (auto* cam = componentOf<VehicleCamera>(cs->VehicleCamera)) cam->setFirstPerson(true);
     if (level == 9) {
         if (L9harvestposs) {
             object().setPosition(L9harvestposs->position());
             object().setRotation(L9harvestposs->rotation());
         } else {
-            warnMissing("L9harvestposs");
+            warnMissing(nameOf(&L9harvestposs));
         }
         if (Rigidbody* b = body()) b->setKinematic(true);
         playFront("harvestFrontDown");
         setReelTurning(true);
-        setActive(MudEffect, true, "MudEffect");
-        if (cs) setActive(cs->trollypossForwheat, true, "trollypossForwheat");
-        if (auto* v = componentOf<VehicleController>(&object(), "VehicleController"))
-            v->setEnabled(false);
+        setActive(MudEffect, true);
+        if (cs) setActive(cs->trollypossForwheat, true);
+        if (auto* v = componentOf<VehicleController>(&object())) v->setEnabled(false);
     }
 }
 
 void Harvesting::onTriggerEnter(Collider& other) {
     GameObject& o = other.object();
     GamePlayController* gc = nullptr;
-    if (o.compareTag("arrows") || o.compareTag("vfx"))
-        gc = GamePlayController::Instance.require(*this, "GamePlayController");
+    if (o.compareTag("arrows") || o.compareTag("vfx")) gc = game();
     if (o.compareTag("arrows")) {
         if (gc && gc->ParticlesClick)
             gc->ParticlesClick->play();
@@ -73,16 +69,16 @@ void Harvesting::onTriggerEnter(Collider& other) {
     }
     if (MenuController::levelNo != 8) return;
     if (o.compareTag("Wheat")) {
-        if (auto* m = componentOf<MeshRenderer>(&o, "MeshRenderer")) m->setEnabled(false);
+        if (auto* m = componentOf<MeshRenderer>(&o)) m->setEnabled(false);
         other.setEnabled(false);
     }
     if (o.compareTag("land")) {
         if (Fillbar)
             Fillbar->setFillAmount(Fillbar->fillAmount() + 0.05f);
         else
-            warnMissing("Fillbar");
+            warnMissing(nameOf(&Fillbar));
         // The patch never counts again.
-        if (auto* box = componentOf<BoxCollider>(&o, "BoxCollider")) box->setEnabled(false);
+        if (auto* box = componentOf<BoxCollider>(&o)) box->setEnabled(false);
     }
 }
 
@@ -104,15 +100,13 @@ Routine Harvesting::stayIn(Collider* touched) {
     playFront("harvestFrontDown");
     co_await waitSeconds(1);
     setReelTurning(true);
-    setActive(MudEffect, true, "MudEffect");
+    setActive(MudEffect, true);
     // The first run to see the bar full resets it, so the level completes once.
     if (Fillbar && Fillbar->fillAmount() == 1.f) {
         if (Rigidbody* b = body()) b->setKinematic(true);
         Fillbar->setFillAmount(0);
         showBar(false);
-        if (GamePlayController* gc =
-                GamePlayController::Instance.require(*this, "GamePlayController"))
-            gc->LevelComplete();
+        if (GamePlayController* gc = game()) gc->LevelComplete();
     }
 }
 
@@ -123,23 +117,22 @@ Routine Harvesting::leave() {
     playFront("harvestFront");
     co_await waitSeconds(1);
     setReelTurning(false);
-    setActive(MudEffect, false, "MudEffect");
+    setActive(MudEffect, false);
 }
 
 Rigidbody* Harvesting::body() const {
-    return componentOf<Rigidbody>(&object(), "Rigidbody");
+    return componentOf<Rigidbody>(&object());
 }
 
-void Harvesting::showBar(bool shown) const {
-    setActive(parentfillbar, shown, "parentfillbar");
+void Harvesting::showBar(bool shown) {
+    setActive(parentfillbar, shown);
     setActive(Fillbar ? &Fillbar->object() : nullptr, shown, "Fillbar");
 }
 
-void Harvesting::playFront(const char* state) const {
-    if (auto* a = componentOf<Animator>(front, "Animator of front")) a->play(state);
+void Harvesting::playFront(const char* state) {
+    if (auto* a = componentOf<Animator>(front)) a->play(state);
 }
 
-void Harvesting::setReelTurning(bool on) const {
-    if (auto* a = componentOf<Animator>(WheelRoundsycle, "Animator of WheelRoundsycle"))
-        a->setEnabled(on);
+void Harvesting::setReelTurning(bool on) {
+    if (auto* a = componentOf<Animator>(WheelRoundsycle)) a->setEnabled(on);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "gameplay/LevelScript.h"
 #include "platform/core/registration.h"
 #include "platform/core/routine.h"
-#include "platform/core/script.h"
 #include "platform/ui/ui_components.h"
 
 namespace fw {
@@ -12,7 +12,7 @@ class Rigidbody;
 /// The combine harvester's script: in level 8 it cuts the wheat and fills its bar while in the
 /// field, in level 9 it stands parked and unloads through its pipe; at every level it takes away
 /// the guide arrows and effect markers it reaches.
-class Harvesting : public fw::Script {
+class Harvesting : public LevelScript {
   public:
     static inline fw::Registration<Harvesting> Intance;
 
@@ -37,7 +37,7 @@ class Harvesting : public fw::Script {
 
   private:
     fw::Rigidbody* body() const;
-    void showBar(bool shown) const;
-    void playFront(const char* state) const;
-    void setReelTurning(bool on) const;
+    void showBar(bool shown);
+    void playFront(const char* state);
+    void setReelTurning(bool on);
 };

@@ -12,6 +12,6 @@ void MovingArrows::update() {
     // so they scroll on behind the pause panel. Never wrapped, the texture repeats; all strips
     // follow the same clock and scroll in step.
     const float t = float(time().gameTime());
-    if (auto* r = componentOf<MeshRenderer>(&object(), "MeshRenderer"))
+    if (auto* r = componentOf<MeshRenderer>(&object()))
         if (Material* m = r->material()) m->setTextureOffset("_MainTex", Vec2(-0.15f * t, 0.f));
 }

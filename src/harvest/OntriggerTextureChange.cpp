@@ -18,18 +18,14 @@ void OntriggerTextureChange::describe(Describer<OntriggerTextureChange>& d) {
 void OntriggerTextureChange::onTriggerEnter(Collider& other) {
     if (!other.object().compareTag("Player")) return;
     if (!Fillbar) {
-        warnMissing("Fillbar");
+        warnMissing(nameOf(&Fillbar));
         return;
     }
     Fillbar->setFillAmount(Fillbar->fillAmount() + 0.06f);
-    if (auto* r = componentOf<Renderer>(CubeCollider, "Renderer of CubeCollider"))
-        r->setEnabled(true);
-    if (auto* box = componentOf<BoxCollider>(CubeCollider, "BoxCollider of CubeCollider"))
-        box->setEnabled(false);
+    if (auto* r = componentOf<Renderer>(CubeCollider)) r->setEnabled(true);
+    if (auto* box = componentOf<BoxCollider>(CubeCollider)) box->setEnabled(false);
     // The bar is never reset here: every entry with it full asks again, and the controller
     // pays only once.
     if (Fillbar->fillAmount() == 1.f)
-        if (GamePlayController* gc =
-                GamePlayController::Instance.require(*this, "GamePlayController"))
-            gc->LevelComplete();
+        if (GamePlayController* gc = game()) gc->LevelComplete();
 }

@@ -2,13 +2,13 @@
 
 #include <vector>
 
+#include "gameplay/LevelScript.h"
 #include "platform/core/material.h"
-#include "platform/core/script.h"
 #include "platform/ui/ui_components.h"
 
 /// A field patch that shows itself worked when the player reaches it, and advances a bar that
 /// completes the level when full.
-class OntriggerTextureChange : public fw::Script {
+class OntriggerTextureChange : public LevelScript {
   public:
     fw::Material* Newmaterial = nullptr;  // kept for the scene; nothing reads it
     fw::Image* Fillbar = nullptr;

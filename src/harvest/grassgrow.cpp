@@ -16,6 +16,5 @@ void grassgrow::start() {
 void grassgrow::onTriggerEnter(Collider& other) {
     if (MenuController::levelNo != 3 || !other.object().compareTag("grassgrow")) return;
     other.setEnabled(false);
-    if (auto* s = componentOf<SpriteRenderer>(&other.object(), "SpriteRenderer"))
-        s->setEnabled(true);
+    if (auto* s = componentOf<SpriteRenderer>(&other.object())) s->setEnabled(true);
 }

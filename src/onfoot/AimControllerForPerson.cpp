@@ -46,22 +46,10 @@ void AimControllerForPerson::onTriggerStay(Collider& other) {
     startRoutine(stay(&other));
 }
 
-CutSceneController* AimControllerForPerson::director() const {
-    return CutSceneController::Instance.require(*this, "CutSceneController");
-}
-
-GamePlayController* AimControllerForPerson::game() const {
-    return GamePlayController::Instance.require(*this, "GamePlayController");
-}
-
-void AimControllerForPerson::enableAnimator(GameObject* o, const char* what) const {
-    if (auto* a = componentOf<Animator>(o, what)) a->setEnabled(true);
-}
-
-void AimControllerForPerson::openShowroom() const {
-    enableAnimator(showroomgate2, "Animator of showroomgate2");
-    enableAnimator(showroomgate1, "Animator of showroomgate1");
-    setActive(Vehicles, true, "Vehicles");
+void AimControllerForPerson::openShowroom() {
+    setAnimator(showroomgate2, true);
+    setAnimator(showroomgate1, true);
+    setActive(Vehicles, true);
 }
 
 Routine AimControllerForPerson::stay(Collider* touched) {
@@ -70,14 +58,14 @@ Routine AimControllerForPerson::stay(Collider* touched) {
         co_await waitSeconds(0.01);
         openShowroom();
     }
-    if (z.compareTag("DriveTrackTor")) setActive(drivebutton, true, "drivebutton");
+    if (z.compareTag("DriveTrackTor")) setActive(drivebutton, true);
 }
 
 Routine AimControllerForPerson::entry(Collider* touched) {
     GameObject& z = touched->object();
     if (z.compareTag("EndGame"))
-        if (auto* panels = TPCpanelsControls::Intance.require(*this, "TPCpanelsControls"))
-            setActive(panels->failPanel, true, "failPanel");
+        if (auto* panels = TPCpanelsControls::Intance.require(*this))
+            setActive(panels->failPanel, true);
     if (z.compareTag("ShowGate")) {
         co_await waitSeconds(0.01);
         openShowroom();
@@ -91,22 +79,20 @@ Routine AimControllerForPerson::entry(Collider* touched) {
         co_await waitSeconds(4);
         boardingEnds();
     }
-    if (MenuController::levelNo != 4) co_return;
-    if (z.compareTag("pickSprayMachine")) {
-        z.setActive(false);
-        CutSceneController* cs = director();
-        if (cs) setActive(cs->BlackScreen, true, "BlackScreen");
-        co_await waitSeconds(2);
-        pickedUp();
-    }
+    if (MenuController::levelNo == 4) co_await sprayJob(z);
+}
+
+// Level 4 on foot: pick up the sprayer, spray the field's patches, walk to the finish.
+Routine AimControllerForPerson::sprayJob(GameObject& z) {
+    if (z.compareTag("pickSprayMachine")) co_await pickUpSprayer(z);
     if (z.compareTag("grassgrow"))
-        if (auto* c = componentOf<Collider>(&z, "Collider")) c->setEnabled(false);
+        if (auto* c = componentOf<Collider>(&z)) c->setEnabled(false);
     if (z.compareTag("effecton")) {
-        setActive(parentfillbar, true, "parentfillbar");
+        setActive(parentfillbar, true);
         if (Fillbar)
             Fillbar->object().setActive(true);
         else
-            warnMissing("Fillbar");
+            warnMissing(nameOf(&Fillbar));
     }
     if (z.compareTag("land")) spray(z);
     // Tested on every entry that gets this far, whatever was entered.
@@ -115,30 +101,43 @@ Routine AimControllerForPerson::entry(Collider* touched) {
         co_await waitSeconds(5);
         setTpcControls(true);
         setInstructions(false);
-        setActive(Finishpoint, true, "Finishpoint");
-        setActive(SprayMachine, false, "SprayMachine");
+        setActive(Finishpoint, true);
+        setActive(SprayMachine, false);
     }
-    if (z.compareTag("Finish")) {
-        CutSceneController* cs = director();
-        GamePlayController* gc = game();
-        if (gc) gc->stopSlot(0);
-        if (cs) setElement(cs->trainsounds, 1, true, "trainsounds");
-        z.setActive(false);
-        setTpcControls(false);
-        if (cs) setElement(cs->L3Oblects, 7, true, "L3Oblects");
-        co_await waitSeconds(0.5);
-        if (cs) enableAnimator(cs->GrassL4, "Animator of GrassL4");
-        co_await waitSeconds(3.5);
-        if (cs) setElement(cs->L3Oblects, 7, false, "L3Oblects");
-        z.setActive(false);
-        if (gc) gc->LevelComplete();
-    }
+    if (z.compareTag("Finish")) co_await fieldSprayed(z);
+}
+
+Routine AimControllerForPerson::pickUpSprayer(GameObject& z) {
+    z.setActive(false);
+    CutSceneController* cs = director();
+    if (cs)
+        co_await flashThroughBlack(*this, cs->flash(2));
+    else
+        co_await waitSeconds(2);
+    pickedUp();
+}
+
+// The grass grows on the sprayed field, then the level is passed.
+Routine AimControllerForPerson::fieldSprayed(GameObject& z) {
+    CutSceneController* cs = director();
+    GamePlayController* gc = game();
+    if (gc) gc->stopSlot(0);
+    if (cs) setElement(cs->trainsounds, 1, true);
+    z.setActive(false);
+    setTpcControls(false);
+    if (cs) setElement(cs->L3Oblects, 7, true);
+    co_await waitSeconds(0.5);
+    if (cs) setAnimator(cs->GrassL4, true);
+    co_await waitSeconds(3.5);
+    if (cs) setElement(cs->L3Oblects, 7, false);
+    z.setActive(false);
+    if (gc) gc->LevelComplete();
 }
 
 Routine AimControllerForPerson::wait() {
     setTpcControls(false);
     co_await waitSeconds(3);
-    setActive(MainPlayer, true, "MainPlayer");
-    setActive(DummyPlayerForAnimation, false, "DummyPlayerForAnimation");
-    if (GamePlayController* gc = game()) setActive(gc->VehicleShowPanel, true, "VehicleShowPanel");
+    setActive(MainPlayer, true);
+    setActive(DummyPlayerForAnimation, false);
+    if (GamePlayController* gc = game()) setActive(gc->VehicleShowPanel, true);
 }

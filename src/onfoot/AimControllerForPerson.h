@@ -2,17 +2,14 @@
 
 #include <vector>
 
+#include "gameplay/LevelScript.h"
 #include "platform/core/registration.h"
-#include "platform/core/script.h"
 #include "platform/ui/ui_components.h"
-
-class CutSceneController;
-class GamePlayController;
 
 /// The walking character of the on-foot rig: the showroom gate and counter, boarding the tractor
 /// in level 1, and in level 4 the spraying job on foot. It sits on the character's body, never
 /// on MainPlayer, which its sequences hide and show again.
-class AimControllerForPerson : public fw::Script {
+class AimControllerForPerson : public LevelScript {
   public:
     static inline fw::Registration<AimControllerForPerson> Instance;
 
@@ -49,19 +46,17 @@ class AimControllerForPerson : public fw::Script {
     // One run per entry and per stay step; colliders outlive every run.
     fw::Routine entry(fw::Collider* touched);
     fw::Routine stay(fw::Collider* touched);
+    fw::Routine sprayJob(fw::GameObject& zone);
+    fw::Routine pickUpSprayer(fw::GameObject& zone);
+    fw::Routine fieldSprayed(fw::GameObject& zone);
     // The steps between the waits of the entry run's longer sequences.
-    void openShowroom() const;
+    void openShowroom();
     void counter();
     void boardingStarts(fw::GameObject& zone);
     void boardingEnds();
     void pickedUp();
-    void spray(fw::GameObject& patch) const;
+    void spray(fw::GameObject& patch);
     void sprayingDone();
-    void setTpcControls(bool on) const;
-    void setInstructions(bool on) const;
-    void setElement(const std::vector<fw::GameObject*>& v, size_t i, bool on,
-                    const char* what) const;
-    void enableAnimator(fw::GameObject* o, const char* what) const;
-    CutSceneController* director() const;
-    GamePlayController* game() const;
+    void setTpcControls(bool on);
+    void setInstructions(bool on);
 };

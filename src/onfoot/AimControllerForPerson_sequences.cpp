@@ -10,68 +10,61 @@
 
 using namespace fw;
 
-void AimControllerForPerson::setTpcControls(bool on) const {
-    if (CutSceneController* cs = director()) setActive(cs->TpcControlls, on, "TpcControlls");
+void AimControllerForPerson::setTpcControls(bool on) {
+    if (CutSceneController* cs = director()) setActive(cs->TpcControlls, on);
 }
 
-void AimControllerForPerson::setInstructions(bool on) const {
-    if (auto* t = GamePlayTimeCounter::Instance.require(*this, "GamePlayTimeCounter"))
-        setActive(t->Instructions, on, "Instructions");
-}
-
-void AimControllerForPerson::setElement(const std::vector<GameObject*>& v, size_t i, bool on,
-                                        const char* what) const {
-    if (GameObject* o = at(v, i, what)) o->setActive(on);
+void AimControllerForPerson::setInstructions(bool on) {
+    if (auto* t = GamePlayTimeCounter::Instance.require(*this)) setActive(t->Instructions, on);
 }
 
 void AimControllerForPerson::counter() {
     setTpcControls(false);
-    setActive(MoterBike, false, "MoterBike");
-    setActive(DummyPlayerForAnimation, true, "DummyPlayerForAnimation");
-    setActive(Entrance, false, "Entrance");
-    setActive(MainPlayer, false, "MainPlayer");
-    enableAnimator(seller, "Animator of seller");
+    setActive(MoterBike, false);
+    setActive(DummyPlayerForAnimation, true);
+    setActive(Entrance, false);
+    setActive(MainPlayer, false);
+    setAnimator(seller, true);
     startRoutine(wait());
 }
 
 void AimControllerForPerson::boardingStarts(GameObject& zone) {
     CutSceneController* cs = director();
-    if (cs) setActive(cs->L1arrows2, true, "L1arrows2");
+    if (cs) setActive(cs->L1arrows2, true);
     zone.setActive(false);
     if (cs) {
-        setActive(cs->TpcControlls, false, "TpcControlls");
-        setActive(cs->TpcEventSystem, false, "TpcEventSystem");
-        setActive(cs->TpcCanvas, false, "TpcCanvas");
+        setActive(cs->TpcControlls, false);
+        setActive(cs->TpcEventSystem, false);
+        setActive(cs->TpcCanvas, false);
     }
-    setElement(Tcam, 0, true, "Tcam");
-    setActive(MainPlayer, false, "MainPlayer");
+    setElement(Tcam, 0, true);
+    setActive(MainPlayer, false);
     const int k = chosenVehicle();
-    if (k >= 0 && k <= 3)
-        setElement(climbingdummyplayeraim, size_t(k), true, "climbingdummyplayeraim");
+    if (k >= 0 && k <= 3) setElement(climbingdummyplayeraim, size_t(k), true);
 }
 
 void AimControllerForPerson::boardingEnds() {
-    setElement(Tcam, 0, false, "Tcam");
+    setElement(Tcam, 0, false);
     CutSceneController* cs = director();
     GamePlayController* gc = game();
     // The tractor goes off and on around the camera so that the camera follows it.
     if (GameObject* tractor = gc ? gc->tractorOf(chosenVehicle()) : nullptr) {
         tractor->setActive(false);
-        if (cs) setActive(cs->VehicleCamera, true, "VehicleCamera");
+        if (cs) setActive(cs->VehicleCamera, true);
         tractor->setActive(true);
     }
     if (cs) {
-        setActive(cs->VehicleEventSystem, true, "VehicleEventSystem");
-        setActive(cs->VehicleCanvas, true, "VehicleCanvas");
-        if (auto* cam = componentOf<VehicleCamera>(cs->VehicleCamera, "VehicleCamera")) {
+        setActive(cs->VehicleEventSystem, true);
+        setActive(cs->VehicleCanvas, true);
+        if (auto* cam = componentOf<VehicleCamera>(cs->VehicleCamera)) {
             cam->ChaseCameraDistance = 8.5f;
             cam->ChaseCameraHeight = 2.f;
         }
-        setActive(cs->VehicleControls, true, "VehicleControls");
+        setActive(cs->VehicleControls, true);
     }
     if (gc) gc->playSlot(0);
-    if (cs) setActive(cs->TpcEventSystem, false, "TpcEventSystem");
-    setActive(animatedplayeronBike, false, "animatedplayeronBike");
+    if (cs) setActive(cs->TpcEventSystem, false);
+    setActive(animatedplayeronBike, false);
 }
 
 void AimControllerForPerson::pickedUp() {
@@ -79,25 +72,21 @@ void AimControllerForPerson::pickedUp() {
         object().setPosition(FeildPoss->position());
         object().setRotation(FeildPoss->rotation());
     } else {
-        warnMissing("FeildPoss");
+        warnMissing(nameOf(&FeildPoss));
     }
-    setActive(SprayMachine, true, "SprayMachine");
+    setActive(SprayMachine, true);
     if (GamePlayController* gc = game()) gc->playSlot(0);
-    if (CutSceneController* cs = director()) {
-        setActive(cs->whiteScreen, true, "whiteScreen");
-        setActive(cs->BlackScreen, false, "BlackScreen");
-    }
     setTpcControls(true);
 }
 
-void AimControllerForPerson::spray(GameObject& patch) const {
+void AimControllerForPerson::spray(GameObject& patch) {
     if (Fillbar) Fillbar->setFillAmount(Fillbar->fillAmount() + 0.07f);
-    if (auto* box = componentOf<BoxCollider>(&patch, "BoxCollider")) box->setEnabled(false);
-    if (auto* look = componentOf<MeshRenderer>(&patch, "MeshRenderer")) look->setEnabled(true);
+    if (auto* box = componentOf<BoxCollider>(&patch)) box->setEnabled(false);
+    if (auto* look = componentOf<MeshRenderer>(&patch)) look->setEnabled(true);
 }
 
 void AimControllerForPerson::sprayingDone() {
-    setActive(parentfillbar, false, "parentfillbar");
+    setActive(parentfillbar, false);
     Fillbar->setEnabled(false);
     Fillbar->setFillAmount(0.1f);
     setTpcControls(false);

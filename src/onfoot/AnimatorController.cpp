@@ -44,33 +44,17 @@ void AnimatorController::onTriggerExit(Collider& other) {
     startRoutine(exit(&other));
 }
 
-CutSceneController* AnimatorController::director() const {
-    return CutSceneController::Instance.require(*this, "CutSceneController");
-}
-
-GamePlayController* AnimatorController::game() const {
-    return GamePlayController::Instance.require(*this, "GamePlayController");
-}
-
-void AnimatorController::setAnimator(GameObject* o, bool enabled, const char* what) const {
-    if (auto* a = componentOf<Animator>(o, what)) a->setEnabled(enabled);
-}
-
-void AnimatorController::freeze() const {
-    if (auto* body = componentOf<Rigidbody>(&object(), "Rigidbody")) body->setKinematic(true);
-}
-
 Routine AnimatorController::stay(Collider* touched) {
     GameObject& z = touched->object();
     if (z.compareTag("Gate")) {
         co_await waitSeconds(0.01);
-        setAnimator(Gate, true, "Animator of Gate");
-        setAnimator(Gate1, true, "Animator of Gate1");
+        setAnimator(Gate, true);
+        setAnimator(Gate1, true);
     }
     if (z.compareTag("Gate1")) {
         co_await waitSeconds(0.01);
-        setAnimator(Gate2, true, "Animator of Gate2");
-        setAnimator(Gate3, true, "Animator of Gate3");
+        setAnimator(Gate2, true);
+        setAnimator(Gate3, true);
     }
 }
 
@@ -79,13 +63,13 @@ Routine AnimatorController::exit(Collider* touched) {
     // The second leaf of each pair is left open on purpose: only the first one closes.
     if (z.compareTag("Gate")) {
         co_await waitSeconds(0.01);
-        setAnimator(Gate, false, "Animator of Gate");
-        setAnimator(Gate1, true, "Animator of Gate1");
+        setAnimator(Gate, false);
+        setAnimator(Gate1, true);
     }
     if (z.compareTag("Gate1")) {
         co_await waitSeconds(0.01);
-        setAnimator(Gate2, false, "Animator of Gate2");
-        setAnimator(Gate3, true, "Animator of Gate3");
+        setAnimator(Gate2, false);
+        setAnimator(Gate3, true);
     }
 }
 
@@ -95,8 +79,8 @@ Routine AnimatorController::entry(Collider* touched) {
     GamePlayController* gc = game();
     const bool level1 = MenuController::levelNo == 1;
     if (z.compareTag("EndGame")) {
-        if (gc) setActive(gc->failPanel, true, "failPanel");
-        if (cs) setActive(cs->BikeSounds, false, "BikeSounds");
+        if (gc) setActive(gc->failPanel, true);
+        if (cs) setActive(cs->BikeSounds, false);
     }
     if (z.compareTag("arrows")) {
         if (gc && gc->ParticlesClick)
@@ -108,47 +92,50 @@ Routine AnimatorController::entry(Collider* touched) {
     if (z.compareTag("vfx")) z.setActive(false);
     if (z.compareTag("Pudina") && level1) {
         z.setActive(false);
-        setActive(PudinaCube, true, "PudinaCube");
-        co_await waitSeconds(10);
-        setActive(PudinaCube, false, "PudinaCube");
+        co_await showForSeconds(*this, PudinaCube, 10);
     }
-    if (z.compareTag("AimT") && level1) {
-        z.setActive(false);
-        co_await waitSeconds(0.001);
-        freeze();
-        setActive(AimT, true, "AimT");
-        setAnimator(AimT, true, "Animator of AimT");
-        // The director frees the bike again at the end of its middle scene.
-        if (cs) cs->startRoutine(cs->LoadMidScene2());
-    }
-    if (z.compareTag("BikeToTCP") && level1) {
-        setActive(L1arrows, false, "L1arrows");
-        z.setActive(false);
-        freeze();
-        if (cs) {
-            setActive(cs->bikeCanvas, false, "bikeCanvas");
-            setActive(cs->bikeEventSystem, false, "bikeEventSystem");
-            setActive(cs->bikeCamere, false, "bikeCamere");
-            // The bike's driving controls would otherwise go on steering the next vehicle.
-            setActive(cs->bikeControlsss, false, "bikeControlsss");
-            setActive(cs->TpcCanvas, true, "TpcCanvas");
-            setActive(cs->TpcControlls, true, "TpcControlls");
-            setActive(cs->TpcEventSystem, true, "TpcEventSystem");
-        }
-        setActive(bikePlayer, false, "bikePlayer");
-        if (cs) setActive(cs->TPCcanvasblackscreenoff, true, "TPCcanvasblackscreenoff");
+    if (z.compareTag("AimT") && level1) co_await stopAtAimT(z, cs);
+    if (z.compareTag("BikeToTCP") && level1) co_await getOff(z, cs);
+}
+
+Routine AnimatorController::stopAtAimT(GameObject& zone, CutSceneController* cs) {
+    zone.setActive(false);
+    co_await waitSeconds(0.001);
+    freeze(true);
+    setActive(AimT, true);
+    setAnimator(AimT, true);
+    // The director frees the bike again at the end of its middle scene.
+    if (cs) cs->startRoutine(cs->LoadMidScene2());
+}
+
+// The rider gets off at the showroom: the on-foot rig takes over through a flash.
+Routine AnimatorController::getOff(GameObject& zone, CutSceneController* cs) {
+    setActive(L1arrows, false);
+    zone.setActive(false);
+    freeze(true);
+    if (cs) onFootRig(*cs);
+    setActive(bikePlayer, false);
+    if (cs)
+        co_await flashThroughBlack(*this, cs->onFootFlash(2));
+    else
         co_await waitSeconds(2);
-        setActive(animatedBikePlayer, true, "animatedBikePlayer");
-        setActive(bikeplayercam, true, "bikeplayercam");
-        if (cs) {
-            setActive(cs->TPCcanvasblackscreenoff, false, "TPCcanvasblackscreenoff");
-            setActive(cs->TPCcanvaswhitescreenON, true, "TPCcanvaswhitescreenON");
-        }
-        co_await waitSeconds(1.1);
-        if (cs) {
-            setActive(cs->TPCcanvaswhitescreenON, false, "TPCcanvaswhitescreenON");
-            setActive(cs->TpcArrows, true, "TpcArrows");
-            setActive(cs->BikeSounds, false, "BikeSounds");
-        }
+    setActive(animatedBikePlayer, true);
+    setActive(bikeplayercam, true);
+    co_await waitSeconds(1.1);
+    if (cs) {
+        setActive(cs->TPCcanvaswhitescreenON, false);
+        setActive(cs->TpcArrows, true);
+        setActive(cs->BikeSounds, false);
     }
+}
+
+void AnimatorController::onFootRig(CutSceneController& cs) {
+    setActive(cs.bikeCanvas, false);
+    setActive(cs.bikeEventSystem, false);
+    setActive(cs.bikeCamere, false);
+    // The bike's driving controls would otherwise go on steering the next vehicle.
+    setActive(cs.bikeControlsss, false);
+    setActive(cs.TpcCanvas, true);
+    setActive(cs.TpcControlls, true);
+    setActive(cs.TpcEventSystem, true);
 }

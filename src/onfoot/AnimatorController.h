@@ -2,16 +2,13 @@
 
 #include <vector>
 
+#include "gameplay/LevelScript.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/registration.h"
-#include "platform/core/script.h"
-
-class CutSceneController;
-class GamePlayController;
 
 /// The motorbike's script: it opens the farm gates while the bike is in front of them, and in
 /// level 1 runs the ride's story up to the rider getting off. It sits on the bike's body.
-class AnimatorController : public fw::Script {
+class AnimatorController : public LevelScript {
   public:
     static inline fw::Registration<AnimatorController> Instance;
 
@@ -41,8 +38,7 @@ class AnimatorController : public fw::Script {
     fw::Routine entry(fw::Collider* touched);
     fw::Routine stay(fw::Collider* touched);
     fw::Routine exit(fw::Collider* touched);
-    void freeze() const;
-    void setAnimator(fw::GameObject* o, bool enabled, const char* what) const;
-    CutSceneController* director() const;
-    GamePlayController* game() const;
+    fw::Routine stopAtAimT(fw::GameObject& zone, CutSceneController* cs);
+    fw::Routine getOff(fw::GameObject& zone, CutSceneController* cs);
+    void onFootRig(CutSceneController& cs);
 };

@@ -13,7 +13,7 @@ void ActiveTracktor::start() {
     Instance.set(*this);
     const int n = chosenVehicle();
     if (n < 0 || n > 3) return;  // another vehicle index matches no tractor
-    if (GameObject* tractor = at(Players, size_t(n), "Players")) {
+    if (GameObject* tractor = at(Players, size_t(n))) {
         tractor->setActive(true);
         Activetracktor = tractor;
     }

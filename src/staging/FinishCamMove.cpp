@@ -18,7 +18,7 @@ void FinishCamMove::awake() {
 void FinishCamMove::update() {
     if (!CheckForRotate) return;
     if (!RotateCamera || !Player) {
-        warnMissing(!RotateCamera ? "RotateCamera" : "Player");
+        warnMissing(!RotateCamera ? nameOf(&RotateCamera) : nameOf(&Player));
         return;
     }
     RotateCamera->rotateAround(Player->position(), Vec3(0, 1, 0), speed * time().deltaTime);

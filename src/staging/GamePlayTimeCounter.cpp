@@ -63,6 +63,5 @@ void GamePlayTimeCounter::update() {
 Routine GamePlayTimeCounter::loadFail() {
     fail = true;
     co_await waitSeconds(2.1);
-    if (GamePlayController* gc = GamePlayController::Instance.require(*this, "GamePlayController"))
-        gc->LevelFail();
+    if (GamePlayController* gc = game()) gc->LevelFail();
 }

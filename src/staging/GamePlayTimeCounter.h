@@ -2,13 +2,13 @@
 
 #include <string>
 
+#include "gameplay/LevelScript.h"
 #include "platform/core/registration.h"
-#include "platform/core/script.h"
 #include "platform/ui/ui_components.h"
 
 /// The level countdown: 280 s of game time from the first frame, shown as minutes and seconds;
 /// 2.1 s after it runs out the level is failed.
-class GamePlayTimeCounter : public fw::Script {
+class GamePlayTimeCounter : public LevelScript {
   public:
     static inline fw::Registration<GamePlayTimeCounter> Instance;
 

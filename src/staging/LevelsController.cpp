@@ -28,10 +28,10 @@ void LevelsController::selectLevel() {
         warnMissing("level number (none was chosen)");
         return;
     }
-    setActive(at(levels, size_t(n - 1), "levels"), true, "level root");
+    setActive(at(levels, size_t(n - 1)), true, "level root");
     if (n == 1 || PlayerPos.empty()) return;  // level 1 starts on the motorbike
-    GameObject* start = at(PlayerPos, size_t(n - 1), "PlayerPos");
-    const ActiveTracktor* active = ActiveTracktor::Instance.require(*this, "ActiveTracktor");
+    GameObject* start = at(PlayerPos, size_t(n - 1));
+    const ActiveTracktor* active = ActiveTracktor::Instance.require(*this);
     GameObject* tractor = active ? active->Activetracktor : nullptr;
     if (!start || !tractor) {
         if (!tractor) warnMissing("active tractor");

@@ -2,12 +2,12 @@
 
 #include <vector>
 
+#include "gameplay/LevelScript.h"
 #include "platform/core/registration.h"
-#include "platform/core/script.h"
 
 /// Shows only the current level's objects and, from level 2 on, puts the active tractor at the
 /// level's start point. Runs after every start step of the first frame.
-class LevelsController : public fw::Script {
+class LevelsController : public LevelScript {
   public:
     static inline fw::Registration<LevelsController> Instance;
 

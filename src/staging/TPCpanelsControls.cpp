@@ -1,7 +1,6 @@
 #include "staging/TPCpanelsControls.h"
 
 #include "platform/core/class_info.h"
-#include "platform/services/ad_service.h"
 
 using namespace fw;
 
@@ -19,26 +18,17 @@ void TPCpanelsControls::start() {
 }
 
 void TPCpanelsControls::pausebutton() {
-    ads().HideTopBanner();
-    ads().ShowInterstitial();
-    ads().ShowBottomLeftRectangleBanner();
-    setActive(pausePanel, true, "pausePanel");
+    showPausePanel(pausePanel, true);
 }
 
 void TPCpanelsControls::HOMEbutton() {
-    loadScene("MainMenu");
-    ads().HideAllBanners();
-    ads().HideBottomLeftBanner();
+    goHome();
 }
 
 void TPCpanelsControls::RESUMEbutton() {
-    ads().ShowTopBanner();
-    ads().HideBottomLeftBanner();
-    setActive(pausePanel, false, "pausePanel");
+    showPausePanel(pausePanel, false);
 }
 
 void TPCpanelsControls::RESTARTbutton() {
-    loadScene(2);
-    ads().ShowTopBanner();
-    ads().HideBottomLeftBanner();
+    restartLevel();
 }

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "gameplay/LevelScript.h"
 #include "platform/core/registration.h"
-#include "platform/core/script.h"
 
 /// The on-foot screen's pause, home, resume and restart buttons. The game goes on behind the
 /// pause panel: no click, no frozen tractor, the time scale untouched.
-class TPCpanelsControls : public fw::Script {
+class TPCpanelsControls : public LevelScript {
   public:
     static inline fw::Registration<TPCpanelsControls> Intance;
 

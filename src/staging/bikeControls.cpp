@@ -1,7 +1,6 @@
 #include "staging/bikeControls.h"
 
 #include "platform/core/class_info.h"
-#include "platform/services/ad_service.h"
 
 using namespace fw;
 
@@ -14,26 +13,17 @@ void bikeControls::describe(Describer<bikeControls>& d) {
 }
 
 void bikeControls::pausebutton() {
-    setActive(pause, true, "pause");
-    ads().HideTopBanner();
-    ads().ShowInterstitial();
-    ads().ShowBottomLeftRectangleBanner();
+    showPausePanel(pause, true);
 }
 
 void bikeControls::HOMEbutton() {
-    loadScene("MainMenu");
-    ads().HideAllBanners();
-    ads().HideBottomLeftBanner();
+    goHome();
 }
 
 void bikeControls::RESUMEbutton() {
-    ads().ShowTopBanner();
-    ads().HideBottomLeftBanner();
-    setActive(pause, false, "pause");
+    showPausePanel(pause, false);
 }
 
 void bikeControls::RESTARTbutton() {
-    loadScene(2);
-    ads().ShowTopBanner();
-    ads().HideBottomLeftBanner();
+    restartLevel();
 }

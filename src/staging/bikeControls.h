@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/core/script.h"
+#include "gameplay/LevelScript.h"
 
 /// The bike screen's pause, home, resume and restart buttons; like the on-foot ones, the game
 /// goes on behind the pause panel.
-class bikeControls : public fw::Script {
+class bikeControls : public LevelScript {
   public:
     fw::GameObject* pause = nullptr;
 

@@ -70,49 +70,49 @@ void playerScript::start() {
     CutSceneController* cs = director();
     auto rig = [&](bool on) {
         if (!cs) return;
-        setActive(cs->VehicleCamera, on, "VehicleCamera");
-        setActive(cs->VehicleControls, on, "VehicleControls");
-        setActive(cs->VehicleCanvas, on, "VehicleCanvas");
-        setActive(cs->VehicleEventSystem, on, "VehicleEventSystem");
+        setActive(cs->VehicleCamera, on);
+        setActive(cs->VehicleControls, on);
+        setActive(cs->VehicleCanvas, on);
+        setActive(cs->VehicleEventSystem, on);
     };
     switch (MenuController::levelNo) {
         case 1:
-            setActive(dummyplayer, false, "dummyplayer");
+            setActive(dummyplayer, false);
             break;
         case 2:
-            setActive(enterance, false, "enterance");
-            setActive(Plowingaim, true, "Plowingaim");
+            setActive(enterance, false);
+            setActive(Plowingaim, true);
             break;
         case 3:
             playSlot(4);
-            setActive(enterance, false, "enterance");
+            setActive(enterance, false);
             setChase(11, 2);
             rig(true);
-            setActive(SeedingMachine, true, "SeedingMachine");
+            setActive(SeedingMachine, true);
             break;
         case 4:
             setChase(10, 2);
-            setActive(enterance, false, "enterance");
-            if (cs) setActive(cs->bikeCanvas, false, "bikeCanvas");
+            setActive(enterance, false);
+            if (cs) setActive(cs->bikeCanvas, false);
             break;
         case 5:
         case 7:
             setChase(10, 2);
-            setActive(enterance, false, "enterance");
+            setActive(enterance, false);
             break;
         case 6:
             setChase(10, 2.2f);
-            setActive(enterance, false, "enterance");
+            setActive(enterance, false);
             break;
         case 9:
         case 10:
             rig(true);
             setChase(14, 2.5f);
-            setActive(enterance, false, "enterance");
-            setActive(wheatborry, false, "wheatborry");
+            setActive(enterance, false);
+            setActive(wheatborry, false);
             // All four trolleys stand in the yard, whichever tractor is driven.
             if (cs)
-                for (size_t k = 0; k < 4; ++k) setElement(cs->trolly, k, true, "trolly");
+                for (size_t k = 0; k < 4; ++k) setElement(cs->trolly, k, true);
             if (MenuController::levelNo == 10) playSlot(4);
             break;
         default:
@@ -123,9 +123,9 @@ void playerScript::start() {
 void playerScript::update() {
     if (MenuController::levelNo != 2 || !Fillbar || Fillbar->fillAmount() != 1.f) return;
     // The field is ploughed: the amount goes back to 0, so this runs once.
-    if (auto* r = componentOf<Renderer>(Land, "Renderer of Land")) r->setMaterial(MaterialforLand);
+    if (auto* r = componentOf<Renderer>(Land)) r->setMaterial(MaterialforLand);
     setActive(&Fillbar->object(), false, "Fillbar");
-    setActive(parentfillbar, false, "parentfillbar");
+    setActive(parentfillbar, false);
     Fillbar->setFillAmount(0);
     startRoutine(wait());
 }
@@ -147,80 +147,59 @@ void playerScript::playl4() {
 }
 
 Rigidbody* playerScript::body() const {
-    return componentOf<Rigidbody>(&object(), "Rigidbody");
+    return componentOf<Rigidbody>(&object());
 }
 
-void playerScript::freeze(bool frozen) const {
-    if (Rigidbody* b = body()) b->setKinematic(frozen);
-}
-
-void playerScript::setDrag(float drag) const {
+void playerScript::setDrag(float drag) {
     if (Rigidbody* b = body()) b->setLinearDrag(drag);
 }
 
-void playerScript::addProgress(GameObject& patch) const {
+void playerScript::addProgress(GameObject& patch) {
     if (Fillbar)
         Fillbar->setFillAmount(Fillbar->fillAmount() + 0.05f);
     else
-        warnMissing("Fillbar");
+        warnMissing(nameOf(&Fillbar));
     // The patch never counts again.
-    if (auto* box = componentOf<BoxCollider>(&patch, "BoxCollider")) box->setEnabled(false);
+    if (auto* box = componentOf<BoxCollider>(&patch)) box->setEnabled(false);
 }
 
-void playerScript::showBar(bool shown) const {
-    setActive(parentfillbar, shown, "parentfillbar");
+void playerScript::showBar(bool shown) {
+    setActive(parentfillbar, shown);
     setActive(Fillbar ? &Fillbar->object() : nullptr, shown, "Fillbar");
 }
 
-void playerScript::setChase(float distance, float height) const {
+void playerScript::setChase(float distance, float height) {
     CutSceneController* cs = director();
     if (!cs) return;
-    if (auto* cam = componentOf<VehicleCamera>(cs->VehicleCamera, "VehicleCamera")) {
+    if (auto* cam = componentOf<VehicleCamera>(cs->VehicleCamera)) {
         cam->ChaseCameraDistance = distance;
         cam->ChaseCameraHeight = height;
     }
 }
 
-void playerScript::setTrails(bool emitting) const {
+void playerScript::setTrails(bool emitting) {
     for (size_t i = 1; i <= 5; ++i)
-        if (GameObject* o = at(TrailRebdererAndEffect, i, "TrailRebdererAndEffect"))
-            if (auto* t = componentOf<TrailRenderer>(o, "TrailRenderer")) t->emitting = emitting;
+        if (GameObject* o = at(TrailRebdererAndEffect, i))
+            if (auto* t = componentOf<TrailRenderer>(o)) t->emitting = emitting;
 }
 
-void playerScript::playState(GameObject* o, const char* state, const char* what) const {
-    if (auto* a = componentOf<Animator>(o, what)) a->play(state);
+void playerScript::playState(GameObject* const& o, const char* state) {
+    if (auto* a = componentOf<Animator>(o)) a->play(state);
 }
 
-void playerScript::enableAnimator(GameObject* o, const char* what) const {
-    if (auto* a = componentOf<Animator>(o, what)) a->setEnabled(true);
-}
-
-void playerScript::placeAt(const GameObject* where, const char* what) const {
+void playerScript::placeAt(const GameObject* const& where, const char* what) {
     if (!where) {
-        warnMissing(what);
+        warnMissing(nameOf(&where, what));
         return;
     }
     object().setPosition(where->position());
     object().setRotation(where->rotation());
 }
 
-void playerScript::setElement(const std::vector<GameObject*>& v, size_t i, bool on,
-                              const char* what) const {
-    if (GameObject* o = at(v, i, what)) o->setActive(on);
-}
-
-void playerScript::playSlot(size_t n) const {
+void playerScript::playSlot(size_t n) {
     if (GamePlayController* gc = game()) gc->playSlot(n);
 }
 
-void playerScript::stopSlot(size_t n) const {
+void playerScript::stopSlot(size_t n) {
     if (GamePlayController* gc = game()) gc->stopSlot(n);
-}
-
-CutSceneController* playerScript::director() const {
-    return CutSceneController::Instance.require(*this, "CutSceneController");
-}
-
-GamePlayController* playerScript::game() const {
-    return GamePlayController::Instance.require(*this, "GamePlayController");
 }

@@ -2,21 +2,19 @@
 
 #include <vector>
 
+#include "gameplay/LevelScript.h"
 #include "platform/core/material.h"
 #include "platform/core/registration.h"
-#include "platform/core/script.h"
 #include "platform/ui/ui_components.h"
 
 namespace fw {
 class Rigidbody;
 }
-class CutSceneController;
-class GamePlayController;
 
 /// The tractor script, on each of the four tractors; only the chosen one is live. It prepares
 /// the level's job when the tractor starts, reacts to the zones it enters and leaves and to the
 /// stations it touches, and holds every object those jobs switch.
-class playerScript : public fw::Script {
+class playerScript : public LevelScript {
   public:
     static inline fw::Registration<playerScript> Instance;
 
@@ -89,6 +87,15 @@ class playerScript : public fw::Script {
     // One run per zone entered and per object touched; colliders outlive every run.
     fw::Routine zone(fw::Collider* zone);
     fw::Routine contact(fw::GameObject* touched);
+    // The stations' sequences, one step each.
+    fw::Routine storeGate(fw::GameObject& gate, CutSceneController& cs);
+    fw::Routine haulTrolley(CutSceneController& cs);
+    fw::Routine refuel(fw::GameObject& pump, CutSceneController& cs);
+    fw::Routine loadWood(fw::GameObject& station, CutSceneController& cs);
+    fw::Routine bringHarvester(fw::GameObject& station, CutSceneController& cs);
+    void openSheepPen(fw::GameObject& station, CutSceneController& cs);
+    fw::Routine stationScene(fw::GameObject& station, CutSceneController& cs, size_t scene);
+    void vehicleRig(CutSceneController& cs, bool camera, bool controls);
     void ploughZone(fw::GameObject& zone, int vehicle);
     void seedZone(fw::GameObject& zone, int vehicle);
     void storeDrop(fw::GameObject& zone);
@@ -96,19 +103,13 @@ class playerScript : public fw::Script {
 
     // Helpers that turn a missing reference into one warning, never a crash.
     fw::Rigidbody* body() const;
-    void freeze(bool frozen) const;
-    void setDrag(float drag) const;
-    void addProgress(fw::GameObject& patch) const;
-    void showBar(bool shown) const;
-    void setChase(float distance, float height) const;
-    void setTrails(bool emitting) const;
-    void playState(fw::GameObject* o, const char* state, const char* what) const;
-    void enableAnimator(fw::GameObject* o, const char* what) const;
-    void placeAt(const fw::GameObject* where, const char* what) const;
-    void setElement(const std::vector<fw::GameObject*>& v, size_t i, bool on,
-                    const char* what) const;
-    void playSlot(size_t n) const;
-    void stopSlot(size_t n) const;
-    CutSceneController* director() const;
-    GamePlayController* game() const;
+    void setDrag(float drag);
+    void addProgress(fw::GameObject& patch);
+    void showBar(bool shown);
+    void setChase(float distance, float height);
+    void setTrails(bool emitting);
+    void playState(fw::GameObject* const& o, const char* state);
+    void placeAt(const fw::GameObject* const& where, const char* what = nullptr);
+    void playSlot(size_t n);
+    void stopSlot(size_t n);
 };

@@ -2,6 +2,7 @@
 #include "front/MenuController.h"
 #include "gameplay/GamePlayController.h"
 #include "gameplay/chosen_vehicle.h"
+#include "platform/core/steps.h"
 #include "platform/physics/collider.h"
 #include "platform/render/render_components.h"
 #include "platform/vehicle/vehicle_camera.h"
@@ -21,145 +22,125 @@ bool station(const GameObject& o, int level) {
 
 }  // namespace
 
+// Each station is chosen after the one before has ended, by the level of that moment.
 Routine playerScript::contact(GameObject* touched) {
     CutSceneController* cs = nullptr;
-    auto rig = [&](bool camera, bool controls) {
-        setActive(cs->VehicleCamera, camera, "VehicleCamera");
-        setActive(cs->VehicleControls, controls, "VehicleControls");
-    };
-    auto element = [&](const std::vector<GameObject*>& v, size_t i, bool on, const char* what) {
-        setElement(v, i, on, what);
-    };
+    if (touched->compareTag("StoreGate") && (cs = director())) co_await storeGate(*touched, *cs);
+    if (station(*touched, 4) && (cs = director())) co_await haulTrolley(*cs);
+    if (station(*touched, 5) && (cs = director())) co_await refuel(*touched, *cs);
+    if (station(*touched, 6) && (cs = director())) co_await loadWood(*touched, *cs);
+    if (station(*touched, 7) && (cs = director())) co_await bringHarvester(*touched, *cs);
+    if (station(*touched, 10) && (cs = director())) openSheepPen(*touched, *cs);
+}
+
+void playerScript::vehicleRig(CutSceneController& cs, bool camera, bool controls) {
+    setActive(cs.VehicleCamera, camera);
+    setActive(cs.VehicleControls, controls);
+}
+
+// Stops the tractor, takes the rig away and shows the station's cut scene.
+Routine playerScript::stationScene(GameObject& station, CutSceneController& cs, size_t scene) {
+    station.setActive(false);
+    freeze(true);
+    vehicleRig(cs, false, false);
+    co_await showElement(cs.MidScenes, scene, 5);
+}
+
+// The goods go into the store, seen in three shots between two flashes.
+Routine playerScript::storeGate(GameObject& gate, CutSceneController& cs) {
+    setActive(L3dropthings, true);
+    freeze(true);
+    gate.setActive(false);
+    vehicleRig(cs, false, false);
+    setElement(cs.L3Oblects, 0, true);
+    setAnimator(at(cs.L3Oblects, 1), true, "Animator of CutSceneController.L3Oblects[1]");
+    co_await waitSeconds(5);
+    setElement(cs.L3Oblects, 0, false);
+    co_await flashThroughBlack(*this, cs.flash(2));
+    co_await showElement(cs.L3Oblects, 5, 2);
+    co_await showElement(cs.L3Oblects, 6, 2);
+    co_await flashThroughBlack(*this, cs.flash(2));
+    vehicleRig(cs, true, true);
+    freeze(false);
+}
+
+// Level 4: in the dark the trolley is hitched and the tractor put at the store, then the view
+// comes back from the cab.
+Routine playerScript::haulTrolley(CutSceneController& cs) {
     const int k = chosenVehicle();
-    const bool knownVehicle = k >= 0 && k <= 3;
+    setActive(cs.VehicleControls, false);
+    setActive(cs.BlackScreen, true);
+    co_await waitSeconds(1);
+    setActive(cs.VehicleCamera, false);
+    if (k >= 0 && k <= 3) setElement(cs.trolly, size_t(k), true);
+    freeze(false);
+    placeAt(at(cs.L3Oblects, 2), "CutSceneController.L3Oblects[2]");
+    co_await waitSeconds(2);
+    setActive(L3arrows1, false);
+    setActive(L3arrows2, true);
+    setActive(cs.VehicleCamera, true);
+    if (auto* cam = componentOf<VehicleCamera>(cs.VehicleCamera)) cam->setFirstPerson(true);
+    setActive(cs.whiteScreen, true);
+    setActive(cs.BlackScreen, false);
+    setActive(cs.VehicleControls, true);
+    co_await waitSeconds(4);
+    setActive(dummtTrolly, false);
+}
 
-    if (touched->compareTag("StoreGate") && (cs = director())) {
-        setActive(L3dropthings, true, "L3dropthings");
-        freeze(true);
-        touched->setActive(false);
-        rig(false, false);
-        element(cs->L3Oblects, 0, true, "L3Oblects");
-        enableAnimator(at(cs->L3Oblects, 1, "L3Oblects"), "Animator of L3Oblects[1]");
-        co_await waitSeconds(5);
-        element(cs->L3Oblects, 0, false, "L3Oblects");
-        setActive(cs->BlackScreen, true, "BlackScreen");
-        co_await waitSeconds(2);
-        setActive(cs->whiteScreen, true, "whiteScreen");
-        setActive(cs->BlackScreen, false, "BlackScreen");
-        element(cs->L3Oblects, 5, true, "L3Oblects");
-        co_await waitSeconds(2);
-        element(cs->L3Oblects, 5, false, "L3Oblects");
-        element(cs->L3Oblects, 6, true, "L3Oblects");
-        co_await waitSeconds(2);
-        element(cs->L3Oblects, 6, false, "L3Oblects");
-        setActive(cs->BlackScreen, true, "BlackScreen");
-        co_await waitSeconds(2);
-        setActive(cs->whiteScreen, true, "whiteScreen");
-        setActive(cs->BlackScreen, false, "BlackScreen");
-        rig(true, true);
-        freeze(false);
-    }
+Routine playerScript::refuel(GameObject& pump, CutSceneController& cs) {
+    setActive(L51arrows, false);
+    setActive(cs.fuelicon, false);
+    setActive(cs.fuelgage, true);
+    co_await stationScene(pump, cs, 2);
+    co_await flashThroughBlack(*this, cs.flash(1.5));
+    co_await showElement(cs.MidScenes, 3, 5);
+    setActive(cs.fuelgage, false);
+    vehicleRig(cs, true, true);
+    freeze(false);
+    setActive(L5Finish, true);
+    setActive(L52arrows, true);
+}
 
-    if (station(*touched, 4) && (cs = director())) {
-        setActive(cs->VehicleControls, false, "VehicleControls");
-        setActive(cs->BlackScreen, true, "BlackScreen");
-        co_await waitSeconds(1);
-        setActive(cs->VehicleCamera, false, "VehicleCamera");
-        if (knownVehicle) element(cs->trolly, size_t(k), true, "trolly");
-        freeze(false);
-        placeAt(at(cs->L3Oblects, 2, "L3Oblects"), "L3Oblects[2]");
-        co_await waitSeconds(2);
-        setActive(L3arrows1, false, "L3arrows1");
-        setActive(L3arrows2, true, "L3arrows2");
-        setActive(cs->VehicleCamera, true, "VehicleCamera");
-        if (auto* cam = componentOf<VehicleCamera>(cs->VehicleCamera, "VehicleCamera"))
-            cam->setFirstPerson(true);
-        setActive(cs->whiteScreen, true, "whiteScreen");
-        setActive(cs->BlackScreen, false, "BlackScreen");
-        setActive(cs->VehicleControls, true, "VehicleControls");
-        co_await waitSeconds(4);
-        setActive(dummtTrolly, false, "dummtTrolly");
-    }
+Routine playerScript::loadWood(GameObject& station, CutSceneController& cs) {
+    const int k = chosenVehicle();
+    setActive(L61arrows, false);
+    setActive(L62arrows, true);
+    setActive(L6finish, true);
+    co_await stationScene(station, cs, 4);
+    setChase(14, 2.5f);
+    // The wood goes on whatever the tractor; the trolley and its empty load follow it.
+    if (k >= 0 && k <= 3) setElement(cs.trolly, size_t(k), true);
+    setElement(woods, 0, true);
+    if (k >= 0 && k <= 3) setElement(cs.borrys, size_t(k), false);
+    freeze(false);
+    placeAt(L6Posswithtrally);
+    co_await flashThroughBlack(*this, cs.flash(1.5));
+    vehicleRig(cs, true, true);
+}
 
-    if (station(*touched, 5) && (cs = director())) {
-        setActive(L51arrows, false, "L51arrows");
-        setActive(cs->fuelicon, false, "fuelicon");
-        setActive(cs->fuelgage, true, "fuelgage");
-        touched->setActive(false);
-        freeze(true);
-        rig(false, false);
-        element(cs->MidScenes, 2, true, "MidScenes");
-        co_await waitSeconds(5);
-        element(cs->MidScenes, 2, false, "MidScenes");
-        setActive(cs->BlackScreen, true, "BlackScreen");
-        co_await waitSeconds(1.5);
-        setActive(cs->BlackScreen, false, "BlackScreen");
-        setActive(cs->whiteScreen, true, "whiteScreen");
-        element(cs->MidScenes, 3, true, "MidScenes");
-        co_await waitSeconds(5);
-        element(cs->MidScenes, 3, false, "MidScenes");
-        setActive(cs->fuelgage, false, "fuelgage");
-        rig(true, true);
-        freeze(false);
-        setActive(L5Finish, true, "L5Finish");
-        setActive(L52arrows, true, "L52arrows");
-    }
+// Level 7: the harvester comes in the dark and takes over; the tractor stays frozen.
+Routine playerScript::bringHarvester(GameObject& station, CutSceneController& cs) {
+    setActive(L71arrows, false);
+    setActive(L72arrows, true);
+    co_await stationScene(station, cs, 5);
+    setActive(cs.BlackScreen, true);
+    co_await waitSeconds(1.2);
+    if (GamePlayController* gc = game()) setActive(gc->playerHarvest, true);
+    setActive(cs.BlackScreen, false);
+    FailPassController* fp = FailPassController::instance.require(*this);
+    if (fp) setActive(fp->finishparticles, true);
+    co_await showElement(cs.MidScenes, 6, 5);
+    setActive(L7finish, true);
+    if (fp) setActive(fp->finishparticles, false);
+    cs.startRoutine(cs.callHarvest());
+}
 
-    if (station(*touched, 6) && (cs = director())) {
-        setActive(L61arrows, false, "L61arrows");
-        setActive(L62arrows, true, "L62arrows");
-        setActive(L6finish, true, "L6finish");
-        touched->setActive(false);
-        freeze(true);
-        rig(false, false);
-        element(cs->MidScenes, 4, true, "MidScenes");
-        co_await waitSeconds(5);
-        element(cs->MidScenes, 4, false, "MidScenes");
-        setActive(cs->BlackScreen, true, "BlackScreen");
-        setChase(14, 2.5f);
-        // The wood goes on whatever the tractor; the trolley and its empty load follow it.
-        if (knownVehicle) element(cs->trolly, size_t(k), true, "trolly");
-        element(woods, 0, true, "woods");
-        if (knownVehicle) element(cs->borrys, size_t(k), false, "borrys");
-        freeze(false);
-        placeAt(L6Posswithtrally, "L6Posswithtrally");
-        co_await waitSeconds(1.5);
-        setActive(cs->BlackScreen, false, "BlackScreen");
-        setActive(cs->whiteScreen, true, "whiteScreen");
-        rig(true, true);
-    }
-
-    if (station(*touched, 7) && (cs = director())) {
-        setActive(L71arrows, false, "L71arrows");
-        setActive(L72arrows, true, "L72arrows");
-        touched->setActive(false);
-        freeze(true);
-        rig(false, false);
-        element(cs->MidScenes, 5, true, "MidScenes");
-        co_await waitSeconds(5);
-        element(cs->MidScenes, 5, false, "MidScenes");
-        setActive(cs->BlackScreen, true, "BlackScreen");
-        co_await waitSeconds(1.2);
-        if (GamePlayController* gc = game()) setActive(gc->playerHarvest, true, "playerHarvest");
-        setActive(cs->BlackScreen, false, "BlackScreen");
-        FailPassController* fp = FailPassController::instance.require(*this, "FailPassController");
-        if (fp) setActive(fp->finishparticles, true, "finishparticles");
-        element(cs->MidScenes, 6, true, "MidScenes");
-        co_await waitSeconds(5);
-        element(cs->MidScenes, 6, false, "MidScenes");
-        setActive(L7finish, true, "L7finish");
-        if (fp) setActive(fp->finishparticles, false, "finishparticles");
-        // The harvester takes over; the tractor stays frozen.
-        cs->startRoutine(cs->callHarvest());
-    }
-
-    if (station(*touched, 10) && (cs = director())) {
-        touched->setActive(false);
-        setActive(sheeps, true, "sheeps");
-        setActive(cs->L10, true, "L10");
-        setActive(L101arrows, false, "L101arrows");
-        setActive(L102arrows, true, "L102arrows");
-    }
+void playerScript::openSheepPen(GameObject& station, CutSceneController& cs) {
+    station.setActive(false);
+    setActive(sheeps, true);
+    setActive(cs.L10, true);
+    setActive(L101arrows, false);
+    setActive(L102arrows, true);
 }
 
 void playerScript::onTriggerExit(Collider& other) {
@@ -170,11 +151,10 @@ void playerScript::onTriggerExit(Collider& other) {
 void playerScript::leaveWorkZone(GameObject& z, int vehicle) {
     playSlot(4);
     stopSlot(1);
-    if (vehicle >= 0 && vehicle <= 3)
-        playState(Plowingaim, kPloughUp[vehicle], "Animator of Plowingaim");
-    setElement(TrailRebdererAndEffect, 0, false, "TrailRebdererAndEffect");
+    if (vehicle >= 0 && vehicle <= 3) playState(Plowingaim, kPloughUp[vehicle]);
+    setElement(TrailRebdererAndEffect, 0, false);
     setTrails(false);
-    if (auto* m = componentOf<MeshRenderer>(&z, "MeshRenderer")) m->setEnabled(true);
+    if (auto* m = componentOf<MeshRenderer>(&z)) m->setEnabled(true);
     setDrag(0.01f);
     if (MenuController::levelNo != 3) return;
     showBar(false);
@@ -182,7 +162,7 @@ void playerScript::leaveWorkZone(GameObject& z, int vehicle) {
     stopSlot(0);
     for (const char* up :
          {"T0seedingMachineup", "T1seedingMachineup", "T2seedingMachineup", "T3seedingMachineup"})
-        playState(SeedingMachine, up, "Animator of SeedingMachine");
+        playState(SeedingMachine, up);
     setDrag(0.01f);
-    setActive(spraymachineeffects, false, "spraymachineeffects");
+    setActive(spraymachineeffects, false);
 }

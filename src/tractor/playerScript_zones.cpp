@@ -33,17 +33,17 @@ Routine playerScript::zone(Collider* entered) {
     const int vehicle = chosenVehicle();
     auto level = [] { return MenuController::levelNo; };
     if (z.compareTag("EndGame")) {
-        if (GamePlayController* gc = game()) setActive(gc->failPanel, true, "failPanel");
+        if (GamePlayController* gc = game()) setActive(gc->failPanel, true);
         freeze(true);
     }
     if (z.compareTag("vfx")) {
-        if (auto* p = componentOf<ParticleSystem>(&z, "ParticleSystem")) p->play();
+        if (auto* p = componentOf<ParticleSystem>(&z)) p->play();
         co_await waitSeconds(2);
         z.setActive(false);
     }
     if (z.compareTag("Gate1")) {
-        enableAnimator(gate2, "gate2");
-        enableAnimator(gate1, "gate1");
+        setAnimator(gate2, true);
+        setAnimator(gate1, true);
     }
     if (z.compareTag("BikeParticles")) z.setActive(false);
     if (z.compareTag("arrows")) {
@@ -64,20 +64,20 @@ Routine playerScript::zone(Collider* entered) {
     if (level() == 9 && z.compareTag("petrolpump")) {
         for (size_t n = 0; n <= 6; ++n) stopSlot(n);
         z.setActive(false);
-        Harvesting* h = Harvesting::Intance.require(*this, "Harvesting");
+        Harvesting* h = Harvesting::Intance.require(*this);
         if (h) {
-            playState(h->cropThroughPipe, "harvestCropThrough", "Animator of cropThroughPipe");
-            setActive(h->cropthrougEffect, true, "cropthrougEffect");
+            playState(h->cropThroughPipe, "harvestCropThrough");
+            setActive(h->cropthrougEffect, true);
         }
-        setActive(trollywheat, true, "trollywheat");
+        setActive(trollywheat, true);
         co_await waitSeconds(9);
         if (h) {
-            playState(h->cropThroughPipe, "harvestCropThroughOff", "Animator of cropThroughPipe");
-            setActive(h->cropthrougEffect, false, "cropthrougEffect");
+            playState(h->cropThroughPipe, "harvestCropThroughOff");
+            setActive(h->cropthrougEffect, false);
         }
-        setActive(L9finish, true, "L9finish");
-        setActive(L91arrows, false, "L91arrows");
-        setActive(L92arrows, true, "L92arrows");
+        setActive(L9finish, true);
+        setActive(L91arrows, false);
+        setActive(L92arrows, true);
         playSlot(4);
     }
 }
@@ -87,13 +87,13 @@ void playerScript::ploughZone(GameObject& z, int vehicle) {
     if (known(vehicle)) {
         const PloughDown& down = kPloughDown[vehicle];
         playSlot(down.slot);
-        playState(Plowingaim, down.state, "Animator of Plowingaim");
+        playState(Plowingaim, down.state);
     }
     showBar(true);
-    setElement(TrailRebdererAndEffect, 0, true, "TrailRebdererAndEffect");
+    setElement(TrailRebdererAndEffect, 0, true);
     setTrails(true);
     setDrag(2);
-    if (auto* m = componentOf<MeshRenderer>(&z, "MeshRenderer")) m->setEnabled(false);
+    if (auto* m = componentOf<MeshRenderer>(&z)) m->setEnabled(false);
 }
 
 void playerScript::seedZone(GameObject& z, int vehicle) {
@@ -101,22 +101,21 @@ void playerScript::seedZone(GameObject& z, int vehicle) {
         stopSlot(4);
         showBar(true);
         setDrag(2);
-        setActive(spraymachineeffects, true, "spraymachineeffects");
+        setActive(spraymachineeffects, true);
         playSlot(0);
     }
     if (z.compareTag("land")) addProgress(z);
     // Any zone entered checks the bar: a full bar means the field is seeded.
     if (Fillbar && Fillbar->fillAmount() == 1.f) {
-        setActive(L4Finish, true, "L4Finish");
+        setActive(L4Finish, true);
         freeze(true);
         startRoutine(L4FeildView());
         showBar(false);
         Fillbar->setFillAmount(0);
     }
     if (z.compareTag("effecton")) {
-        enableAnimator(SeedingMachine, "Animator of SeedingMachine");
-        if (known(vehicle))
-            playState(SeedingMachine, kSeedingDown[vehicle], "Animator of SeedingMachine");
+        setAnimator(SeedingMachine, true);
+        if (known(vehicle)) playState(SeedingMachine, kSeedingDown[vehicle]);
     }
 }
 
@@ -127,25 +126,25 @@ void playerScript::storeDrop(GameObject& z) {
     freeze(true);
     CutSceneController* cs = director();
     if (cs) {
-        setActive(cs->BlackScreen, true, "BlackScreen");
-        setActive(cs->whiteScreen, true, "whiteScreen");
-        setActive(cs->BlackScreen, false, "BlackScreen");
-        GameObject* walker = at(cs->L3Oblects, 3, "L3Oblects");
-        GameObject* spot = at(cs->poss, 0, "poss");
+        setActive(cs->BlackScreen, true);
+        setActive(cs->whiteScreen, true);
+        setActive(cs->BlackScreen, false);
+        GameObject* walker = at(cs->L3Oblects, 3);
+        GameObject* spot = at(cs->poss, 0);
         if (walker && spot) {
             walker->setPosition(spot->position());
             walker->setRotation(spot->rotation());
         }
-        setActive(cs->VehicleCamera, false, "VehicleCamera");
-        setActive(cs->VehicleControls, false, "VehicleControls");
-        setActive(cs->VehicleEventSystem, false, "VehicleEventSystem");
-        setElement(cs->L3Oblects, 3, true, "L3Oblects");
-        setElement(cs->L3Oblects, 4, true, "L3Oblects");
-        setActive(cs->TpcControlls, true, "TpcControlls");
-        setActive(cs->TpcCanvas, true, "TpcCanvas");
-        setActive(cs->TpcEventSystem, true, "TpcEventSystem");
+        setActive(cs->VehicleCamera, false);
+        setActive(cs->VehicleControls, false);
+        setActive(cs->VehicleEventSystem, false);
+        setElement(cs->L3Oblects, 3, true);
+        setElement(cs->L3Oblects, 4, true);
+        setActive(cs->TpcControlls, true);
+        setActive(cs->TpcCanvas, true);
+        setActive(cs->TpcEventSystem, true);
     }
-    setActive(L3arrows2, false, "L3arrows2");
+    setActive(L3arrows2, false);
     // Every run of this script ends here; the calling run has no wait left, so it ends too.
     stopAllRoutines();
 }

@@ -16,6 +16,7 @@
 #include "app/autoplay.h"
 #include "app/autoplay_sight.h"
 #include "platform/core/material.h"
+#include "platform/render/procedural_textures.h"
 #include "platform/render/render_components.h"
 #include "support/game_process.h"
 
@@ -141,12 +142,25 @@ float shareOfColour(const Picture& p, const Rect& r, const std::vector<Vec3>& co
     return all ? float(hits) / float(all) : 0.f;
 }
 
+// A material's colour as drawn: its colour times its texture's mean, where it has one.
+Vec3 drawnColour(const Material& m) {
+    Vec3 mean(1.f);
+    const TextureImage t = makeTexture(m.texture, 64);
+    if (!t.rgba.empty()) {
+        mean = Vec3(0.f);
+        for (size_t i = 0; i + 3 < t.rgba.size(); i += 4)
+            mean += Vec3(t.rgba[i], t.rgba[i + 1], t.rgba[i + 2]) / 255.f;
+        mean /= float(t.rgba.size() / 4);
+    }
+    return Vec3(m.color) * mean;
+}
+
 // The colours of everything drawn in o and below it.
 void coloursOf(const GameObject& o, std::vector<Vec3>& out) {
     if (!o.activeInHierarchy()) return;
     const Renderer* r = o.getComponent<Renderer>();
     if (r && r->isLive() && r->drawnMaterial())
-        out.push_back(Vec3(r->drawnMaterial()->color * r->color));
+        out.push_back(drawnColour(*r->drawnMaterial()) * Vec3(r->color));
     for (const GameObject* c : o.children()) coloursOf(*c, out);
 }
 
@@ -244,6 +258,25 @@ TEST_F(AutoplayShot, TheHarvesterTakesOverWhereTheHarvestBegins) {
         7, 0, "Harvester", [&] { return live("MidScenes/MidScenes6"); }, 2);
     if (HasFatalFailure()) return;
     expectSubjectShown();
+}
+
+// Level 7's end view: the harvester at the finish with standing wheat on both sides of it,
+// wheat looking as the plants that level 8's harvester cuts.
+TEST_F(AutoplayShot, TheHarvesterStandsInTheWheatAtTheEnd) {
+    shoot(
+        7, 0, "Harvester", [&] { return live("EndScenes/EndScenes4"); }, 2);
+    if (HasFatalFailure()) return;
+    expectSubjectShown();
+    const Material* crop =
+        component<MeshRenderer>("Levels/Level8/WheatPlants/Wheat0").drawnMaterial();
+    ASSERT_TRUE(crop);
+    const float w = rect.x1 - rect.x0;
+    for (const Rect side : {Rect{std::max(rect.x0 - w, 0.f), rect.y0, rect.x0, rect.y1},
+                            Rect{rect.x1, rect.y0, std::min(rect.x1 + w, float(kW)), rect.y1}}) {
+        SCOPED_TRACE("beside x " + std::to_string(int(side.x0)) + ".." +
+                     std::to_string(int(side.x1)));
+        EXPECT_GT(shareOfColour(picture, side, {drawnColour(*crop)}), 0.15f) << where();
+    }
 }
 
 }  // namespace

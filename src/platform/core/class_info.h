@@ -61,6 +61,8 @@ struct FieldInfo {
     FieldKind kind = FieldKind::Int;
     ComponentTypeRef componentType;  // for Component and ComponentArray
     std::function<void(Component&, FieldValue&&)> set;
+    /// Where the field lives in a component of the class, so a script can name a field it holds.
+    std::function<const void*(const Component&)> address;
 };
 
 /// The argument an operation is bound with, in scene data or a button.
@@ -194,6 +196,9 @@ class Describer {
         if constexpr (!std::is_void_v<P> && std::is_base_of_v<Component, P>)
             f.componentType = detail::typeRef<P>();
         f.set = [member](Component& c, FieldValue&& v) { assign(static_cast<T&>(c).*member, v); };
+        f.address = [member](const Component& c) -> const void* {
+            return &(static_cast<const T&>(c).*member);
+        };
         info_.fields.push_back(std::move(f));
         return *this;
     }

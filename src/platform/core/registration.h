@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/core/class_info.h"
 #include "platform/core/scene.h"
 
 namespace fw {
@@ -33,9 +34,10 @@ class Registration final : public RegistrationBase {
     }
     T* get() const { return ptr_; }
     explicit operator bool() const { return ptr_ != nullptr; }
-    /// The script, or null with one runtime warning naming the caller's need.
-    T* require(const Component& caller, const char* what) const {
-        if (!ptr_) caller.warnMissing(std::string("registration ") + what);
+    /// The script, or null with one runtime warning on the caller naming the class.
+    T* require(const Component& caller) const { return require(caller, detail::typeName<T>()); }
+    T* require(const Component& caller, const std::string& what) const {
+        if (!ptr_) caller.warnMissing("registration " + what);
         return ptr_;
     }
     /// True while the registered script's scene is the one running.

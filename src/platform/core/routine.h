@@ -47,7 +47,7 @@ struct RoutineId {
 ///   void Splash::start() { startRoutine(toMenu()); }
 ///   Routine Intro::play() {  // the steps of platform/core/steps.h are routines too
 ///       co_await flashThroughBlack(*this, {.black = Black, .white = White, .seconds = 1});
-///       co_await showForSeconds(*this, Instructions, 5, "Instructions");
+///       co_await showForSeconds(*this, Instructions, 5);
 ///   }
 class Routine {
   public:

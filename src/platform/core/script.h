@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/class_info.h"
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/routine.h"
@@ -49,27 +50,40 @@ class Script : public Component {
     AdService& ads() const;
     DiagnosticLog& log() const;
     AppService& app() const;
-    void setTimeScale(float scale) const;
+    void setTimeScale(float scale);
     /// Scene loads take effect at the end of the frame.
-    void loadScene(int buildIndex) const;
-    void loadScene(std::string_view name) const;
+    void loadScene(int buildIndex);
+    void loadScene(std::string_view name);
+
+    /// `what` if given; else the name of `field` in the field tables: "field" for one of this
+    /// script's, "Class.field" for one of another component of this scene; else "object".
+    std::string nameOf(const void* field, const char* what = nullptr) const;
 
   protected:
-    // Helpers that turn absence into a no-op with one warning naming this object.
+    // Helpers that turn absence into a no-op with one warning naming this object. Given a field
+    // of this script or of another one of the scene, they name it from the field table ("field"
+    // or "OtherClass.field"); `what` names anything else.
     /// Activates or deactivates o; a missing object is warned about.
-    void setActive(GameObject* o, bool active, const char* what = "object") const;
+    void setActive(GameObject* const& o, bool active, const char* what = nullptr);
+    /// Activates or deactivates element i of v; a missing one is warned about.
+    void setElement(const std::vector<GameObject*>& v, size_t i, bool on);
     /// Element i of v, or null with a warning when past the end or unset.
     template <class T>
-    T* at(const std::vector<T*>& v, size_t i, const char* what) const {
+    T* at(const std::vector<T*>& v, size_t i, const char* what = nullptr) const {
         if (i < v.size() && v[i]) return v[i];
-        warnMissing(std::string(what) + "[" + std::to_string(i) + "]");
+        warnMissing(nameOf(&v, what) + "[" + std::to_string(i) + "]");
         return nullptr;
     }
-    /// A component of type T on o, or null with a warning.
+    /// A component of type T on o, or null with a warning naming T (and the field o came from).
     template <class T>
-    T* componentOf(GameObject* o, const char* what) const {
+    T* componentOf(GameObject* const& o, const char* what = nullptr) const {
         if (T* t = o ? o->getComponent<T>() : nullptr) return t;
-        warnMissing(std::string(what) + (o ? " on " + o->path() : std::string()));
+        std::string name = what ? std::string(what) : detail::typeName<T>();
+        if (o)
+            name += " on " + o->path();
+        else if (!what && nameOf(&o) != "object")
+            name += " of " + nameOf(&o);
+        warnMissing(name);
         return nullptr;
     }
 

@@ -30,11 +30,20 @@ Routine flashThroughBlack(Script& by, Flash flash) {
     turn(flash.white, true);
 }
 
-Routine showForSeconds(Script& by, GameObject* o, double seconds, const char* what) {
-    warnIfMissing(by, o, what);
+namespace {
+
+Routine show(GameObject* o, double seconds) {
     turn(o, true);
     co_await waitSeconds(seconds);
     turn(o, false);
+}
+
+}  // namespace
+
+// Named here, while `o` may still be a reference into its owner; the routine keeps the pointer.
+Routine showForSeconds(Script& by, GameObject* const& o, double seconds, const char* what) {
+    if (!o) by.warnMissing(by.nameOf(&o, what));
+    return show(o, seconds);
 }
 
 }  // namespace fw

@@ -11,7 +11,7 @@ class Script;
 ///
 ///   co_await flashThroughBlack(*this, {.black = cs->BlackScreen, .white = cs->whiteScreen,
 ///                                      .seconds = 1.5});
-///   co_await showForSeconds(*this, cs->Instructions, 5, "Instructions");
+///   co_await showForSeconds(*this, cs->Instructions, 5);
 ///
 /// A missing object is warned about on `by` and the step still takes its time, so the rest of
 /// the sequence keeps its timing.
@@ -28,7 +28,9 @@ struct Flash {
 };
 Routine flashThroughBlack(Script& by, Flash flash);
 
-/// Shows `o` for `seconds` of game time, then hides it.
-Routine showForSeconds(Script& by, GameObject* o, double seconds, const char* what = "object");
+/// Shows `o` for `seconds` of game time, then hides it. A missing field is named from the field
+/// table unless `what` names it.
+Routine showForSeconds(Script& by, GameObject* const& o, double seconds,
+                       const char* what = nullptr);
 
 }  // namespace fw

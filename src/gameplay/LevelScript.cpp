@@ -1,0 +1,62 @@
+#include "gameplay/LevelScript.h"
+
+#include "cutscenes/CutSceneController.h"
+#include "gameplay/GamePlayController.h"
+#include "platform/core/animator.h"
+#include "platform/physics/rigidbody.h"
+
+using namespace fw;
+
+CutSceneController* LevelScript::director() const {
+    return CutSceneController::Instance.require(*this);
+}
+
+GamePlayController* LevelScript::game() const {
+    return GamePlayController::Instance.require(*this);
+}
+
+void LevelScript::freeze(bool frozen) {
+    if (auto* body = componentOf<Rigidbody>(&object())) body->setKinematic(frozen);
+}
+
+void LevelScript::setAnimator(GameObject* const& o, bool enabled, const char* what) {
+    if (auto* a = componentOf<Animator>(o, what)) a->setEnabled(enabled);
+}
+
+Routine LevelScript::showElement(const std::vector<GameObject*>& v, size_t i, double seconds) {
+    setElement(v, i, true);
+    co_await waitSeconds(seconds);
+    setElement(v, i, false);
+}
+
+void LevelScript::pauseAds() {
+    ads().HideTopBanner();
+    ads().ShowInterstitial();
+    ads().ShowBottomLeftRectangleBanner();
+}
+
+void LevelScript::playAds() {
+    ads().ShowTopBanner();
+    ads().HideBottomLeftBanner();
+}
+
+void LevelScript::homeAds() {
+    ads().HideAllBanners();
+    ads().HideBottomLeftBanner();
+}
+
+void LevelScript::showPausePanel(GameObject* const& panel, bool shown) {
+    shown ? pauseAds() : playAds();
+    setActive(panel, shown);
+}
+
+void LevelScript::goHome() {
+    loadScene("MainMenu");
+    homeAds();
+}
+
+// The gameplay scene is the second of the build list.
+void LevelScript::restartLevel() {
+    loadScene(2);
+    playAds();
+}
