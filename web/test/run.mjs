@@ -99,7 +99,7 @@ const PLAY = MENU + "/PlayButton";
 // The button colour, as the scene data gives it.
 function buttonColour() {
   const prefabs = JSON.parse(readFileSync(join(root, "scenes/ui_prefabs.json"), "utf8"));
-  const image = prefabs.prefabs.UiButton.components.find((c) => c.type === "Image");
+  const image = prefabs.prefabs.Button.components.find((c) => c.type === "Image");
   return image.color.slice(0, 3).map((c) => Math.round(c * 255));
 }
 
