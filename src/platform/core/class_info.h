@@ -61,6 +61,7 @@ struct FieldInfo {
     FieldKind kind = FieldKind::Int;
     ComponentTypeRef componentType;  // for Component and ComponentArray
     bool positive = false;           // a size, scale, mass or radius: above zero in every part
+    std::vector<std::string> names;  // a text field's allowed values; empty: any text
     std::function<void(Component&, FieldValue&&)> set;
     /// Where the field lives in a component of the class, so a script can name a field it holds.
     std::function<const void*(const Component&)> address;
@@ -212,6 +213,15 @@ class Describer {
                       "only numbers and vectors can be required positive");
         field(name, member);
         info_.fields.back().positive = true;
+        return *this;
+    }
+
+    /// A text that is one of a fixed set of names (a fill, an alignment, a mesh): any other
+    /// value in scene data is a load error listing these.
+    Describer& namedField(const char* name, std::string T::*member,
+                          std::vector<std::string> names) {
+        field(name, member);
+        info_.fields.back().names = std::move(names);
         return *this;
     }
 

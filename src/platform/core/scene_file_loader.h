@@ -201,6 +201,7 @@ class Loader {
     void checkValues();
     bool convert(const FieldCtx& f, const Json& v, Pending& p);
     bool notPositive(const FieldCtx& f);
+    bool notNamed(const FieldCtx& f, const std::string& value);
     bool objectRef(const FieldCtx& f, std::string_view suffix, const Json& v, Ref& out);
     bool componentRef(const FieldCtx& f, std::string_view suffix, const Json& v, Ref& out);
     bool lacks(const FieldCtx& f, std::string_view suffix, int node, const std::string& what);

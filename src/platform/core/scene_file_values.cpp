@@ -1,6 +1,8 @@
 // Checking field values: references, bindings and animator states.
 #include "platform/core/scene_file_loader.h"
 
+#include <algorithm>
+
 namespace fw::scene_loader {
 
 void Loader::checkValues() {
@@ -30,10 +32,21 @@ bool positiveEnough(const FieldInfo& field, const Vec3& v) {
     return !field.positive || (v.x > 0 && v.y > 0 && v.z > 0);
 }
 
+bool named(const FieldInfo& field, const std::string& v) {
+    const auto& n = field.names;
+    return n.empty() || std::find(n.begin(), n.end(), v) != n.end();
+}
+
 }  // namespace
 
 bool Loader::notPositive(const FieldCtx& f) {
     return fieldFault(f, "", "must be greater than zero");
+}
+
+bool Loader::notNamed(const FieldCtx& f, const std::string& value) {
+    std::string list;
+    for (const std::string& n : f.field->names) list.append(list.empty() ? "" : ", ").append(n);
+    return fieldFault(f, "", inQuotes(value) + " is not one of: " + list);
 }
 
 bool Loader::convert(const FieldCtx& f, const Json& v, Pending& p) {
@@ -65,6 +78,8 @@ bool Loader::convert(const FieldCtx& f, const Json& v, Pending& p) {
             return true;
         case FieldKind::String:
             if (!v.is_string()) return fieldFault(f, "", "expected a text");
+            if (!named(*f.field, v.get_ref<const std::string&>()))
+                return notNamed(f, v.get<std::string>());
             p.value = v.get<std::string>();
             return true;
         case FieldKind::Vec2: {

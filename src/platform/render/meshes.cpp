@@ -1,5 +1,8 @@
 #include "platform/render/meshes.h"
 
+#include "platform/render/mesh_names.h"
+
+#include <algorithm>
 #include <cmath>
 
 namespace fw {
@@ -140,8 +143,8 @@ MeshData capsule() {
 }  // namespace
 
 bool isKnownMesh(std::string_view n) {
-    return n == "box" || n == "cube" || n == "cylinder" || n == "sphere" || n == "plane" ||
-           n == "quad" || n == "cone" || n == "capsule";
+    const auto& names = meshNames();
+    return std::find(names.begin(), names.end(), n) != names.end();
 }
 
 MeshData makeMesh(std::string_view n) {

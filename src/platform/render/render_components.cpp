@@ -3,6 +3,7 @@
 #include "platform/core/class_info.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/render/mesh_names.h"
 #include "platform/render/shown_while.h"
 
 namespace fw {
@@ -28,7 +29,7 @@ void Renderer::describe(Describer<Renderer>& d) {
 }
 
 void MeshRenderer::describe(Describer<MeshRenderer>& d) {
-    d.inherit<Renderer>().field("mesh", &MeshRenderer::mesh);
+    d.inherit<Renderer>().namedField("mesh", &MeshRenderer::mesh, meshNames());
 }
 
 void SpriteRenderer::describe(Describer<SpriteRenderer>& d) {

@@ -25,7 +25,7 @@ void Text::describe(Describer<Text>& d) {
     d.field("text", &Text::text)
         .positiveField("fontSize", &Text::fontSize)
         .field("color", &Text::color)
-        .field("align", &Text::align);
+        .namedField("align", &Text::align, {"left", "center", "right"});
 }
 
 void Image::setFillAmount(float amount) {
@@ -36,7 +36,7 @@ void Image::setFillAmount(float amount) {
 void Image::describe(Describer<Image>& d) {
     d.field("color", &Image::color)
         .field("sprite", &Image::sprite)
-        .field("fill", &Image::fill)
+        .namedField("fill", &Image::fill, {"none", "horizontal", "vertical", "radial"})
         .field("fillAmount", &Image::fillAmount_);
 }
 

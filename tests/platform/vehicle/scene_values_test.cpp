@@ -7,6 +7,7 @@
 #include "platform/core/animator.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene_file.h"
+#include "platform/render/render_components.h"
 #include "platform/ui/ui_components.h"
 #include "platform/vehicle/vehicle_components.h"
 
@@ -78,6 +79,52 @@ TEST(SceneValues, ZeroOrNegativeSizesAreLoadErrorsNamingFileObjectAndField) {
         }
         ASSERT_EQ(r.errors.size(), 1u) << r.message();
         EXPECT_EQ(r.errors[0], c.fault + "must be greater than zero");
+    }
+}
+
+// A misspelt fill, alignment or mesh used to load and draw as the default; now it is a load error
+// that lists what the field takes.
+TEST(SceneValues, UnknownNamesAreLoadErrorsListingTheAllowedOnes) {
+    registerRenderComponents();
+    registerUiComponents();
+    Engine engine(EngineOptions{{}, false, false});
+    struct Case {
+        const char* what;
+        std::string json;
+        std::string fault;  // empty: loads
+    };
+    const std::string fills = "none, horizontal, vertical, radial";
+    const std::string meshes = "box, cube, cylinder, sphere, plane, quad, cone, capsule";
+    const Case cases[] = {
+        {"known names", cartScene(R"("components": [{"type": "Image", "fill": "radial"},
+                      {"type": "Text", "align": "right"},
+                      {"type": "MeshRenderer", "mesh": "capsule"}], )"),
+         ""},
+        {"misspelt fill", cartWith("Image", R"("fill": "horizonal")"),
+         "farm.json: Cart: Image.fill: \"horizonal\" is not one of: " + fills},
+        {"fill in capitals", cartWith("Image", R"("fill": "Radial")"),
+         "farm.json: Cart: Image.fill: \"Radial\" is not one of: " + fills},
+        {"empty fill", cartWith("Image", R"("fill": "")"),
+         "farm.json: Cart: Image.fill: \"\" is not one of: " + fills},
+        {"misspelt alignment", cartWith("Text", R"("align": "lfet")"),
+         "farm.json: Cart: Text.align: \"lfet\" is not one of: left, center, right"},
+        {"british alignment", cartWith("Text", R"("align": "centre")"),
+         "farm.json: Cart: Text.align: \"centre\" is not one of: left, center, right"},
+        {"misspelt mesh", cartWith("MeshRenderer", R"("mesh": "plnae")"),
+         "farm.json: Cart: MeshRenderer.mesh: \"plnae\" is not one of: " + meshes},
+        {"child's mesh",
+         cartScene("", R"("components": [{"type": "MeshRenderer", "mesh": "cylindre"}], )"),
+         "farm.json: Cart/Wheel: MeshRenderer.mesh: \"cylindre\" is not one of: " + meshes},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const SceneLoadResult r = loadSceneText(engine, c.json, "farm.json", "farm", 2);
+        if (c.fault.empty()) {
+            EXPECT_TRUE(r.ok()) << r.message();
+            continue;
+        }
+        ASSERT_EQ(r.errors.size(), 1u) << r.message();
+        EXPECT_EQ(r.errors[0], c.fault);
     }
 }
 
