@@ -19,6 +19,8 @@
 #include "front/register_front.h"
 #include "gameplay/chosen_vehicle.h"
 #include "platform/audio/clip_synth.h"
+#include "platform/core/class_info.h"
+#include "platform/core/class_schema.h"
 #include "platform/core/engine.h"
 #include "platform/core/registration.h"
 #include "platform/store/store.h"
@@ -151,11 +153,10 @@ int autoplay(Engine& engine, const Options& o, const Inputs& in, bool windowed) 
         return 1;
     }
     if (o.digest) printDigestsOfEndingScenes(engine, stdout);
-    const int code =
-        windowed ? runAutoplayInWindow(engine, windowOptions(o), routes, o.autoplayLevels,
-                                       o.vehicle)
-                 : runAutoplay(engine, *headlessSeat(engine), routes, o.autoplayLevels,
-                               o.vehicle, stdout);
+    const int code = windowed ? runAutoplayInWindow(engine, windowOptions(o), routes,
+                                                    o.autoplayLevels, o.vehicle)
+                              : runAutoplay(engine, *headlessSeat(engine), routes, o.autoplayLevels,
+                                            o.vehicle, stdout);
     if (o.digest) printFinalDigest(engine, stdout);
     std::printf("%s\n", runSummary(engine).c_str());
     return code;
@@ -185,6 +186,12 @@ int play(const Options& o, Inputs& in) {
     return runWindow(engine, windowOptions(o));
 }
 
+int writeSchema() {
+    registerGameClasses();
+    std::printf("%s\n", classSchema(ClassRegistry::global()).dump(2).c_str());
+    return 0;
+}
+
 int run(const std::vector<std::string>& args) {
     std::string error;
     auto options = parseOptions(args, error);
@@ -196,6 +203,7 @@ int run(const std::vector<std::string>& args) {
         std::fputs(usage().c_str(), stdout);
         return 0;
     }
+    if (options->schema) return writeSchema();
     int code = 0;
     auto inputs = readInputs(*options, code);
     if (!inputs) return code;

@@ -52,6 +52,7 @@ std::string usage() {
            "  --screenshot FILE   save a PNG of the window at --at SECONDS of game time, then "
            "exit\n"
            "  --at SECONDS        when to take the screenshot (default 0)\n"
+           "  --schema            write a JSON Schema of the scene files' components, then exit\n"
            "  --help              show this text\n";
 }
 
@@ -89,6 +90,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             o.headless = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--schema") {
+            o.schema = true;
         } else if (a == "--data-dir") {
             const std::string* v = value("a folder");
             if (!v) return std::nullopt;

@@ -11,6 +11,7 @@ namespace fw::app {
 struct Options {
     bool headless = false;
     bool help = false;
+    bool schema = false;             // write the scene components' JSON Schema and exit
     std::filesystem::path dataDir;   // empty: the player's data folder
     std::filesystem::path assetDir;  // empty: the folder the game was built from
     std::optional<double> seconds;
