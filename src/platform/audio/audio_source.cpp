@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "platform/audio/game_clips.h"
 #include "platform/core/class_info.h"
 #include "platform/core/engine.h"
 
@@ -49,7 +50,7 @@ void AudioSource::onDisable() {
 }
 
 void AudioSource::describe(Describer<AudioSource>& d) {
-    d.field("clip", &AudioSource::clip)
+    d.namedField("clip", &AudioSource::clip, gameClipNames())
         .field("volume", &AudioSource::volume_)
         .field("loop", &AudioSource::loop)
         .field("playOnAwake", &AudioSource::playOnAwake);

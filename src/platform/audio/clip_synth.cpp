@@ -13,14 +13,6 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-const std::vector<GameClip> kClips = {
-    {"menu_music", 8.0, true}, {"music_a", 8.0, true},   {"music_b", 8.0, true},
-    {"click", 0.08, false},    {"horn_a", 0.6, false},   {"horn_b", 0.9, false},
-    {"engine", 1.0, true},     {"harvester", 1.0, true}, {"bike", 0.5, true},
-    {"train", 4.0, false},     {"water", 2.0, true},     {"typing", 0.04, false},
-    {"chime", 0.5, false},
-};
-
 // Small deterministic noise source: clips must sound the same on every run.
 class Noise {
   public:
@@ -139,12 +131,8 @@ void engineLike(std::vector<float>& out, int rate, double fire, int harmonics, d
 
 }  // namespace
 
-const std::vector<GameClip>& gameClips() {
-    return kClips;
-}
-
 const GameClip* findClip(std::string_view name) {
-    for (const auto& c : kClips)
+    for (const auto& c : gameClips())
         if (name == c.name) return &c;
     return nullptr;
 }
@@ -259,7 +247,7 @@ std::vector<float> synthesizeClip(std::string_view name, int sampleRate) {
 }
 
 void registerClipLengths() {
-    for (const auto& c : kClips) ClipLibrary::setLength(c.name, c.seconds);
+    for (const auto& c : gameClips()) ClipLibrary::setLength(c.name, c.seconds);
 }
 
 }  // namespace fw

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/audio/game_clips.h"
+
 namespace fw {
 
 /// The game's sounds. We ship no audio files: every clip is made at start-up from these names.
@@ -22,14 +24,6 @@ namespace fw {
 ///   "water"       2 s   running water, loops
 ///   "typing"      0.04 s  typewriter tick
 ///   "chime"       0.5 s   pickup chime
-struct GameClip {
-    const char* name;
-    double seconds;
-    bool loops;  // written to join end to start without a click
-};
-
-/// Every clip the game can play, in the order above.
-const std::vector<GameClip>& gameClips();
 /// The clip of that name, or null for a name that is not one of ours.
 const GameClip* findClip(std::string_view name);
 

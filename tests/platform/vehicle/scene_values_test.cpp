@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/audio/audio_source.h"
 #include "platform/core/animator.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene_file.h"
@@ -82,11 +83,12 @@ TEST(SceneValues, ZeroOrNegativeSizesAreLoadErrorsNamingFileObjectAndField) {
     }
 }
 
-// A misspelt fill, alignment or mesh used to load and draw as the default; now it is a load error
-// that lists what the field takes.
+// A misspelt fill, alignment, mesh or clip used to load and draw as the default; now it is a load
+// error that lists what the field takes.
 TEST(SceneValues, UnknownNamesAreLoadErrorsListingTheAllowedOnes) {
     registerRenderComponents();
     registerUiComponents();
+    registerAudioComponents();
     Engine engine(EngineOptions{{}, false, false});
     struct Case {
         const char* what;
@@ -98,7 +100,8 @@ TEST(SceneValues, UnknownNamesAreLoadErrorsListingTheAllowedOnes) {
     const Case cases[] = {
         {"known names", cartScene(R"("components": [{"type": "Image", "fill": "radial"},
                       {"type": "Text", "align": "right"},
-                      {"type": "MeshRenderer", "mesh": "capsule"}], )"),
+                      {"type": "MeshRenderer", "mesh": "capsule"},
+                      {"type": "AudioSource", "clip": "horn_b"}], )"),
          ""},
         {"misspelt fill", cartWith("Image", R"("fill": "horizonal")"),
          "farm.json: Cart: Image.fill: \"horizonal\" is not one of: " + fills},
@@ -112,6 +115,9 @@ TEST(SceneValues, UnknownNamesAreLoadErrorsListingTheAllowedOnes) {
          "farm.json: Cart: Text.align: \"centre\" is not one of: left, center, right"},
         {"misspelt mesh", cartWith("MeshRenderer", R"("mesh": "plnae")"),
          "farm.json: Cart: MeshRenderer.mesh: \"plnae\" is not one of: " + meshes},
+        {"misspelt clip", cartWith("AudioSource", R"("clip": "hron_a")"),
+         "farm.json: Cart: AudioSource.clip: \"hron_a\" is not one of: menu_music, music_a, "
+         "music_b, click, horn_a, horn_b, engine, harvester, bike, train, water, typing, chime"},
         {"child's mesh",
          cartScene("", R"("components": [{"type": "MeshRenderer", "mesh": "cylindre"}], )"),
          "farm.json: Cart/Wheel: MeshRenderer.mesh: \"cylindre\" is not one of: " + meshes},
