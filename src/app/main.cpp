@@ -151,11 +151,10 @@ int autoplay(Engine& engine, const Options& o, const Inputs& in, bool windowed) 
         return 1;
     }
     if (o.digest) printDigestsOfEndingScenes(engine, stdout);
-    const int code =
-        windowed ? runAutoplayInWindow(engine, windowOptions(o), routes, o.autoplayLevels,
-                                       o.vehicle)
-                 : runAutoplay(engine, *headlessSeat(engine), routes, o.autoplayLevels,
-                               o.vehicle, stdout);
+    const int code = windowed ? runAutoplayInWindow(engine, windowOptions(o), routes,
+                                                    o.autoplayLevels, o.vehicle)
+                              : runAutoplay(engine, *headlessSeat(engine), routes, o.autoplayLevels,
+                                            o.vehicle, stdout);
     if (o.digest) printFinalDigest(engine, stdout);
     std::printf("%s\n", runSummary(engine).c_str());
     return code;
