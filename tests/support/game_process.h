@@ -1,7 +1,10 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace fw::test {
 
@@ -13,6 +16,12 @@ struct GameRun {
 
 /// Runs the game binary with arguments made of fixed words and paths the test made itself.
 GameRun runGame(const std::string& binary, const std::string& args, bool withErrors = true);
+
+/// Starts a program without a shell, with this process's environment plus `env`; standard
+/// output and error go to `log` (appended to, or started afresh), and `passFd`, when given,
+/// becomes its descriptor 3. Returns its pid, or -1.
+pid_t startProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                   const std::filesystem::path& log, bool appendLog = false, int passFd = -1);
 
 /// A fresh folder for one test's store and files, removed afterwards.
 class TempDir {

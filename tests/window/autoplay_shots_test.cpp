@@ -8,10 +8,6 @@
 #include <cmath>
 #include <functional>
 
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_STATIC
-#include <stb_image.h>
-
 #include "../gameplay/gameplay_fixture.h"
 #include "app/autoplay.h"
 #include "app/autoplay_sight.h"
@@ -19,6 +15,7 @@
 #include "platform/render/procedural_textures.h"
 #include "platform/render/render_components.h"
 #include "support/game_process.h"
+#include "support/picture.h"
 
 namespace fw::test {
 namespace {
@@ -88,23 +85,10 @@ class Lookout : public app::Seat {
     double start_;
 };
 
-struct Picture {
-    int w = 0, h = 0;
-    std::vector<unsigned char> rgb;
-    Vec3 at(int x, int y) const {
-        const unsigned char* p = &rgb[(size_t(y) * size_t(w) + size_t(x)) * 3];
-        return {p[0] / 255.f, p[1] / 255.f, p[2] / 255.f};
-    }
-};
+using test::Picture;
 
 Picture load(const std::filesystem::path& file) {
-    Picture p;
-    int n = 0;
-    unsigned char* data = stbi_load(file.c_str(), &p.w, &p.h, &n, 3);
-    if (!data) return {};
-    p.rgb.assign(data, data + size_t(p.w) * size_t(p.h) * 3);
-    stbi_image_free(data);
-    return p;
+    return test::loadPicture(file);
 }
 
 // Hue in degrees and saturation of a colour; lighting and shading keep the hue.

@@ -1,10 +1,8 @@
 // Levels played in the game window under Xvfb through real key presses: a player who watches
 // the screen (here: the state the game dumps twice a second) and holds W, A and D, sent
 // to the window as X key events through XTest (xdotool). No step-script clicks or keys.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,34 +18,15 @@
 #include "platform/vehicle/vehicle_controller.h"
 #include "support/game_process.h"
 
-extern char** environ;
-
 namespace fw::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-// Starts a program of ours in the background, its output into `log`; returns its pid.
+// Starts a program of ours in the background, its output added to `log`; returns its pid.
 pid_t start(const std::vector<std::string>& argv, const std::vector<std::string>& env,
             const fs::path& log, int passFd = -1) {
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    std::vector<std::string> envStore;
-    for (char** e = environ; *e; ++e) envStore.emplace_back(*e);
-    envStore.insert(envStore.end(), env.begin(), env.end());
-    std::vector<char*> envp;
-    for (auto& e : envStore) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    if (passFd >= 0) posix_spawn_file_actions_adddup2(&actions, passFd, 3);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), envp.data()) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
+    return startProgram(argv, env, log, true, passFd);
 }
 
 bool exited(pid_t pid) {

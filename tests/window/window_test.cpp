@@ -1,13 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_STATIC
-#include <stb_image.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -25,8 +19,8 @@
 #include "platform/core/scene.h"
 #include "platform/ui/ui_components.h"
 #include "platform/ui/ui_layout.h"
-
-extern char** environ;
+#include "support/game_process.h"
+#include "support/picture.h"
 
 namespace fw {
 namespace {
@@ -161,27 +155,13 @@ struct ProgramRun {
 // Runs a program without a shell; its output goes to a file we read back.
 ProgramRun spawn(const std::vector<std::string>& argv, const fs::path& log,
                  const std::vector<std::string>& extraEnv = {}) {
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    std::vector<std::string> envStore;
-    for (char** e = environ; *e; ++e) envStore.emplace_back(*e);
-    for (const auto& e : extraEnv) envStore.push_back(e);
-    std::vector<char*> env;
-    for (auto& e : envStore) env.push_back(e.data());
-    env.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid = 0;
     ProgramRun r;
-    if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), env.data()) == 0) {
+    const pid_t pid = test::startProgram(argv, extraEnv, log);
+    if (pid > 0) {
         int status = 0;
         waitpid(pid, &status, 0);
         r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
-    posix_spawn_file_actions_destroy(&actions);
     std::ifstream in(log);
     std::stringstream ss;
     ss << in.rdbuf();
@@ -189,25 +169,10 @@ ProgramRun spawn(const std::vector<std::string>& argv, const fs::path& log,
     return r;
 }
 
-struct Picture {
-    int w = 0, h = 0;
-    std::vector<unsigned char> rgb;
-    bool ok() const { return w > 0; }
-    Vec3 at(float x, float y) const {
-        const int ix = std::clamp(int(x), 0, w - 1), iy = std::clamp(int(y), 0, h - 1);
-        const unsigned char* p = &rgb[(size_t(iy) * size_t(w) + size_t(ix)) * 3];
-        return {p[0] / 255.f, p[1] / 255.f, p[2] / 255.f};
-    }
-};
+using test::Picture;
 
-Picture load(const fs::path& file) {
-    Picture p;
-    int n = 0;
-    unsigned char* data = stbi_load(file.c_str(), &p.w, &p.h, &n, 3);
-    if (!data) return {};
-    p.rgb.assign(data, data + size_t(p.w) * size_t(p.h) * 3);
-    stbi_image_free(data);
-    return p;
+Picture load(const std::filesystem::path& file) {
+    return test::loadPicture(file);
 }
 
 float distance(Vec3 a, Vec3 b) {
