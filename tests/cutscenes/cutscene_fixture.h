@@ -3,10 +3,10 @@
 #include <string>
 
 #include "cutscenes/CutSceneController.h"
-#include "gameplay_fixture.h"
 #include "platform/core/animator.h"
 #include "platform/render/render_components.h"
 #include "platform/vehicle/vehicle_camera.h"
+#include "support/gameplay_fixture.h"
 
 namespace fw::test {
 

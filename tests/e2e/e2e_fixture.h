@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../gameplay/gameplay_fixture.h"
+#include "support/gameplay_fixture.h"
 #include "timeline.h"
 
 namespace fw::test {

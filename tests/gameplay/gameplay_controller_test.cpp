@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "cutscenes/CutSceneController.h"
-#include "gameplay_fixture.h"
 #include "platform/core/scene_file.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/render_components.h"
 #include "platform/vehicle/driving_controls.h"
 #include "staging/GamePlayTimeCounter.h"
+#include "support/gameplay_fixture.h"
 #include "tractor/playerScript.h"
 
 namespace fw::test {

@@ -8,11 +8,11 @@
 #include <map>
 #include <set>
 
-#include "gameplay_fixture.h"
 #include "harvest/OntriggerTextureChange.h"
 #include "platform/core/animator.h"
 #include "platform/physics/collider.h"
 #include "platform/render/render_components.h"
+#include "support/gameplay_fixture.h"
 
 namespace fw::test {
 namespace {

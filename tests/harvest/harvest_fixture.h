@@ -3,11 +3,11 @@
 #include <functional>
 #include <string>
 
-#include "gameplay_fixture.h"
 #include "harvest/Harvesting.h"
 #include "platform/core/animator.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/vehicle/vehicle_camera.h"
+#include "support/gameplay_fixture.h"
 
 namespace fw::test {
 

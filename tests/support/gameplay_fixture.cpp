@@ -1,4 +1,4 @@
-#include "gameplay_fixture.h"
+#include "support/gameplay_fixture.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "gameplay_fixture.h"
 #include "staging/FinishCamMove.h"
+#include "support/gameplay_fixture.h"
 
 namespace fw::test {
 namespace {

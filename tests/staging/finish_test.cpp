@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "staging/FailPassController.h"
-#include "tractor_fixture.h"
+#include "tractor/tractor_fixture.h"
 
 namespace fw::test {
 namespace {

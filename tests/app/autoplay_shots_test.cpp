@@ -8,13 +8,13 @@
 #include <cmath>
 #include <functional>
 
-#include "../gameplay/gameplay_fixture.h"
 #include "app/autoplay.h"
 #include "app/autoplay_sight.h"
 #include "platform/core/material.h"
 #include "platform/render/procedural_textures.h"
 #include "platform/render/render_components.h"
 #include "support/game_process.h"
+#include "support/gameplay_fixture.h"
 #include "support/picture.h"
 
 namespace fw::test {

@@ -13,10 +13,10 @@
 #include <set>
 #include <thread>
 
-#include "../gameplay/gameplay_fixture.h"
 #include "app/autoplay_sight.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "support/game_process.h"
+#include "support/gameplay_fixture.h"
 
 namespace fw::test {
 namespace {
