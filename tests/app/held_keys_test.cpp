@@ -26,7 +26,12 @@ namespace fs = std::filesystem;
 // Starts a program of ours in the background, its output added to `log`; returns its pid.
 pid_t start(const std::vector<std::string>& argv, const std::vector<std::string>& env,
             const fs::path& log, int passFd = -1) {
-    return startProgram(argv, env, log, true, passFd);
+    Launch how;
+    how.env = env;
+    how.log = log;
+    how.appendLog = true;
+    how.passFd = passFd;
+    return startProgram(argv, how);
 }
 
 bool exited(pid_t pid) {

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -39,42 +38,8 @@ std::string findOnPath(const std::string& program) {
     return {};
 }
 
-class TempDir {
-  public:
-    TempDir() {
-        path_ = fs::temp_directory_path() / ("fieldwork-window-" + std::to_string(::getpid()) +
-                                             "-" + std::to_string(counter_++));
-        fs::create_directories(path_);
-    }
-    ~TempDir() { fs::remove_all(path_); }
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-    static inline int counter_ = 0;
-};
-
-struct ProgramRun {
-    int code = -1;
-    std::string output;
-};
-
-// Runs a program without a shell; its output goes to a file we read back.
-ProgramRun spawn(const std::vector<std::string>& argv, const fs::path& log,
-                 const std::vector<std::string>& extraEnv = {}) {
-    ProgramRun r;
-    const pid_t pid = test::startProgram(argv, extraEnv, log);
-    if (pid > 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    std::ifstream in(log);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    r.output = ss.str();
-    return r;
-}
+using test::GameRun;
+using test::TempDir;
 
 using test::Picture;
 
@@ -97,7 +62,7 @@ class WindowTest : public ::testing::Test {
     }
 
     // The game window under a 1280x720 virtual screen, with a fresh store.
-    ProgramRun window(std::vector<std::string> args) {
+    GameRun window(std::vector<std::string> args) {
         std::vector<std::string> argv = {xvfb_,
                                          "-a",
                                          "-s",
@@ -108,7 +73,9 @@ class WindowTest : public ::testing::Test {
                                          "--data-dir",
                                          (dir_.path() / "data").string()};
         argv.insert(argv.end(), args.begin(), args.end());
-        return spawn(argv, dir_.path() / "log.txt");
+        test::Launch how;
+        how.log = dir_.path() / "log.txt";
+        return test::runProgram(argv, how);
     }
 
     // The main menu scene loaded headless, to read where its buttons are and their colours.
@@ -136,7 +103,7 @@ class WindowTest : public ::testing::Test {
 
 TEST_F(WindowTest, SplashAtHalfASecondIsDrawn) {
     const fs::path png = dir_.path() / "splash.png";
-    const ProgramRun r = window({"--screenshot", png.string(), "--at", "0.5"});
+    const GameRun r = window({"--screenshot", png.string(), "--at", "0.5"});
     ASSERT_EQ(r.code, 0) << r.output;
     const Picture p = load(png);
     ASSERT_TRUE(p.ok());
@@ -157,7 +124,7 @@ TEST_F(WindowTest, SplashAtHalfASecondIsDrawn) {
 
 TEST_F(WindowTest, MenuAtTwoSecondsShowsItsButtonsWhereTheSceneHasThem) {
     const fs::path png = dir_.path() / "menu.png";
-    const ProgramRun r = window({"--screenshot", png.string(), "--at", "2", "--no-ads"});
+    const GameRun r = window({"--screenshot", png.string(), "--at", "2", "--no-ads"});
     ASSERT_EQ(r.code, 0) << r.output;
     const Picture p = load(png);
     ASSERT_TRUE(p.ok());
@@ -186,7 +153,7 @@ TEST_F(WindowTest, GreyedLevelButtonLooksDifferentFromAUsableOne) {
                              "click Canvas/vehicleSelectionPanel/SelectButton\n"
                              "click Canvas/ModePanel/Mode1Button\n"
                              "wait 0.5\n";
-    const ProgramRun r = window(
+    const GameRun r = window(
         {"--screenshot", png.string(), "--at", "1.5", "--script", script.string(), "--no-ads"});
     ASSERT_EQ(r.code, 0) << r.output;
     const Picture p = load(png);
@@ -208,8 +175,7 @@ TEST_F(WindowTest, GreyedLevelButtonLooksDifferentFromAUsableOne) {
 
 TEST_F(WindowTest, PressAtThePlayButtonOpensVehicleSelection) {
     const fs::path dump = dir_.path() / "state.json";
-    const ProgramRun r =
-        window({"--tap", "Play", "1.5", "--seconds", "2", "--dump", dump.string()});
+    const GameRun r = window({"--tap", "Play", "1.5", "--seconds", "2", "--dump", dump.string()});
     ASSERT_EQ(r.code, 0) << r.output;
     EXPECT_NE(r.output.find("tap Play at"), std::string::npos) << r.output;
     std::ifstream in(dump);
@@ -231,11 +197,12 @@ TEST(Headless, OpensNoWindowAndNoSoundDevice) {
     TempDir dir;
     const fs::path audioFile = dir.path() / "mix.raw";
     // A display that does not exist and a sound driver that would leave a file behind if opened.
-    const ProgramRun r = spawn({FW_GAME_BINARY, "--headless", "--frames", "30", "--data-dir",
-                                (dir.path() / "data").string()},
-                               dir.path() / "log.txt",
-                               {"DISPLAY=:4711", "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=disk",
-                                "SDL_DISKAUDIOFILE=" + audioFile.string()});
+    test::Launch how;
+    how.env = {"DISPLAY=:4711", "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=disk",
+               "SDL_DISKAUDIOFILE=" + audioFile.string()};
+    const GameRun r = test::runProgram({FW_GAME_BINARY, "--headless", "--frames", "30",
+                                        "--data-dir", (dir.path() / "data").string()},
+                                       how);
     EXPECT_EQ(r.code, 0) << r.output;
     EXPECT_FALSE(fs::exists(audioFile));
     // The window path would have said it could not open on that display.

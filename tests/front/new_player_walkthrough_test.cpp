@@ -1,68 +1,20 @@
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "support/game_process.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
-class TempDir {
-  public:
-    TempDir() {
-        path_ = fs::temp_directory_path() / ("fieldwork-front-" + std::to_string(::getpid()));
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~TempDir() { fs::remove_all(path_); }
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
-
-struct GameRun {
-    int code = -1;
-    std::string output;
-};
-
-// Runs the game binary directly, without a shell; its output goes to a file in `dir`.
-GameRun runGame(const std::vector<std::string>& args, const fs::path& dir) {
-    const fs::path log = dir / "output.txt";
-    std::vector<std::string> words{FW_BINARY};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    GameRun r;
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) r.code = WEXITSTATUS(status);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    std::ifstream in(log);
-    std::stringstream s;
-    s << in.rdbuf();
-    r.output = s.str();
-    return r;
-}
+using fw::test::GameRun;
+using fw::test::TempDir;
 
 // An unreadable dump reads as an empty object, so the checks fail one by one instead of aborting.
 Json readJson(const fs::path& file) {
@@ -130,9 +82,9 @@ TEST(NewPlayer, WalksFromTheSplashThroughEveryPanelBuysATractorAndPicksLevelOne)
         std::ofstream out(script);
         for (const auto& s : steps) out << s << "\n";
     }
-    const GameRun r = runGame({"--headless", "--assets", FW_SOURCE_DIR, "--data-dir",
-                               (dir.path() / "data").string(), "--script", script.string()},
-                              dir.path());
+    const GameRun r =
+        fw::test::runProgram({FW_BINARY, "--headless", "--assets", FW_SOURCE_DIR, "--data-dir",
+                              (dir.path() / "data").string(), "--script", script.string()});
     ASSERT_EQ(r.code, 0) << r.output;
 
     Json splash = readJson(dir.path() / "splash.json");

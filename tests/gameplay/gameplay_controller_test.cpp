@@ -15,11 +15,7 @@ class Gameplay : public GameplayFixture {
   protected:
     // Frames stepped until the object is live, or -1 within 30 s.
     int stepUntilLive(const std::string& path) {
-        for (int n = 1; n <= framesFor(30); ++n) {
-            step();
-            if (live(path)) return n;
-        }
-        return -1;
+        return stepUntil([&] { return live(path); }, framesFor(30));
     }
 };
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "harvest/Harvesting.h"
@@ -35,13 +34,6 @@ class HarvestFixture : public GameplayFixture {
     void moveTo(const Vec3& p, int frames = 3) { put(harvester(), p, frames); }
     void moveTo(const std::string& path, int frames = 3) {
         moveTo(object(path).position(), frames);
-    }
-    int stepUntil(const std::function<bool()>& cond, int maxFrames = 600) {
-        for (int n = 1; n <= maxFrames; ++n) {
-            step();
-            if (cond()) return n;
-        }
-        return -1;
     }
     std::string patch(int level, int i) const {
         return "Levels/Level" + std::to_string(level) + "/WorkField/Patches/land" +

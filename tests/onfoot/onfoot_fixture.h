@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "platform/core/animator.h"
@@ -26,14 +25,6 @@ class OnFootFixture : public GameplayFixture {
     void moveTo(const char* who, const Vec3& p, int frames = 3) {
         object(who).setPosition(p);
         step(frames);
-    }
-    /// Steps frame by frame until cond holds; the number of frames stepped, or -1.
-    int stepUntil(const std::function<bool()>& cond, int maxFrames = 600) {
-        for (int n = 1; n <= maxFrames; ++n) {
-            step();
-            if (cond()) return n;
-        }
-        return -1;
     }
     bool animating(const std::string& path) const { return component<Animator>(path).enabled(); }
     Rigidbody& bikeBody() const { return component<Rigidbody>(kBike); }

@@ -1,10 +1,7 @@
 // The game binary killed at random moments while it buys tractors and completes a level: after
 // every kill the next start finds the paired values agreeing, and nothing taken for damage.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -19,8 +16,6 @@
 #include "platform/services/warnings.h"
 #include "platform/store/store.h"
 #include "support/game_process.h"
-
-extern char** environ;
 
 namespace fw::test {
 namespace {
@@ -79,20 +74,6 @@ bool agrees(const State& s, bool buying) {
     return (none || both) && s.car[1] == 0 && s.car[2] == 0 && s.car[3] == 0;
 }
 
-pid_t spawn(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
-
 struct Tally {
     std::atomic<int> kills{0}, midSave{0}, torn{0};
     std::mutex m;
@@ -119,11 +100,11 @@ void killRuns(const fs::path& root, int worker, int runs, double buySeconds, dou
         const double span = buying ? buySeconds : levelSeconds;
         const auto delay = std::chrono::duration<double>(
             std::uniform_real_distribution<double>(0.3, 1.05)(rng) * span);
-        const pid_t pid = spawn(args);
+        const pid_t pid = startProgram(args);
         if (pid < 0) continue;
         std::this_thread::sleep_for(delay);
         kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
+        waitProgram(pid);
         ++t.kills;
         if (fs::exists(dir / "progress.db-journal")) ++t.midSave;
         std::string trouble;
@@ -142,8 +123,7 @@ void killRuns(const fs::path& root, int worker, int runs, double buySeconds, dou
 
 double timedRun(const std::vector<std::string>& args) {
     const auto start = Clock::now();
-    const pid_t pid = spawn(args);
-    waitpid(pid, nullptr, 0);
+    waitProgram(startProgram(args));
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 

@@ -6,34 +6,37 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 namespace fw::test {
 
-/// What a run of the game binary printed and how it ended.
+/// What a run of a program printed and how it ended.
 struct GameRun {
     int code = -1;       // the exit code; -1 when it did not exit normally
     std::string output;  // standard output, and standard error when asked for
 };
 
-/// Runs the game binary with arguments made of fixed words and paths the test made itself.
-GameRun runGame(const std::string& binary, const std::string& args, bool withErrors = true);
-
-/// Starts a program without a shell, with this process's environment plus `env`; standard
-/// output and error go to `log` (appended to, or started afresh), and `passFd`, when given,
-/// becomes its descriptor 3. Returns its pid, or -1.
-pid_t startProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-                   const std::filesystem::path& log, bool appendLog = false, int passFd = -1);
-
-/// A fresh folder for one test's store and files, removed afterwards.
-class TempDir {
-  public:
-    explicit TempDir(const std::string& prefix = "fieldwork-test");
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
+/// How a program is started: always without a shell, with this process's environment (whose
+/// HOME and XDG folders the test launcher made empty and temporary) plus `env`.
+struct Launch {
+    std::vector<std::string> env;  // "NAME=value" entries added or overriding
+    std::filesystem::path log;     // where its output goes; none: dropped, or read back
+    bool appendLog = false;        // added to the log instead of starting it afresh
+    bool withErrors = true;        // standard error into the log too, or dropped
+    int passFd = -1;               // when given, becomes its descriptor 3
 };
+
+/// Starts `argv` (argv[0] a path) and returns its pid at once, or -1.
+pid_t startProgram(const std::vector<std::string>& argv, const Launch& how = {});
+/// Waits for a started program to end; its exit code, or -1 when it did not exit normally.
+int waitProgram(pid_t pid);
+/// Runs `argv` to its end; the output is what went to the log (a file of its own when no log
+/// is given).
+GameRun runProgram(const std::vector<std::string>& argv, Launch how = {});
+
+/// Runs the game binary with arguments made of fixed words and paths the test made itself,
+/// split by the shell, so that `binary` may carry a prefix such as `env -u DISPLAY` or
+/// `timeout 60`.
+GameRun runGame(const std::string& binary, const std::string& args, bool withErrors = true);
 
 }  // namespace fw::test

@@ -52,6 +52,14 @@ void SceneFixture::runFor(double seconds) {
     step(framesFor(seconds));
 }
 
+int SceneFixture::stepUntil(const std::function<bool()>& cond, int maxFrames) {
+    for (int n = 1; n <= maxFrames; ++n) {
+        step();
+        if (cond()) return n;
+    }
+    return -1;
+}
+
 GameObject& SceneFixture::object(const std::string& path) const {
     GameObject* o = engine.scene() ? engine.scene()->find(path) : nullptr;
     if (!o) throw std::runtime_error("no object " + path);

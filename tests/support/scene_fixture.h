@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -33,6 +34,9 @@ class SceneFixture : public ::testing::Test {
     /// Steps whole frames until `seconds` of game time have passed (rounded to the frame).
     void runFor(double seconds);
     int framesFor(double seconds) const;
+    /// Steps frame by frame until `cond` holds after a frame: the number of frames stepped, or
+    /// -1 when it did not within `maxFrames`.
+    int stepUntil(const std::function<bool()>& cond, int maxFrames = 600);
 
     Scene& scene() const { return *engine.scene(); }
     GameObject& object(const std::string& path) const;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "cutscenes/CutSceneController.h"
@@ -30,14 +29,6 @@ class TractorFixture : public GameplayFixture {
     }
     void moveTo(const std::string& path, int frames = 3) {
         moveTo(object(path).position(), frames);
-    }
-    /// Steps frame by frame until cond holds; the number of frames stepped, or -1.
-    int stepUntil(const std::function<bool()>& cond, int maxFrames = 600) {
-        for (int n = 1; n <= maxFrames; ++n) {
-            step();
-            if (cond()) return n;
-        }
-        return -1;
     }
     std::string state(const std::string& path) const {
         return component<Animator>(path).currentState();

@@ -16,6 +16,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/audio/clip_synth.h"
 #include "support/scene_fixture.h"
+#include "support/temp_dir.h"
 
 namespace fw {
 namespace {
@@ -25,12 +26,6 @@ namespace fs = std::filesystem;
 // SDL's disk driver writes the mixed output to a file in real time: what a listener would hear.
 class DiskAudioTest : public test::SceneFixture {
   protected:
-    DiskAudioTest() {
-        dir_ = fs::temp_directory_path() / ("fieldwork-audio-" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
-    }
-    ~DiskAudioTest() override { fs::remove_all(dir_); }
-
     // Plays one source for `seconds` of wall-clock time; returns the 16-bit samples written.
     std::vector<int16_t> capture(const std::string& name, const std::string& clip, float volume,
                                  bool loop, double seconds, double stopAfter = -1) {
@@ -85,7 +80,8 @@ class DiskAudioTest : public test::SceneFixture {
         return s.size();
     }
 
-    fs::path dir_;
+    test::TempDir tmp_{"fieldwork-audio"};
+    const fs::path& dir_ = tmp_.path();
 };
 
 TEST_F(DiskAudioTest, VolumeScalesTheMixedOutput) {

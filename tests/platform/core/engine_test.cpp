@@ -10,6 +10,7 @@
 #include "platform/ui/ui_components.h"
 #include "probes.h"
 #include "support/scene_fixture.h"
+#include "support/temp_dir.h"
 
 namespace fw::test {
 namespace {
@@ -38,8 +39,6 @@ class Engines : public SceneFixture {
         registerProbes();
         ClassRegistry::global().add<Keeper>("Keeper");
         journal().clear();
-        dir_ = fs::temp_directory_path() / ("fieldwork-engine-" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
         write("a.json", R"({"objects": [{"name": "K", "components": [
             {"type": "Keeper", "value": 7}]}]})");
         write("b.json", R"({"objects": [{"name": "Other"}]})");
@@ -49,11 +48,9 @@ class Engines : public SceneFixture {
         list.scenes = {{"A", dir_ / "a.json"}, {"B", dir_ / "b.json"}, {"C", dir_ / "c.json"}};
         engine.setBuildList(list);
     }
-    ~Engines() override { fs::remove_all(dir_); }
-    void write(const std::string& name, const std::string& text) {
-        std::ofstream(dir_ / name) << text;
-    }
-    fs::path dir_;
+    void write(const std::string& name, const std::string& text) { tmp_.write(name, text); }
+    TempDir tmp_{"fieldwork-engine"};
+    const fs::path& dir_ = tmp_.path();
 };
 
 TEST_F(Engines, SceneLoadRequestedMidFrameTakesEffectAtTheEndOfTheFrame) {

@@ -17,6 +17,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
 #include "platform/core/script.h"
+#include "support/temp_dir.h"
 
 namespace fw {
 namespace {
@@ -123,29 +124,7 @@ class SceneFileTest : public ::testing::Test {
     Engine engine;
 };
 
-// A scratch folder for files that include each other.
-class TempDir {
-  public:
-    TempDir() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        path_ = std::filesystem::temp_directory_path() /
-                ("fw_scene_file_" + std::string(info->name()) + "_" +
-                 std::to_string(reinterpret_cast<uintptr_t>(this)));
-        std::filesystem::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::filesystem::path& path() const { return path_; }
-    void write(const std::string& name, const std::string& text) const {
-        std::filesystem::create_directories((path_ / name).parent_path());
-        std::ofstream(path_ / name) << text;
-    }
-
-  private:
-    std::filesystem::path path_;
-};
+using test::TempDir;  // a scratch folder for files that include each other
 
 const char* kGoodScene = R"({
   "startOrder": ["LoaderOther", "LoaderScript"],

@@ -5,7 +5,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -13,18 +12,12 @@
 #include "platform/services/notices.h"
 #include "platform/services/warnings.h"
 #include "platform/store/store.h"
+#include "support/temp_dir.h"
 
 namespace fw {
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path freshRoot(const std::string& name) {
-    const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
-    const fs::path root = fs::temp_directory_path() / (name + "-" + std::to_string(ticks));
-    fs::create_directories(root);
-    return root;
-}
 
 // Each child adds a level's reward `saves` times; its exit code is the number acknowledged.
 pid_t startCopy(const fs::path& dir, int saves) {
@@ -46,7 +39,8 @@ pid_t startCopy(const fs::path& dir, int saves) {
 
 TEST(StoreCopies, CopiesStartingTogetherOnAFreshFolderLoseNoSave) {
     constexpr int kCopies = 4, kSaves = 10;
-    const fs::path root = freshRoot("fieldwork-copies");
+    const test::TempDir tmp("fieldwork-copies");
+    const fs::path& root = tmp.path();
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         const fs::path dir = root / std::to_string(round);  // not there yet: every copy makes it
@@ -65,11 +59,11 @@ TEST(StoreCopies, CopiesStartingTogetherOnAFreshFolderLoseNoSave) {
         Store reader(dir);
         EXPECT_EQ(reader.getInt("Coin"), 1000 * acknowledged);
     }
-    fs::remove_all(root);
 }
 
 TEST(StoreCopies, ASaveThatCannotGetTheWriteLockInTimeSaysSoAndChangesNothing) {
-    const fs::path root = freshRoot("fieldwork-busy");
+    const test::TempDir tmp("fieldwork-busy");
+    const fs::path& root = tmp.path();
     Warnings warnings;
     warnings.setEcho(false);
     Notices notices;
@@ -92,7 +86,6 @@ TEST(StoreCopies, ASaveThatCannotGetTheWriteLockInTimeSaysSoAndChangesNothing) {
     sqlite3_close(other);
     EXPECT_TRUE(store.update([](Store::Change& c) { c.setInt("Coin", c.getInt("Coin") + 1000); }));
     EXPECT_EQ(store.getInt("Coin"), 1700);
-    fs::remove_all(root);
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -21,6 +20,7 @@
 #include "platform/services/notices.h"
 #include "platform/services/warnings.h"
 #include "platform/store/store.h"
+#include "support/temp_dir.h"
 
 namespace fw {
 namespace {
@@ -99,16 +99,9 @@ void makeHotJournal(const fs::path& dir) {
 class StoreFiles : public ::testing::Test {
   protected:
     void SetUp() override {
-        const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
-        root_ = fs::temp_directory_path() / ("fieldwork-files-" + std::to_string(ticks));
-        fs::create_directories(root_);
         // The unprivileged child must reach its folder.
         fs::permissions(root_,
                         fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(root_, ec);
     }
     // A folder that the player owns, holding a store with 40 coins.
     fs::path playerFolder(const std::string& name) {
@@ -125,7 +118,8 @@ class StoreFiles : public ::testing::Test {
         chown(d.c_str(), kNobody, kNobody);
         for (const auto& e : fs::directory_iterator(d)) chown(e.path().c_str(), kNobody, kNobody);
     }
-    fs::path root_;
+    test::TempDir tmp_{"fieldwork-files"};
+    const fs::path& root_ = tmp_.path();
 };
 
 TEST_F(StoreFiles, OnlyDamageMovesAFileAsideAndEveryUnusableFileIsLeftAndReported) {

@@ -5,10 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <bit>
 #include <cfloat>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -20,6 +18,7 @@
 #include <vector>
 
 #include "platform/services/warnings.h"
+#include "support/temp_dir.h"
 
 namespace fw {
 namespace {
@@ -66,20 +65,7 @@ void writeDatabase(const fs::path& file, const char* sql) {
 
 class StoreTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        static std::atomic<int> serial{0};
-        const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
-        root_ =
-            fs::temp_directory_path() / ("fieldwork-store-" + std::to_string(getpid()) + "-" +
-                                         std::to_string(ticks) + "-" + std::to_string(serial++));
-        fs::create_directories(root_);
-        warnings.setEcho(false);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::permissions(root_, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(root_, ec);
-    }
+    void SetUp() override { warnings.setEcho(false); }
 
     fs::path dir(const std::string& name) const { return root_ / name; }
 
@@ -99,7 +85,8 @@ class StoreTest : public ::testing::Test {
     Warnings warnings;
 
   private:
-    fs::path root_;
+    test::TempDir tmp_{"fieldwork-store"};
+    const fs::path& root_ = tmp_.path();
 };
 
 TEST_F(StoreTest, ValuesWrittenAreSeenByTheNextStoreOnTheSameFolder) {
