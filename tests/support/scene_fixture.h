@@ -38,7 +38,8 @@ class SceneFixture : public ::testing::Test {
     /// -1 when it did not within `maxFrames`.
     int stepUntil(const std::function<bool()>& cond, int maxFrames = 600);
 
-    Scene& scene() const { return *engine.scene(); }
+    /// The scene being built, or once begun the current one.
+    Scene& scene() const { return building_ ? *building_ : *engine.scene(); }
     GameObject& object(const std::string& path) const;
     template <class T>
     T& component(const std::string& path) const {

@@ -25,7 +25,7 @@ TEST_F(Bodies, DragSlowsByTheGameEngineRule) {
     }
     begin();
     for (GameObject* c : carts) c->getComponent<Rigidbody>()->setVelocity(Vec3(10.f, 0.f, 0.f));
-    runUntil([&] { return steps() >= 100; }, 5);
+    stepUntil([&] { return steps() >= 100; }, framesFor(5));
     const uint64_t n = steps();
     for (int i = 0; i < 3; ++i) {
         const double expected = draggedDistance(10, drags[i], n);
@@ -41,15 +41,15 @@ TEST_F(Bodies, KinematicStopsOnTheSpotAndNothingPushesIt) {
     GameObject& ball = bodyBox("Ball", Vec3(10.f, 0.f, 0.f), Vec3(1.f));
     begin();
     rb.setVelocity(Vec3(5.f, 0.f, 0.f));
-    frames(30);
+    step(30);
     rb.setKinematic(true);
     const Vec3 held = cart.position();
     ball.getComponent<Rigidbody>()->setVelocity(Vec3(-8.f, 0.f, 0.f));  // thrown at it
-    frames(1);
+    step(1);
     EXPECT_EQ(cart.position(), held);
     float closest = 100;
     for (int i = 0; i < 120; ++i) {
-        frames(1);
+        step(1);
         closest = std::min(closest, ball.position().x);
     }
     EXPECT_EQ(cart.position(), held);
@@ -79,7 +79,7 @@ TEST_F(Bodies, TeleportingClearsTheVelocity) {
     auto& rb = *cart.getComponent<Rigidbody>();
     begin();
     rb.setVelocity(Vec3(5.f, 0.f, 0.f));
-    frames(10);
+    step(10);
     cart.setPosition(Vec3(20.f, 0.f, 0.f));
     cart.setRotation(quatFromEulerDegrees(Vec3(0.f, 90.f, 0.f)));
     EXPECT_EQ(rb.velocity(), Vec3(0.f));
@@ -90,14 +90,14 @@ TEST_F(Bodies, TeleportingClearsTheVelocity) {
 }
 
 TEST_F(Bodies, TeleportingAParentMovesTheBodyWithIt) {
-    GameObject& rig = scene->createObject("Rig");
-    GameObject& cart = scene->createObject("Cart", &rig);
+    GameObject& rig = scene().createObject("Rig");
+    GameObject& cart = scene().createObject("Cart", &rig);
     cart.addComponent<Rigidbody>().setUseGravity(false);
     cart.addComponent<BoxCollider>();
     begin();
-    frames(3);
+    step(3);
     rig.setPosition(Vec3(0.f, 0.f, 30.f));
-    frames(3);
+    step(3);
     EXPECT_NEAR(cart.position().z, 30.f, 1e-5);
     EXPECT_NEAR(cart.getComponent<Rigidbody>()->position().z, 30.f, 1e-5);
 }
@@ -112,7 +112,7 @@ TEST_F(Bodies, DrivingIntoASolidBoxStartsOneContactAndDoesNotPassThrough) {
     rb.setVelocity(Vec3(5.f, 0.f, 0.f));
     float furthest = -100;
     for (int i = 0; i < 180; ++i) {
-        frames(1);
+        step(1);
         furthest = std::max(furthest, cart.position().x);
     }
     EXPECT_EQ(wallProbe.collisions.size(), 1u);
@@ -160,7 +160,7 @@ TEST_F(Bodies, AContactThatLapsesForFewerThanFiveStepsIsTheSameContact) {
     };
     for (int gap : {1, 4, 5, 8}) {
         SCOPED_TRACE("away for " + std::to_string(gap) + " steps");
-        scene = std::make_shared<Scene>(engine, "test", 0);
+        newScene();
         GameObject& wall = staticBox("Wall", Vec3(2.f, 0.f, 0.f), Vec3(1.f, 4.f, 4.f), false);
         auto& wallProbe = probe(wall);
         Hand hand;
@@ -169,7 +169,7 @@ TEST_F(Bodies, AContactThatLapsesForFewerThanFiveStepsIsTheSameContact) {
         hand.awayFor = gap;
         world().addListener(hand);
         begin();
-        runUntil([&] { return hand.step >= 30; }, 2);
+        stepUntil([&] { return hand.step >= 30; }, framesFor(2));
         world().removeListener(hand);
         EXPECT_EQ(wallProbe.collisions.size(), gap < 5 ? 1u : 2u);
     }
@@ -198,7 +198,7 @@ TEST_F(Bodies, ALoneColliderRestsWhereItsCentreSaysAndFollowsAMovedCentre) {
                  {"moved back to the origin", Vec3(0.f), true, 0.5f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        scene = std::make_shared<Scene>(engine, "test", 0);
+        newScene();
         ground();
         GameObject& crate = bodyBox("Crate", Vec3(0.f, 3.f, 0.f), Vec3(1.f), true);
         auto& box = *crate.getComponent<BoxCollider>();
@@ -216,7 +216,7 @@ TEST_F(Bodies, NoStepsAtTimeScaleZero) {
     GameObject& cart = bodyBox("Cart", Vec3(0.f), Vec3(1.f));
     begin();
     cart.getComponent<Rigidbody>()->setVelocity(Vec3(5.f, 0.f, 0.f));
-    frames(3);
+    step(3);
     const uint64_t before = steps();
     const Vec3 at = cart.position();
     engine.setTimeScale(0);
@@ -243,7 +243,7 @@ TEST_F(Bodies, AnUnloadedSceneStopsStepping) {
     auto& p = probe(cart);
     staticBox("Zone", Vec3(0.f), Vec3(2.f), true);
     begin();
-    frames(3);
+    step(3);
     PhysicsWorld& old = world();
     const uint64_t before = old.stepCount();
     const size_t heard = p.journal.size();

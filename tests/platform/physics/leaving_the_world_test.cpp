@@ -15,7 +15,7 @@ class LeavingTheWorld : public PhysicsFixture {
         cart = &bodyBox("Cart", Vec3(0.f), Vec3(1.f));
         cartProbe = &probe(*cart);
         begin();
-        runUntil([&] { return steps() >= 5; }, 1);
+        stepUntil([&] { return steps() >= 5; }, framesFor(1));
         ASSERT_EQ(cartProbe->enters(), 1);
         ASSERT_EQ(cartProbe->stays(), 4);
     }
@@ -38,7 +38,7 @@ TEST_F(LeavingTheWorld, DeactivatingAZoneWhileInsideSendsNoExit) {
     cartProbe->forget(*zone->getComponent<Collider>());
     zoneProbe->forget(*cart->getComponent<Collider>());
     zone->setActive(true);
-    frames(3);
+    step(3);
     EXPECT_EQ(cartProbe->enters(), 2);
     EXPECT_EQ(zoneProbe->enters(), 2);
 }
@@ -54,7 +54,7 @@ TEST_F(LeavingTheWorld, SwitchingAColliderOffWhileInsideSendsNoExit) {
     cartProbe->forget(*box);
     zoneProbe->forget(*cart->getComponent<Collider>());
     box->setEnabled(true);
-    frames(3);
+    step(3);
     EXPECT_EQ(cartProbe->enters(), 2);
 }
 
@@ -67,18 +67,18 @@ TEST_F(LeavingTheWorld, DeactivatingTheBodyWhileInsideSendsNoExit) {
     zoneProbe->forget(*cart->getComponent<Collider>());
     cartProbe->forget(*zone->getComponent<Collider>());
     cart->setActive(true);
-    frames(3);
+    step(3);
     EXPECT_EQ(zoneProbe->enters(), 2);
     EXPECT_EQ(cartProbe->enters(), 2);
 }
 
 TEST_F(LeavingTheWorld, DrivingOutAfterComingBackExitsOnce) {
     zone->setActive(false);
-    frames(3);
+    step(3);
     cartProbe->forget(*zone->getComponent<Collider>());
     zoneProbe->forget(*cart->getComponent<Collider>());
     zone->setActive(true);
-    frames(3);
+    step(3);
     cart->getComponent<Rigidbody>()->setVelocity(Vec3(10.f, 0.f, 0.f));
     runFor(1);
     EXPECT_EQ(cartProbe->enters(), 2);

@@ -15,6 +15,7 @@
 #include "platform/core/script.h"
 #include "platform/physics/physics_components.h"
 #include "platform/render/render_components.h"
+#include "support/scene_fixture.h"
 
 namespace fw::test {
 
@@ -101,41 +102,26 @@ class ContactProbe : public Script {
 };
 
 /// A small world built in code and stepped frame by frame at the headless frame time.
-class PhysicsFixture : public ::testing::Test {
+class PhysicsFixture : public SceneFixture {
   protected:
-    static constexpr double kFrame = 1.0 / 60.0;
-
-    PhysicsFixture() : engine(EngineOptions{{}, false, false}) {
+    PhysicsFixture() {
         registerPhysicsComponents();
         registerRenderComponents();
         ClassRegistry::global().add<ContactProbe>("ContactProbe");
-        scene = std::make_shared<Scene>(engine, "test", 0);
+        newScene();
     }
 
-    void begin() { engine.installScene(scene); }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) engine.frame(kFrame);
-    }
-    void runFor(double seconds) { frames(int(seconds / kFrame + 0.5)); }
-    /// Steps frames until `done` holds or `seconds` pass; true when it held.
-    bool runUntil(const std::function<bool()>& done, double seconds) {
-        for (int i = 0, n = int(seconds / kFrame + 0.5); i < n; ++i) {
-            if (done()) return true;
-            engine.frame(kFrame);
-        }
-        return done();
-    }
-    PhysicsWorld& world() { return scene->system<PhysicsWorld>(); }
+    PhysicsWorld& world() { return scene().system<PhysicsWorld>(); }
     uint64_t steps() { return world().stepCount(); }
 
     GameObject& ground() {
-        GameObject& g = scene->createObject("Ground");
+        GameObject& g = scene().createObject("Ground");
         g.addComponent<GroundCollider>();
         return g;
     }
     GameObject& staticBox(const std::string& name, const Vec3& pos, const Vec3& size,
                           bool trigger) {
-        GameObject& o = scene->createObject(name);
+        GameObject& o = scene().createObject(name);
         o.setPosition(pos);
         auto& b = o.addComponent<BoxCollider>();
         b.size = size;
@@ -145,7 +131,7 @@ class PhysicsFixture : public ::testing::Test {
     /// A dynamic box body, by default floating (no gravity) so that only what we do moves it.
     GameObject& bodyBox(const std::string& name, const Vec3& pos, const Vec3& size,
                         bool gravity = false) {
-        GameObject& o = scene->createObject(name);
+        GameObject& o = scene().createObject(name);
         o.setPosition(pos);
         auto& rb = o.addComponent<Rigidbody>();
         rb.setUseGravity(gravity);
@@ -154,9 +140,6 @@ class PhysicsFixture : public ::testing::Test {
         return o;
     }
     ContactProbe& probe(GameObject& o) { return o.addComponent<ContactProbe>(); }
-
-    Engine engine;
-    std::shared_ptr<Scene> scene;
 };
 
 }  // namespace fw::test

@@ -36,7 +36,7 @@ TEST_F(TriggerEvents, CrossingGivesOneEnterAStayEveryStepInsideAndOneExit) {
     auto& cartProbe = probe(cart);
     begin();
     cart.getComponent<Rigidbody>()->setVelocity(Vec3(kSpeed, 0.f, 0.f));
-    runUntil([&] { return steps() >= 100; }, 5);
+    stepUntil([&] { return steps() >= 100; }, framesFor(5));
 
     const auto [first, end] = overlapPoses(0.f, 1.f);
     const uint64_t enterStep = uint64_t(first + 1), exitStep = uint64_t(end + 1);
@@ -61,14 +61,14 @@ TEST_F(TriggerEvents, ExitComesBeforeEnterWithinAStep) {
     auto& p = probe(cart);
     begin();
     cart.getComponent<Rigidbody>()->setVelocity(Vec3(kSpeed, 0.f, 0.f));
-    runUntil([&] { return steps() >= 120; }, 5);
+    stepUntil([&] { return steps() >= 120; }, framesFor(5));
 
     ASSERT_EQ(overlapPoses(0.f, 1.f).second, overlapPoses(3.f, 1.f).first);
     const auto exitA = std::find(p.journal.begin(), p.journal.end(), "exit:A");
     ASSERT_NE(exitA, p.journal.end());
     ASSERT_NE(exitA + 1, p.journal.end());
     EXPECT_EQ(*(exitA + 1), "enter:B");
-    EXPECT_EQ(p.trackOf(*scene->find("A"))->exitStep, p.trackOf(*scene->find("B"))->enterStep);
+    EXPECT_EQ(p.trackOf(*scene().find("A"))->exitStep, p.trackOf(*scene().find("B"))->enterStep);
 }
 
 TEST_F(TriggerEvents, StaticCollidersNeverPairWithEachOther) {
@@ -82,17 +82,17 @@ TEST_F(TriggerEvents, StaticCollidersNeverPairWithEachOther) {
 TEST_F(TriggerEvents, ChildColliderEventsReachItsObjectAndTheBodyObjectOnceEach) {
     GameObject& zone = staticBox("Zone", Vec3(0.f), Vec3(2.f), true);
     auto& zoneProbe = probe(zone);
-    GameObject& cart = scene->createObject("Cart");
+    GameObject& cart = scene().createObject("Cart");
     cart.setPosition(Vec3(kStartX, 0.f, 0.f));
     auto& rb = cart.addComponent<Rigidbody>();
     rb.setUseGravity(false);
     auto& cartProbe = probe(cart);
-    GameObject& bumper = scene->createObject("Bumper", &cart);
+    GameObject& bumper = scene().createObject("Bumper", &cart);
     bumper.addComponent<BoxCollider>().size = Vec3(1.f);
     auto& bumperProbe = probe(bumper);
     begin();
     rb.setVelocity(Vec3(kSpeed, 0.f, 0.f));
-    runUntil([&] { return steps() >= 100; }, 5);
+    stepUntil([&] { return steps() >= 100; }, framesFor(5));
 
     EXPECT_EQ(cartProbe.enters(), 1);
     EXPECT_EQ(bumperProbe.enters(), 1);
@@ -108,7 +108,7 @@ TEST_F(TriggerEvents, ColliderOnTheBodyObjectReachesItsScriptsOnce) {
     GameObject& cart = bodyBox("Cart", Vec3(0.f), Vec3(1.f));
     auto& p = probe(cart);
     begin();
-    frames(3);
+    step(3);
     EXPECT_EQ(p.enters(), 1);
     EXPECT_EQ(p.count("enter:Zone"), 1u);
 }
@@ -118,14 +118,14 @@ TEST_F(TriggerEvents, TriggerRidingOnABodyEntersAStaticSolid) {
     GameObject& cart = bodyBox("Cart", Vec3(kStartX, 0.f, 0.f), Vec3(1.f));
     auto& cartProbe = probe(cart);
     // A tall sensor above the cart reaches the post; the cart itself passes below it.
-    GameObject& sensor = scene->createObject("Sensor", &cart);
+    GameObject& sensor = scene().createObject("Sensor", &cart);
     sensor.setLocalPosition(Vec3(0.f, 2.f, 0.f));
     auto& s = sensor.addComponent<BoxCollider>();
     s.size = Vec3(1.f);
     s.isTrigger = true;
     begin();
     cart.getComponent<Rigidbody>()->setVelocity(Vec3(kSpeed, 0.f, 0.f));
-    runUntil([&] { return steps() >= 100; }, 5);
+    stepUntil([&] { return steps() >= 100; }, framesFor(5));
 
     EXPECT_EQ(postProbe.enters(), 1);
     EXPECT_EQ(postProbe.exits(), 1);
@@ -141,7 +141,7 @@ TEST_F(TriggerEvents, DisabledScriptsOnActiveObjectsStillGetThem) {
     zoneProbe.setEnabled(false);
     bodyBox("Cart", Vec3(0.f), Vec3(1.f));
     begin();
-    frames(3);
+    step(3);
     EXPECT_FALSE(zoneProbe.isLive());
     EXPECT_EQ(zoneProbe.enters(), 1);
 }
@@ -154,7 +154,7 @@ TEST_F(TriggerEvents, ACallbackThatDeactivatesTheOtherSideStopsTheRestOfThatEven
     auto& cartProbe = probe(cart);
     zoneProbe.onEnter = [&](Collider&) { cart.setActive(false); };
     begin();
-    frames(3);
+    step(3);
     EXPECT_EQ(zoneProbe.enters(), 1);
     EXPECT_EQ(cartProbe.enters(), 0);
 }
@@ -168,7 +168,7 @@ TEST_F(TriggerEvents, ACallbackThatDeactivatesItsOwnObjectStopsTheRestOfThatEven
     auto& cartProbe = probe(cart);
     first.onEnter = [&](Collider&) { zone.setActive(false); };
     begin();
-    frames(3);
+    step(3);
     EXPECT_EQ(first.enters(), 1);
     EXPECT_EQ(second.enters(), 0);
     EXPECT_EQ(cartProbe.enters(), 0);
@@ -179,10 +179,10 @@ TEST_F(TriggerEvents, MovingAStaticTriggerOntoABodyEntersIt) {
     auto& zoneProbe = probe(zone);
     bodyBox("Cart", Vec3(0.f), Vec3(1.f));
     begin();
-    frames(6);
+    step(6);
     EXPECT_EQ(zoneProbe.enters(), 0);
     zone.setPosition(Vec3(0.5f, 0.f, 0.f));
-    frames(3);
+    step(3);
     EXPECT_EQ(zoneProbe.enters(), 1);
 }
 

@@ -27,17 +27,18 @@ TEST_F(AutopilotDriving, TractorAcrossARowOfTwentyPatchesEntersEachOnce) {
     begin();
 
     float slowest = 100, fastest = 0;
-    ASSERT_TRUE(runUntil(
-        [&] {
-            const float z = t.position().z;
-            if (z > 20 && z < 120) {
-                const float v = t.getComponent<VehicleController>()->forwardSpeed();
-                slowest = std::min(slowest, v);
-                fastest = std::max(fastest, v);
-            }
-            return pilot.finished();
-        },
-        90));
+    ASSERT_GT(stepUntil(
+                  [&] {
+                      const float z = t.position().z;
+                      if (z > 20 && z < 120) {
+                          const float v = t.getComponent<VehicleController>()->forwardSpeed();
+                          slowest = std::min(slowest, v);
+                          fastest = std::max(fastest, v);
+                      }
+                      return pilot.finished();
+                  },
+                  framesFor(90)),
+              0);
     EXPECT_TRUE(reported);
     EXPECT_GT(slowest, 3.f);  // a steady speed on the straight
     EXPECT_LT(fastest, 4.6f);
@@ -76,15 +77,15 @@ TEST_F(AutopilotDriving, TractorMowsAGridThenDrivesUpToTheStation) {
                        &point("W4", Vec3(20.f, 0.f, 44.f)), &station};
     begin();
 
-    ASSERT_TRUE(runUntil([&] { return !stationProbe.collisions.empty(); }, 120));
+    ASSERT_GT(stepUntil([&] { return !stationProbe.collisions.empty(); }, framesFor(120)), 0);
     float furthest = 0;
     for (int i = 0; i < 180; ++i) {  // three more seconds pushing against it
-        frames(1);
+        step(1);
         furthest = std::max(furthest, t.position().z);
     }
     EXPECT_EQ(stationProbe.collisions.size(), 1u);
     EXPECT_EQ(tractorProbe.count("contact:Station"), 1u);
-    EXPECT_EQ(stationProbe.collisions[0].gameObject, scene->find("Tractor/Body"));
+    EXPECT_EQ(stationProbe.collisions[0].gameObject, scene().find("Tractor/Body"));
     // Station face at z = 55, chassis half length 1.8: the tractor stops in front of it.
     EXPECT_LT(furthest, 55.f - 1.8f + 0.1f);
     EXPECT_FALSE(pilot.finished());  // the last waypoint is inside the station
@@ -104,7 +105,7 @@ TEST_F(AutopilotDriving, AWaypointInsideTheTurningCircleIsReachedAnyway) {
     pilot.waypoints = {&point("Beside", Vec3(3.f, 0.f, 1.f))};
     pilot.arriveRadius = 1.5f;
     begin();
-    EXPECT_TRUE(runUntil([&] { return pilot.finished(); }, 60));
+    EXPECT_GT(stepUntil([&] { return pilot.finished(); }, framesFor(60)), 0);
 }
 
 TEST_F(AutopilotDriving, WalkerReachesATriggerAhead) {
@@ -117,7 +118,7 @@ TEST_F(AutopilotDriving, WalkerReachesATriggerAhead) {
     pilot.waypoints = {&point("Beyond", Vec3(0.f, 0.f, 20.f))};
     pilot.speed = 3;
     begin();
-    ASSERT_TRUE(runUntil([&] { return pilot.finished(); }, 20));
+    ASSERT_GT(stepUntil([&] { return pilot.finished(); }, framesFor(20)), 0);
     EXPECT_EQ(gateProbe.enters(), 1);
     EXPECT_EQ(gateProbe.exits(), 1);
     EXPECT_EQ(&gateProbe.tracks.begin()->first->object(), &w);
@@ -138,12 +139,14 @@ TEST_F(AutopilotDriving, BikeReachesATriggerAhead) {
     pilot.speed = 5;
     begin();
     float worstTilt = 1;
-    ASSERT_TRUE(runUntil(
-        [&] {
-            worstTilt = std::min(worstTilt, glm::dot(b.rotation() * Vec3(0, 1, 0), Vec3(0, 1, 0)));
-            return pilot.finished();
-        },
-        30));
+    ASSERT_GT(stepUntil(
+                  [&] {
+                      worstTilt = std::min(worstTilt,
+                                           glm::dot(b.rotation() * Vec3(0, 1, 0), Vec3(0, 1, 0)));
+                      return pilot.finished();
+                  },
+                  framesFor(30)),
+              0);
     EXPECT_EQ(gateProbe.enters(), 1);
     EXPECT_EQ(&gateProbe.tracks.begin()->first->object(), &b);
     EXPECT_GT(worstTilt, 0.999f);  // upright all the way
@@ -156,11 +159,11 @@ TEST_F(AutopilotDriving, ANewRouteStartsOver) {
     auto& pilot = t.addComponent<Autopilot>();
     pilot.waypoints = {&point("A", Vec3(0.f, 0.f, 12.f))};
     begin();
-    ASSERT_TRUE(runUntil([&] { return pilot.finished(); }, 20));
+    ASSERT_GT(stepUntil([&] { return pilot.finished(); }, framesFor(20)), 0);
     pilot.setWaypoints({&point("B", Vec3(0.f, 0.f, 30.f))});
     EXPECT_FALSE(pilot.finished());
     EXPECT_EQ(pilot.nextWaypoint(), 0u);
-    EXPECT_TRUE(runUntil([&] { return pilot.finished(); }, 20));
+    EXPECT_GT(stepUntil([&] { return pilot.finished(); }, framesFor(20)), 0);
     EXPECT_GT(t.position().z, 28.f);
 }
 
@@ -198,12 +201,13 @@ TEST_F(AutopilotDriving, HeldUpByAWallItBacksOffAndGetsThere) {
     pilot.waypoints = {&point("Behind", Vec3(1.f, 0.f, -20.f))};
     begin();
     bool backed = false;
-    ASSERT_TRUE(runUntil(
-        [&] {
-            backed = backed || engine.input().axis("throttle") < 0;
-            return pilot.finished();
-        },
-        60));
+    ASSERT_GT(stepUntil(
+                  [&] {
+                      backed = backed || engine.input().axis("throttle") < 0;
+                      return pilot.finished();
+                  },
+                  framesFor(60)),
+              0);
     EXPECT_TRUE(backed);
     EXPECT_LT(flatDistance(t.position(), Vec3(1.f, 0.f, -20.f)), 2.5f);
 }
@@ -218,11 +222,11 @@ TEST_F(AutopilotDriving, WalksWithTheStickAgainstTheCamerasHeading) {
     auto& pilot = w.addComponent<Autopilot>();
     pilot.waypoints = {&point("North", Vec3(0.f, 0.f, 20.f))};
     begin();
-    frames(5);
+    step(5);
     // Going +Z with the camera looking +X is the stick pushed to the left.
     EXPECT_LT(engine.input().axis("moveX"), -0.9f);
     EXPECT_NEAR(engine.input().axis("moveY"), 0.f, 0.05f);
-    EXPECT_TRUE(runUntil([&] { return pilot.finished(); }, 20));
+    EXPECT_GT(stepUntil([&] { return pilot.finished(); }, framesFor(20)), 0);
 }
 
 }  // namespace

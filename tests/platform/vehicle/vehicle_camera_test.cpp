@@ -7,28 +7,30 @@ namespace {
 
 class VehicleCameraFollow : public VehicleFixture {
   protected:
-    VehicleCamera& camera() { return *scene->find("VehicleCamera")->getComponent<VehicleCamera>(); }
-    GameObject& cameraObject() { return *scene->find("VehicleCamera"); }
+    VehicleCamera& camera() {
+        return *scene().find("VehicleCamera")->getComponent<VehicleCamera>();
+    }
+    GameObject& cameraObject() { return *scene().find("VehicleCamera"); }
 
     void build() {
         ground();
         tractor("Tractor", Vec3(0.f));
         controls();
-        scene->createObject("VehicleCamera").addComponent<VehicleCamera>();
+        scene().createObject("VehicleCamera").addComponent<VehicleCamera>();
     }
 };
 
 TEST_F(VehicleCameraFollow, SitsAtTheDistanceAndHeightLastAssigned) {
     build();
     begin();
-    GameObject& t = *scene->find("Tractor");
+    GameObject& t = *scene().find("Tractor");
     camera().ChaseCameraDistance = 9;
     camera().ChaseCameraHeight = 4;
     engine.input().setAxis("throttle", 1);
     runFor(1);
     camera().ChaseCameraDistance = 5;
     camera().ChaseCameraHeight = 2.5f;
-    frames(10);
+    step(10);
     camera().ChaseCameraDistance = 6.5f;
     camera().ChaseCameraHeight = 3;
     runFor(2);
@@ -43,7 +45,7 @@ TEST_F(VehicleCameraFollow, SitsAtTheDistanceAndHeightLastAssigned) {
 
 TEST_F(VehicleCameraFollow, FirstPersonSitsAtTheSeat) {
     build();
-    GameObject& t = *scene->find("Tractor");
+    GameObject& t = *scene().find("Tractor");
     t.getComponent<VehicleController>()->seat = Vec3(0.4f, 2.1f, -0.3f);
     begin();
     engine.input().setAxis("throttle", 1);
@@ -51,14 +53,14 @@ TEST_F(VehicleCameraFollow, FirstPersonSitsAtTheSeat) {
     runFor(1);
     camera().setFirstPerson(true);
     EXPECT_TRUE(camera().firstPerson());
-    frames(1);
+    step(1);
     const Vec3 seat = Vec3(t.worldMatrix() * Vec4(0.4f, 2.1f, -0.3f, 1.f));
     EXPECT_LT(glm::length(cameraObject().position() - seat), 1e-3f);
     EXPECT_NEAR(std::abs(glm::dot(cameraObject().rotation(), t.rotation())), 1.f, 1e-4);
 
     camera().setFirstPerson(false);
     camera().ChaseCameraDistance = 8;
-    frames(1);
+    step(1);
     EXPECT_NEAR(flatDistance(cameraObject().position(), t.position()), 8.f, 1e-3);
 }
 
@@ -68,22 +70,22 @@ TEST_F(VehicleCameraFollow, FollowsWhicheverVehicleIsDriven) {
     second.setActive(false);
     begin();
     camera().ChaseCameraDistance = 6;
-    frames(5);
-    EXPECT_NEAR(flatDistance(cameraObject().position(), scene->find("Tractor")->position()), 6.f,
+    step(5);
+    EXPECT_NEAR(flatDistance(cameraObject().position(), scene().find("Tractor")->position()), 6.f,
                 1e-3);
     second.setActive(true);
-    frames(2);
+    step(2);
     EXPECT_EQ(camera().target(), second.getComponent<VehicleController>());
     EXPECT_NEAR(flatDistance(cameraObject().position(), second.position()), 6.f, 1e-3);
     second.setActive(false);
-    frames(2);
-    EXPECT_NEAR(flatDistance(cameraObject().position(), scene->find("Tractor")->position()), 6.f,
+    step(2);
+    EXPECT_NEAR(flatDistance(cameraObject().position(), scene().find("Tractor")->position()), 6.f,
                 1e-3);
 }
 
 TEST_F(VehicleCameraFollow, KeepsFollowingAVehicleSwitchedOffAsItBrakes) {
     build();
-    GameObject& t = *scene->find("Tractor");
+    GameObject& t = *scene().find("Tractor");
     begin();
     engine.input().setAxis("throttle", 1);
     runFor(2);
@@ -92,8 +94,8 @@ TEST_F(VehicleCameraFollow, KeepsFollowingAVehicleSwitchedOffAsItBrakes) {
     EXPECT_EQ(camera().target(), t.getComponent<VehicleController>());
     EXPECT_NEAR(flatDistance(cameraObject().position(), t.position()), 7.f, 1e-3);
     t.setActive(false);
-    frames(1);
-    EXPECT_EQ(scene->findSystem<VehicleSystem>()->driven(), nullptr);
+    step(1);
+    EXPECT_EQ(scene().findSystem<VehicleSystem>()->driven(), nullptr);
 }
 
 TEST_F(VehicleCameraFollow, SceneDataNamesAreRegistered) {

@@ -24,7 +24,7 @@ TEST_F(Driving, KinematicMidDriveStopsOnTheSpotAndDynamicDrivesOn) {
     auto& rb = *t.getComponent<Rigidbody>();
     rb.setKinematic(true);
     const Vec3 held = t.position();
-    frames(1);
+    step(1);
     EXPECT_EQ(t.position(), held);
     runFor(1);
     EXPECT_EQ(t.position(), held);
@@ -42,7 +42,7 @@ TEST_F(Driving, DragTwoHoldsATractorBackAgainstDragOneHundredth) {
     slow.getComponent<Rigidbody>()->setLinearDrag(2);
     free.getComponent<Rigidbody>()->setLinearDrag(0.01f);
     begin();
-    frames(30);  // settle on the wheels
+    step(30);  // settle on the wheels
     const float z0s = slow.position().z, z0f = free.position().z;
     Pedal a(world(), &car(slow), nullptr), b(world(), &car(free), nullptr);
     runFor(5);
@@ -61,7 +61,7 @@ TEST_F(Driving, PlayerInputDrivesOnlyWhileDrivingControlsAreLive) {
     GameObject& t = tractor("Tractor", Vec3(0.f));
     GameObject& ui = controls(false);
     begin();
-    frames(30);
+    step(30);
     const float z0 = t.position().z;
     engine.input().setAxis("throttle", 1);
     runFor(2);
@@ -82,7 +82,7 @@ TEST_F(Driving, OnlyTheDrivenVehicleTakesThePlayersInput) {
     GameObject& driven = tractor("Driven", Vec3(10.f, 0.f, 0.f));
     controls();
     begin();
-    frames(30);
+    step(30);
     const float zp = parked.position().z, zd = driven.position().z;
     engine.input().setAxis("throttle", 1);
     runFor(2);
@@ -132,7 +132,7 @@ TEST_F(Driving, ReverseBacksUp) {
     ground();
     GameObject& t = tractor("Tractor", Vec3(0.f));
     begin();
-    frames(30);
+    step(30);
     const float z0 = t.position().z;
     Pedal pedal(world(), &car(t), nullptr);
     pedal.command = {-1, 0, 0};
@@ -143,16 +143,16 @@ TEST_F(Driving, ReverseBacksUp) {
 
 TEST_F(Driving, WheelObjectsFollowTheWheels) {
     ground();
-    GameObject& t = scene->createObject("Tractor");
+    GameObject& t = scene().createObject("Tractor");
     t.addComponent<Rigidbody>().setMass(1500);
-    GameObject& chassis = scene->createObject("Body", &t);
+    GameObject& chassis = scene().createObject("Body", &t);
     chassis.setLocalPosition(Vec3(0.f, 1.3f, 0.f));
     chassis.addComponent<BoxCollider>().size = Vec3(1.8f, 1.f, 3.6f);
     std::vector<GameObject*> wheels;
     const Vec3 at[4] = {
         {-0.9f, 0.5f, 1.3f}, {0.9f, 0.5f, 1.3f}, {-0.9f, 0.7f, -1.3f}, {0.9f, 0.7f, -1.3f}};
     for (int i = 0; i < 4; ++i) {
-        wheels.push_back(&scene->createObject("Wheel" + std::to_string(i), &t));
+        wheels.push_back(&scene().createObject("Wheel" + std::to_string(i), &t));
         wheels.back()->setLocalPosition(at[i]);
     }
     auto& vc = t.addComponent<VehicleController>();
@@ -178,10 +178,10 @@ TEST_F(Driving, TheHornIsReadWhileDriving) {
     controls();
     begin();
     engine.input().setButton("horn", true);
-    frames(3);
+    step(3);
     EXPECT_TRUE(car(t).horn());
     engine.input().setButton("horn", false);
-    frames(3);
+    step(3);
     EXPECT_FALSE(car(t).horn());
 }
 
@@ -226,11 +226,11 @@ TEST_F(Driving, TheBikeRidesOnInputWhileLive) {
 TEST_F(Driving, WalkerMovesRelativeToItsCamera) {
     ground();
     GameObject& w = walker(Vec3(0.f, 1.f, 0.f), 90);  // facing +X
-    GameObject& cam = scene->createObject("WalkerCamera");
+    GameObject& cam = scene().createObject("WalkerCamera");
     cam.addComponent<FollowCamera>().target = &w;
     controls();
     begin();
-    frames(2);
+    step(2);
     EXPECT_NE(cam.getComponent<Camera>(), nullptr);
     EXPECT_GT(cam.forward().x, 0.8f);    // behind the walker, looking the way it faces
     engine.input().setAxis("moveY", 1);  // away from the camera
@@ -257,11 +257,11 @@ TEST_F(Driving, HeldInputMovesOnlyTheMoverWhoseRigIsUp) {
                   {"walker", &w, &w.getComponent<Walker>()->controls},
                   {"bike", &b, &b.getComponent<Bike>()->controls}};
     for (Rig& r : rigs) {
-        *r.controls = &scene->createObject(std::string(r.name) + "Controls");
+        *r.controls = &scene().createObject(std::string(r.name) + "Controls");
         (*r.controls)->setActive(false);
     }
     begin();
-    frames(30);
+    step(30);
     engine.input().setAxis("throttle", 1);
     engine.input().setAxis("moveY", 1);
     for (const Rig& up : rigs) {

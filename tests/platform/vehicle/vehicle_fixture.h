@@ -31,18 +31,18 @@ class VehicleFixture : public PhysicsFixture {
 
     /// A tractor: 1.5 t, chassis box on a child, origin on the ground between the wheels.
     GameObject& tractor(const std::string& name, const Vec3& pos, float yawDegrees = 0) {
-        GameObject& t = scene->createObject(name);
+        GameObject& t = scene().createObject(name);
         t.setPosition(pos);
         t.setRotation(quatFromEulerDegrees(Vec3(0.f, yawDegrees, 0.f)));
         t.addComponent<Rigidbody>().setMass(1500);
-        GameObject& chassis = scene->createObject("Body", &t);
+        GameObject& chassis = scene().createObject("Body", &t);
         chassis.setLocalPosition(Vec3(0.f, 1.3f, 0.f));
         chassis.addComponent<BoxCollider>().size = Vec3(1.8f, 1.f, 3.6f);
         t.addComponent<VehicleController>().controls = &rig();
         return t;
     }
     GameObject& walker(const Vec3& pos, float yawDegrees = 0) {
-        GameObject& w = scene->createObject("Player");
+        GameObject& w = scene().createObject("Player");
         w.setPosition(pos);
         w.setRotation(quatFromEulerDegrees(Vec3(0.f, yawDegrees, 0.f)));
         w.addComponent<Rigidbody>().setMass(70);
@@ -53,7 +53,7 @@ class VehicleFixture : public PhysicsFixture {
         return w;
     }
     GameObject& bike(const Vec3& pos) {
-        GameObject& b = scene->createObject("Bike");
+        GameObject& b = scene().createObject("Bike");
         b.setPosition(pos);
         b.addComponent<Rigidbody>().setMass(200);
         auto& box = b.addComponent<BoxCollider>();
@@ -63,7 +63,7 @@ class VehicleFixture : public PhysicsFixture {
         return b;
     }
     GameObject& point(const std::string& name, const Vec3& pos) {
-        GameObject& p = scene->createObject(name);
+        GameObject& p = scene().createObject(name);
         p.setPosition(pos);
         return p;
     }
@@ -75,7 +75,7 @@ class VehicleFixture : public PhysicsFixture {
     }
     GameObject& rig() {
         if (!rig_) {
-            rig_ = &scene->createObject("DrivingControls");
+            rig_ = &scene().createObject("DrivingControls");
             rig_->addComponent<DrivingControls>();
             rig_->setActive(false);
         }
