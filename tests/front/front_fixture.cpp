@@ -1,7 +1,5 @@
 #include "front_fixture.h"
 
-#include <algorithm>
-
 #include "front/MenuController.h"
 #include "front/register_front.h"
 #include "platform/core/scene.h"
@@ -38,11 +36,6 @@ std::vector<std::string> FrontFixture::activePanels() const {
     for (const auto& p : menuPanels())
         if (live(p)) out.push_back(p);
     return out;
-}
-
-bool FrontFixture::requested(const std::string& request) const {
-    const auto& r = engine.loadRequests();
-    return std::find(r.begin(), r.end(), request) != r.end();
 }
 
 }  // namespace fw::test

@@ -27,19 +27,13 @@ class FrontFixture : public SceneFixture {
     void load(int buildIndex);
     void loadMenu() { load(kMenu); }
 
-    /// A player's press: false when the button is not usable.
-    bool press(const std::string& path) { return component<Button>(path).click(); }
-    bool live(const std::string& path) const { return object(path).activeInHierarchy(); }
     /// The menu panels that are active, in menuPanels() order.
     std::vector<std::string> activePanels() const;
     bool usable(const std::string& path) const { return component<Button>(path).usable(); }
-    const std::string& text(const std::string& path) const { return component<Text>(path).text; }
     AudioSource& clickSound() const { return component<AudioSource>("Menu/click"); }
     AudioSource& menuMusic() const { return component<AudioSource>("Menu/MenuMusic"); }
     Slider& musicSlider() const { return component<Slider>("Canvas/SettingPanel/MusicSlider"); }
     Slider& sfxSlider() const { return component<Slider>("Canvas/SettingPanel/SfxSlider"); }
-    /// True when some load request so far asked for `request` ("2", "MainMenu").
-    bool requested(const std::string& request) const;
 };
 
 }  // namespace fw::test

@@ -1,10 +1,8 @@
 #include "support/gameplay_fixture.h"
 
-#include <algorithm>
 #include <stdexcept>
 
 #include "app/game_classes.h"
-#include "support/ui_view.h"
 
 namespace fw::test {
 
@@ -44,19 +42,6 @@ void GameplayFixture::openLevel(int level, int vehicle, float music, float effec
 
 GamePlayController& GameplayFixture::controller() const {
     return component<GamePlayController>("GameController");
-}
-
-bool GameplayFixture::drawn(const std::string& path) const {
-    return UiView(scene()).drawn(object(path));
-}
-
-bool GameplayFixture::paintedOver(const std::string& over, const std::string& under) const {
-    return UiView(scene()).paintedOver(object(over), object(under));
-}
-
-bool GameplayFixture::requested(const std::string& request) const {
-    const auto& r = engine.loadRequests();
-    return std::find(r.begin(), r.end(), request) != r.end();
 }
 
 }  // namespace fw::test

@@ -6,7 +6,6 @@
 #include "front/TracktorSelection.h"
 #include "gameplay/GamePlayController.h"
 #include "platform/audio/audio_source.h"
-#include "platform/ui/ui_components.h"
 #include "support/scene_fixture.h"
 
 namespace fw::test {
@@ -24,15 +23,7 @@ class GameplayFixture : public SceneFixture {
     void loadOrFail(int buildIndex);
 
     GamePlayController& controller() const;
-    bool live(const std::string& path) const { return object(path).activeInHierarchy(); }
-    /// On screen for the player: painted and not hidden by a panel or overlay (UiView).
-    bool drawn(const std::string& path) const;
-    /// Both on screen's paint list, `over` painted after `under`.
-    bool paintedOver(const std::string& over, const std::string& under) const;
-    bool press(const std::string& path) { return component<Button>(path).click(); }
-    const std::string& text(const std::string& path) const { return component<Text>(path).text; }
     AudioSource& sound(const std::string& path) const { return component<AudioSource>(path); }
-    bool requested(const std::string& request) const;
 };
 
 }  // namespace fw::test

@@ -1,10 +1,12 @@
 #include "support/scene_fixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
 #include "platform/core/scene_file.h"
 #include "support/test_classes.h"
+#include "support/ui_view.h"
 
 namespace fw::test {
 
@@ -64,6 +66,19 @@ GameObject& SceneFixture::object(const std::string& path) const {
     GameObject* o = engine.scene() ? engine.scene()->find(path) : nullptr;
     if (!o) throw std::runtime_error("no object " + path);
     return *o;
+}
+
+bool SceneFixture::drawn(const std::string& path) const {
+    return UiView(scene()).drawn(object(path));
+}
+
+bool SceneFixture::paintedOver(const std::string& over, const std::string& under) const {
+    return UiView(scene()).paintedOver(object(over), object(under));
+}
+
+bool SceneFixture::requested(const std::string& request) const {
+    const auto& r = engine.loadRequests();
+    return std::find(r.begin(), r.end(), request) != r.end();
 }
 
 }  // namespace fw::test

@@ -10,6 +10,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/registration.h"
 #include "platform/core/scene.h"
+#include "platform/ui/ui_components.h"
 
 namespace fw::test {
 
@@ -47,6 +48,18 @@ class SceneFixture : public ::testing::Test {
         if (!c) throw std::runtime_error("no such component on " + path);
         return *c;
     }
+
+    // What the player sees and does, by object path.
+    bool live(const std::string& path) const { return object(path).activeInHierarchy(); }
+    /// On screen for the player: painted and not hidden by a panel or overlay (UiView).
+    bool drawn(const std::string& path) const;
+    /// Both on screen's paint list, `over` painted after `under`.
+    bool paintedOver(const std::string& over, const std::string& under) const;
+    /// A player's press: false when the button is not usable.
+    bool press(const std::string& path) { return component<Button>(path).click(); }
+    const std::string& text(const std::string& path) const { return component<Text>(path).text; }
+    /// True when some load request so far asked for `request` ("2", "MainMenu").
+    bool requested(const std::string& request) const;
 
     std::unique_ptr<Engine> enginePtr;
     Engine& engine;
