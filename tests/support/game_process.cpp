@@ -4,7 +4,9 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 extern char** environ;
@@ -13,11 +15,30 @@ namespace fw::test {
 
 namespace {
 
-std::vector<std::string> environmentWith(const std::vector<std::string>& extra) {
-    std::vector<std::string> all;
-    for (char** e = environ; *e; ++e) all.emplace_back(*e);
-    all.insert(all.end(), extra.begin(), extra.end());
-    return all;
+// CTest starts every test program in a temporary HOME (fresh_home). A test program started by
+// hand runs in the real one: its programs get a temporary one instead.
+bool homeIsTemporary() {
+    const char* home = std::getenv("HOME");
+    if (!home) return false;
+    const std::string tmp = std::filesystem::temp_directory_path().string() + "/";
+    return std::string(home).starts_with(tmp);
+}
+
+// This process's environment with `extra` set over it: an entry replaces one of the same name,
+// since a program reads the first of two.
+std::vector<std::string> environmentWith(std::vector<std::string> extra) {
+    if (!homeIsTemporary()) {
+        static const TempDir home("fieldwork-test-home");
+        const auto fresh = home.homeEnvironment();
+        extra.insert(extra.begin(), fresh.begin(), fresh.end());
+    }
+    auto nameOf = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
+    std::map<std::string, std::string> all;
+    for (char** e = environ; *e; ++e) all.emplace(nameOf(*e), *e);
+    for (const auto& e : extra) all[nameOf(e)] = e;
+    std::vector<std::string> out;
+    for (auto& [name, entry] : all) out.push_back(std::move(entry));
+    return out;
 }
 
 std::vector<char*> pointers(std::vector<std::string>& words) {

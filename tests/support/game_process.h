@@ -16,8 +16,9 @@ struct GameRun {
     std::string output;  // standard output, and standard error when asked for
 };
 
-/// How a program is started: always without a shell, with this process's environment (whose
-/// HOME and XDG folders the test launcher made empty and temporary) plus `env`.
+/// How a program is started: always without a shell, with `env` set over this process's
+/// environment. That environment's HOME and XDG folders are temporary and empty (the test
+/// launcher makes them); a test program started by hand gives its programs temporary ones.
 struct Launch {
     std::vector<std::string> env;  // "NAME=value" entries added or overriding
     std::filesystem::path log;     // where its output goes; none: dropped, or read back

@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
-#include <vector>
 
 namespace fw::test {
 
@@ -34,6 +33,18 @@ fs::path TempDir::write(const std::string& name, const std::string& text) const 
     fs::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << text;
     return file;
+}
+
+std::vector<std::string> TempDir::homeEnvironment() const {
+    std::vector<std::string> env;
+    for (const auto& [name, folder] : {std::pair{"HOME", "home"},
+                                       {"XDG_DATA_HOME", "data"},
+                                       {"XDG_CONFIG_HOME", "config"},
+                                       {"XDG_CACHE_HOME", "cache"}}) {
+        fs::create_directories(path_ / folder);
+        env.push_back(std::string(name) + "=" + (path_ / folder).string());
+    }
+    return env;
 }
 
 }  // namespace fw::test

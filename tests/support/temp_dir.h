@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace fw::test {
 
@@ -18,6 +19,9 @@ class TempDir {
     const std::filesystem::path& path() const { return path_; }
     /// Writes `text` to a file at `name` inside, making the folders on the way; its path.
     std::filesystem::path write(const std::string& name, const std::string& text) const;
+    /// A HOME and XDG data, config and cache folders for a program, made empty inside this
+    /// folder: "NAME=value" entries for its environment.
+    std::vector<std::string> homeEnvironment() const;
 
   private:
     std::filesystem::path path_;
