@@ -18,26 +18,13 @@ class HarvestFixture : public GameplayFixture {
     GameObject& harvester() const { return harvesting().object(); }
     Rigidbody& body() const { return *harvester().getComponent<Rigidbody>(); }
     float fill() const { return harvesting().Fillbar->fillAmount(); }
-    VehicleCamera& camera() const { return component<VehicleCamera>("VehicleCamera"); }
-    std::string state(const std::string& path) const {
-        return component<Animator>(path).currentState();
-    }
     bool reelTurning() const {
         return harvesting().WheelRoundsycle->getComponent<Animator>()->enabled();
     }
 
-    /// Puts an object on the ground at a world point, then lets physics see it.
-    void put(GameObject& o, const Vec3& p, int frames = 3) {
-        o.setPosition(Vec3(p.x, 0.2f, p.z));
-        step(frames);
-    }
     void moveTo(const Vec3& p, int frames = 3) { put(harvester(), p, frames); }
     void moveTo(const std::string& path, int frames = 3) {
         moveTo(object(path).position(), frames);
-    }
-    std::string patch(int level, int i) const {
-        return "Levels/Level" + std::to_string(level) + "/WorkField/Patches/land" +
-               std::to_string(i);
     }
     std::string wheat(int i) const { return "Levels/Level8/WheatPlants/Wheat" + std::to_string(i); }
     /// Level 8's start on the road, inside no zone.

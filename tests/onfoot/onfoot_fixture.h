@@ -18,9 +18,7 @@ class OnFootFixture : public GameplayFixture {
 
     /// Puts an object on the ground at the zone's point and steps until the zone saw it.
     void moveInto(const char* who, const std::string& zone, int frames = 3) {
-        const Vec3 p = object(zone).position();
-        object(who).setPosition(Vec3(p.x, 0.2f, p.z));
-        step(frames);
+        put(object(who), object(zone).position(), frames);
     }
     void moveTo(const char* who, const Vec3& p, int frames = 3) {
         object(who).setPosition(p);
@@ -28,7 +26,6 @@ class OnFootFixture : public GameplayFixture {
     }
     bool animating(const std::string& path) const { return component<Animator>(path).enabled(); }
     Rigidbody& bikeBody() const { return component<Rigidbody>(kBike); }
-    VehicleCamera& camera() const { return component<VehicleCamera>("VehicleCamera"); }
 };
 
 }  // namespace fw::test

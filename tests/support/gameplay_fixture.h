@@ -6,6 +6,8 @@
 #include "front/TracktorSelection.h"
 #include "gameplay/GamePlayController.h"
 #include "platform/audio/audio_source.h"
+#include "platform/core/animator.h"
+#include "platform/vehicle/vehicle_camera.h"
 #include "support/scene_fixture.h"
 
 namespace fw::test {
@@ -24,6 +26,22 @@ class GameplayFixture : public SceneFixture {
 
     GamePlayController& controller() const;
     AudioSource& sound(const std::string& path) const { return component<AudioSource>(path); }
+    VehicleCamera& camera() const { return component<VehicleCamera>("VehicleCamera"); }
+    /// The animator state an object's animation is in.
+    std::string state(const std::string& path) const {
+        return component<Animator>(path).currentState();
+    }
+    /// Puts an object on the ground at a world point, then lets physics see it: a move of its
+    /// object is a real move for the physics layer, so zones and patches see it arrive.
+    void put(GameObject& o, const Vec3& p, int frames = 3) {
+        o.setPosition(Vec3(p.x, 0.2f, p.z));
+        step(frames);
+    }
+    /// The i-th of the twenty field patches of a level (row by row).
+    std::string patch(int level, int i) const {
+        return "Levels/Level" + std::to_string(level) + "/WorkField/Patches/land" +
+               std::to_string(i);
+    }
 };
 
 }  // namespace fw::test

@@ -19,24 +19,12 @@ class TractorFixture : public GameplayFixture {
     playerScript& script() const { return *playerScript::Instance.get(); }
     GameObject& tractor() const { return script().object(); }
     Rigidbody& body() const { return *tractor().getComponent<Rigidbody>(); }
-    VehicleCamera& camera() const { return component<VehicleCamera>("VehicleCamera"); }
     float fill() const { return script().Fillbar->fillAmount(); }
 
     /// Puts the tractor on the ground at a world point, then lets physics see it.
-    void moveTo(const Vec3& p, int frames = 3) {
-        tractor().setPosition(Vec3(p.x, 0.2f, p.z));
-        step(frames);
-    }
+    void moveTo(const Vec3& p, int frames = 3) { put(tractor(), p, frames); }
     void moveTo(const std::string& path, int frames = 3) {
         moveTo(object(path).position(), frames);
-    }
-    std::string state(const std::string& path) const {
-        return component<Animator>(path).currentState();
-    }
-    /// The i-th of the twenty field patches of a level (row by row).
-    std::string patch(int level, int i) const {
-        return "Levels/Level" + std::to_string(level) + "/WorkField/Patches/land" +
-               std::to_string(i);
     }
     std::string zone(int level) const {
         return "Levels/Level" + std::to_string(level) + "/WorkField/effecton";
