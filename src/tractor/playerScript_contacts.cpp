@@ -2,6 +2,7 @@
 #include "front/MenuController.h"
 #include "gameplay/GamePlayController.h"
 #include "gameplay/chosen_vehicle.h"
+#include "gameplay/tags.h"
 #include "platform/core/steps.h"
 #include "platform/physics/collider.h"
 #include "platform/render/render_components.h"
@@ -17,7 +18,7 @@ constexpr const char* kPloughUp[] = {"PlowingmachineT1up", "plowingup", "plowing
                                      "PlowingmachineT4up"};
 
 bool station(const GameObject& o, int level) {
-    return MenuController::levelNo == level && o.compareTag("petrolpump");
+    return MenuController::levelNo == level && o.compareTag(tag::petrolpump);
 }
 
 }  // namespace
@@ -25,7 +26,7 @@ bool station(const GameObject& o, int level) {
 // Each station is chosen after the one before has ended, by the level of that moment.
 Routine playerScript::contact(GameObject* touched) {
     CutSceneController* cs = nullptr;
-    if (touched->compareTag("StoreGate") && (cs = director())) co_await storeGate(*touched, *cs);
+    if (touched->compareTag(tag::StoreGate) && (cs = director())) co_await storeGate(*touched, *cs);
     if (station(*touched, 4) && (cs = director())) co_await haulTrolley(*cs);
     if (station(*touched, 5) && (cs = director())) co_await refuel(*touched, *cs);
     if (station(*touched, 6) && (cs = director())) co_await loadWood(*touched, *cs);
@@ -145,7 +146,7 @@ void playerScript::openSheepPen(GameObject& station, CutSceneController& cs) {
 
 void playerScript::onTriggerExit(Collider& other) {
     GameObject& z = other.object();
-    if (z.compareTag("effecton")) leaveWorkZone(z, chosenVehicle());
+    if (z.compareTag(tag::effecton)) leaveWorkZone(z, chosenVehicle());
 }
 
 void playerScript::leaveWorkZone(GameObject& z, int vehicle) {

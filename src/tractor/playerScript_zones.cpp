@@ -2,6 +2,7 @@
 #include "front/MenuController.h"
 #include "gameplay/GamePlayController.h"
 #include "gameplay/chosen_vehicle.h"
+#include "gameplay/tags.h"
 #include "harvest/Harvesting.h"
 #include "platform/core/animator.h"
 #include "platform/physics/collider.h"
@@ -32,21 +33,21 @@ Routine playerScript::zone(Collider* entered) {
     GameObject& z = entered->object();
     const int vehicle = chosenVehicle();
     auto level = [] { return MenuController::levelNo; };
-    if (z.compareTag("EndGame")) {
+    if (z.compareTag(tag::EndGame)) {
         if (GamePlayController* gc = game()) setActive(gc->failPanel, true);
         freeze(true);
     }
-    if (z.compareTag("vfx")) {
+    if (z.compareTag(tag::vfx)) {
         if (auto* p = componentOf<ParticleSystem>(&z)) p->play();
         co_await waitSeconds(2);
         z.setActive(false);
     }
-    if (z.compareTag("Gate1")) {
+    if (z.compareTag(tag::Gate1)) {
         setAnimator(gate2, true);
         setAnimator(gate1, true);
     }
-    if (z.compareTag("BikeParticles")) z.setActive(false);
-    if (z.compareTag("arrows")) {
+    if (z.compareTag(tag::BikeParticles)) z.setActive(false);
+    if (z.compareTag(tag::arrows)) {
         if (GamePlayController* gc = game()) {
             if (gc->ParticlesClick)
                 gc->ParticlesClick->play();
@@ -56,12 +57,12 @@ Routine playerScript::zone(Collider* entered) {
         z.setActive(false);
     }
     if (level() == 2) {
-        if (z.compareTag("effecton")) ploughZone(z, vehicle);
-        if (z.compareTag("land")) addProgress(z);
+        if (z.compareTag(tag::effecton)) ploughZone(z, vehicle);
+        if (z.compareTag(tag::land)) addProgress(z);
     }
-    if (level() == 4 && z.compareTag("DropStoreThings")) storeDrop(z);
+    if (level() == 4 && z.compareTag(tag::DropStoreThings)) storeDrop(z);
     if (level() == 3) seedZone(z, vehicle);
-    if (level() == 9 && z.compareTag("petrolpump")) {
+    if (level() == 9 && z.compareTag(tag::petrolpump)) {
         for (size_t n = 0; n <= 6; ++n) stopSlot(n);
         z.setActive(false);
         Harvesting* h = Harvesting::Intance.require(*this);
@@ -97,14 +98,14 @@ void playerScript::ploughZone(GameObject& z, int vehicle) {
 }
 
 void playerScript::seedZone(GameObject& z, int vehicle) {
-    if (z.compareTag("effecton")) {
+    if (z.compareTag(tag::effecton)) {
         stopSlot(4);
         showBar(true);
         setDrag(2);
         setActive(spraymachineeffects, true);
         playSlot(0);
     }
-    if (z.compareTag("land")) addProgress(z);
+    if (z.compareTag(tag::land)) addProgress(z);
     // Any zone entered checks the bar: a full bar means the field is seeded.
     if (Fillbar && Fillbar->fillAmount() == 1.f) {
         setActive(L4Finish, true);
@@ -113,7 +114,7 @@ void playerScript::seedZone(GameObject& z, int vehicle) {
         showBar(false);
         Fillbar->setFillAmount(0);
     }
-    if (z.compareTag("effecton")) {
+    if (z.compareTag(tag::effecton)) {
         setAnimator(SeedingMachine, true);
         if (known(vehicle)) playState(SeedingMachine, kSeedingDown[vehicle]);
     }
