@@ -70,22 +70,23 @@ Routine playerScript::storeGate(GameObject& gate, CutSceneController& cs) {
 Routine playerScript::haulTrolley(CutSceneController& cs) {
     const int k = chosenVehicle();
     setActive(cs.VehicleControls, false);
-    setActive(cs.BlackScreen, true);
-    co_await waitSeconds(1);
-    setActive(cs.VehicleCamera, false);
-    if (k >= 0 && k <= 3) setElement(cs.trolly, size_t(k), true);
-    freeze(false);
-    placeAt(at(cs.L3Oblects, 2), "CutSceneController.L3Oblects[2]");
-    co_await waitSeconds(2);
+    co_await flashThroughBlack(*this, cs.flash(2), hitchTrolley(cs, k));
     setActive(L3arrows1, false);
     setActive(L3arrows2, true);
     setActive(cs.VehicleCamera, true);
     if (auto* cam = componentOf<VehicleCamera>(cs.VehicleCamera)) cam->setFirstPerson(true);
-    setActive(cs.whiteScreen, true);
-    setActive(cs.BlackScreen, false);
     setActive(cs.VehicleControls, true);
     co_await waitSeconds(4);
     setActive(dummtTrolly, false);
+}
+
+// A second into the black, the vehicle's trolley appears and the tractor goes to the hitch.
+Routine playerScript::hitchTrolley(CutSceneController& cs, int vehicle) {
+    co_await waitSeconds(1);
+    setActive(cs.VehicleCamera, false);
+    if (vehicle >= 0 && vehicle <= 3) setElement(cs.trolly, size_t(vehicle), true);
+    freeze(false);
+    placeAt(at(cs.L3Oblects, 2), "CutSceneController.L3Oblects[2]");
 }
 
 Routine playerScript::refuel(GameObject& pump, CutSceneController& cs) {
