@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "gameplay/tags.h"
-#include "gameplay_fixture.h"
 #include "platform/core/scene_file.h"
+#include "support/gameplay_fixture.h"
 
 namespace fw::test {
 namespace {
