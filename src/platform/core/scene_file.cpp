@@ -179,6 +179,26 @@ void Loader::includes(const Json& list, const std::string& label) {
     }
 }
 
+namespace {
+
+const std::vector<std::string>& textureNames() {
+    return ClassRegistry::global().materialTextures();
+}
+
+// No texture is plain colour; a renderer that names no textures takes any.
+bool knownTexture(const std::string& name) {
+    const auto& n = textureNames();
+    return name.empty() || n.empty() || std::find(n.begin(), n.end(), name) != n.end();
+}
+
+std::string unknownTexture(const std::string& name) {
+    std::string list;
+    for (const std::string& n : textureNames()) list.append(list.empty() ? "" : ", ").append(n);
+    return inQuotes(name) + " is not one of: " + list;
+}
+
+}  // namespace
+
 void Loader::materials(const Json& m, const std::string& label) {
     const Ctx c{&label};
     if (!m.is_object()) {
@@ -203,10 +223,12 @@ void Loader::materials(const Json& m, const std::string& label) {
                 if (!readColor(v, mat.color))
                     ok = false, fault(c, where + ".color", "expected [r, g, b] or [r, g, b, a]");
             } else if (k == "texture") {
-                if (v.is_string())
-                    mat.texture = v.get<std::string>();
-                else
+                if (!v.is_string())
                     ok = false, fault(c, where + ".texture", "expected a texture name");
+                else if (!knownTexture(v.get_ref<const std::string&>()))
+                    ok = false, fault(c, where + ".texture", unknownTexture(v.get<std::string>()));
+                else
+                    mat.texture = v.get<std::string>();
             } else if (k == "textureScale") {
                 if (!readVec2(v, mat.textureScale))
                     ok = false, fault(c, where + ".textureScale", "expected [x, y]");
@@ -443,6 +465,8 @@ SceneLoadResult Loader::buildResult(const std::string& label, std::string name, 
     SceneLoadResult result;
     try {
         result.scene = build(std::move(name), buildIndex);
+        result.errors = builtFaults();
+        if (!result.errors.empty()) result.scene.reset();
     } catch (const std::exception& e) {
         result.scene.reset();
         result.errors.push_back(label + ": cannot load: " + e.what());

@@ -13,6 +13,7 @@
 #include <unordered_set>
 
 #include "platform/core/animation.h"
+#include "platform/core/animator.h"
 #include "platform/core/binding.h"
 #include "platform/core/class_info.h"
 #include "platform/core/engine.h"
@@ -216,6 +217,10 @@ class Loader {
               bool (*makeKey)(const Json&, T&));
 
     std::shared_ptr<Scene> build(std::string name, int buildIndex);
+    std::vector<std::string> builtFaults() const;
+    void animatorFaults(size_t node, const Animator& a, std::vector<std::string>& out) const;
+    void playsFaults(size_t node, const ClassInfo& cls, const Component& c,
+                     std::vector<std::string>& out) const;
     void patch(const Pending& p, FieldValue& value, Scene& scene) const;
     GameObject* objectOf(const Ref& r) const { return r.node < 0 ? nullptr : nodes_[r.node].built; }
     Component* componentOf(const Ref& r) const {

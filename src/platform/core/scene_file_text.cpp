@@ -61,6 +61,7 @@ bool oneOf(std::string_view key, std::initializer_list<std::string_view> keys) {
 size_t valueCost(FieldKind kind, const Json& v) {
     switch (kind) {
         case FieldKind::String:
+        case FieldKind::Enum:
         case FieldKind::Material:
             return v.is_string() ? v.get_ref<const std::string&>().size() : 0;
         case FieldKind::IntArray:

@@ -34,7 +34,8 @@ bool positiveEnough(const FieldInfo& field, const Vec3& v) {
 
 bool named(const FieldInfo& field, const std::string& v) {
     const auto& n = field.names;
-    return n.empty() || std::find(n.begin(), n.end(), v) != n.end();
+    return n.empty() || (v.empty() && field.emptyAllowed) ||
+           std::find(n.begin(), n.end(), v) != n.end();
 }
 
 }  // namespace
@@ -82,6 +83,14 @@ bool Loader::convert(const FieldCtx& f, const Json& v, Pending& p) {
                 return notNamed(f, v.get<std::string>());
             p.value = v.get<std::string>();
             return true;
+        case FieldKind::Enum: {
+            if (!v.is_string()) return fieldFault(f, "", "expected a name");
+            const auto& n = f.field->names;
+            const auto it = std::find(n.begin(), n.end(), v.get_ref<const std::string&>());
+            if (it == n.end()) return notNamed(f, v.get<std::string>());
+            p.value = int(it - n.begin());  // the enumeration's setter reads its table by this
+            return true;
+        }
         case FieldKind::Vec2: {
             Vec2 x;
             if (!readVec2(v, x)) return fieldFault(f, "", "expected [x, y]");
@@ -506,6 +515,64 @@ bool Loader::states(const FieldCtx& f, const Json& v, Pending& p) {
     }
     p.value = std::move(out);
     return ok;
+}
+
+}  // namespace fw::scene_loader
+
+namespace fw::scene_loader {
+
+// What only the built scene shows: a default state or a state a script plays that the animator
+// it names lacks. Identical repeats are left out like their other faults.
+std::vector<std::string> Loader::builtFaults() const {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < sceneNodes_ && out.size() < kMaxFaults; ++i) {
+        const Node& n = nodes_[i];
+        if (n.quiet) continue;
+        for (size_t ci = 0; ci < n.comps.size(); ++ci) {
+            const Component& c = *n.builtComps[ci];
+            if (auto* a = dynamic_cast<const Animator*>(&c)) animatorFaults(i, *a, out);
+            playsFaults(i, *n.comps[ci].info, c, out);
+        }
+    }
+    return out;
+}
+
+namespace {
+
+std::string stateList(const Animator& a) {
+    std::string list;
+    for (const AnimationState& s : a.states) list.append(list.empty() ? "" : ", ").append(s.name);
+    return list.empty() ? "(no states)" : list;
+}
+
+}  // namespace
+
+void Loader::animatorFaults(size_t node, const Animator& a, std::vector<std::string>& out) const {
+    if (a.defaultState.empty() || a.hasState(a.defaultState)) return;
+    const Node& n = nodes_[node];
+    out.push_back(*n.label + ": " + n.path + ": Animator.defaultState: " +
+                  inQuotes(a.defaultState) + " is not one of: " + stateList(a));
+}
+
+void Loader::playsFaults(size_t node, const ClassInfo& cls, const Component& c,
+                         std::vector<std::string>& out) const {
+    const Node& n = nodes_[node];
+    for (const FieldInfo& f : cls.fields) {
+        if (f.plays.empty()) continue;
+        const GameObject* o = f.referenced(c);
+        if (!o) continue;  // an empty reference is the script's to warn about
+        const std::string at = *n.label + ": " + n.path + ": " + cls.name + "." + f.name + ": ";
+        const Animator* a = o->getComponent<Animator>();
+        if (!a) {
+            out.push_back(at + "no Animator on " + inQuotes(o->path()) + " to play " +
+                          inQuotes(f.plays[0]));
+            continue;
+        }
+        for (const std::string& s : f.plays)
+            if (!a->hasState(s))
+                out.push_back(at + "the Animator on " + inQuotes(o->path()) + " has no state " +
+                              inQuotes(s) + " (it has: " + stateList(*a) + ")");
+    }
 }
 
 }  // namespace fw::scene_loader
