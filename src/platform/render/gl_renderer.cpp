@@ -8,6 +8,7 @@
 #include <deque>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
 #include "platform/render/culling.h"
@@ -319,9 +320,12 @@ void GlRenderer::prepare(Scene* scene, int width, int height, double now) {
         I.trailState.clear();
         I.trailScene = scene;
     }
+    // Scene data is checked at load; a name a script sets later is drawn plain (a texture) or
+    // not at all (a mesh), with one warning.
     auto unknown = [&](const std::string& what) {
-        if (std::find(unknown_.begin(), unknown_.end(), what) == unknown_.end())
-            unknown_.push_back(what);
+        if (std::find(unknown_.begin(), unknown_.end(), what) != unknown_.end()) return;
+        unknown_.push_back(what);
+        scene->engine().warnings().warn("renderer: unknown " + what);
     };
     auto textureOf = [&](const std::string& name) -> int {
         if (name.empty()) return -1;
