@@ -226,7 +226,8 @@ void Loader::materials(const Json& m, const std::string& label) {
                 if (!v.is_string())
                     ok = false, fault(c, where + ".texture", "expected a texture name");
                 else if (!knownTexture(v.get_ref<const std::string&>()))
-                    ok = false, fault(c, where + ".texture", unknownTexture(v.get<std::string>()));
+                    // Kept, so its users are not faulted again for it.
+                    fault(c, where + ".texture", unknownTexture(v.get<std::string>()));
                 else
                     mat.texture = v.get<std::string>();
             } else if (k == "textureScale") {
