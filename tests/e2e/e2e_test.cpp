@@ -28,6 +28,8 @@ TEST_P(EveryLevel, IsPlayedToItsEndByThePersonLikePlayer) {
     expectCompleted(said, code, level);
     SCOPED_TRACE(t().story());
     moments(level, 0);
+    // The current goal is never written over a bar, a button or another text.
+    EXPECT_EQ(t().goalLineClashes(), std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Vehicle0, EveryLevel, testing::Range(1, 11),

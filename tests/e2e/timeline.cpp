@@ -5,9 +5,34 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
+#include "platform/ui/goal_line.h"
 #include "platform/ui/ui_components.h"
+#include "platform/ui/ui_layout.h"
+#include "support/ui_view.h"
 
 namespace fw::test {
+namespace {
+
+// An element a player reads in a box of its own: a text, or an image that is not a
+// screen-wide backdrop (panels are judged by UiView).
+bool marks(const GameObject& o) {
+    if (const Text* t = o.getComponent<Text>(); t && t->isLive() && !t->text.empty()) return true;
+    const Image* i = o.getComponent<Image>();
+    const UiRect* r = o.getComponent<UiRect>();
+    return i && i->isLive() && i->color.w > 0.05f && r && !r->stretch;
+}
+
+bool within(const GameObject& o, const GameObject& root) {
+    for (const GameObject* p = &o; p; p = p->parent())
+        if (p == &root) return true;
+    return false;
+}
+
+bool overlap(const ScreenRect& a, const ScreenRect& b) {
+    return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
+
+}  // namespace
 
 Timeline::Timeline(Engine& engine, std::vector<std::string> watched)
     : engine_(engine), seat_(app::headlessSeat(engine)), watched_(std::move(watched)) {}
@@ -51,7 +76,33 @@ bool Timeline::frame() {
         it->second = now;
     }
     readBars();
+    readGoalLines();
     return going;
+}
+
+void Timeline::readGoalLines() {
+    const long f = long(engine_.time().frameCount());
+    const Scene* scene = engine_.scene();
+    if (f % 10 != 0 || !scene) return;
+    std::vector<const GameObject*> lines;
+    for (const auto& o : scene->objects())
+        if (const auto* g = o->getComponent<GoalLine>(); g && g->isLive() && !g->current().empty())
+            lines.push_back(o.get());
+    if (lines.empty()) return;
+    const UiView view(*scene);
+    const UiLayout layout{int(UiLayout::kReferenceWidth), int(UiLayout::kReferenceHeight)};
+    for (const GameObject* line : lines) {
+        if (!view.drawn(*line)) continue;
+        for (const auto& o : scene->objects()) {
+            if (!o->activeInHierarchy() || within(*o, *line) || within(*line, *o)) continue;
+            if (!marks(*o) || !overlap(layout.rectOf(*line), layout.rectOf(*o))) continue;
+            if (!view.drawn(*o)) continue;
+            const std::string pair = line->path() + " / " + o->path();
+            auto seen = [&](const std::string& c) { return c.ends_with(": " + pair); };
+            if (std::none_of(clashes_.begin(), clashes_.end(), seen))
+                clashes_.push_back(std::to_string(f) + ": " + pair);
+        }
+    }
 }
 
 void Timeline::touch(long finger, Vec2 at, bool down) {

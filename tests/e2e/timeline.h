@@ -41,6 +41,9 @@ class Timeline : public app::Seat {
     const std::vector<long>& taps() const { return taps_; }
     /// Everything that changed, one line each, for a failure message.
     std::string story() const;
+    /// Where a drawn goal line lay over another drawn element: "frame: goal / other", the
+    /// first time for each pair (sampled every few frames).
+    const std::vector<std::string>& goalLineClashes() const { return clashes_; }
 
   private:
     struct Change {
@@ -49,6 +52,7 @@ class Timeline : public app::Seat {
     };
     long nth(const std::string& path, bool on, size_t n) const;
     void readBars();
+    void readGoalLines();
 
     Engine& engine_;
     std::unique_ptr<app::Seat> seat_;
@@ -56,6 +60,7 @@ class Timeline : public app::Seat {
     std::map<std::string, bool> was_;
     std::map<std::string, std::vector<Change>> changes_;
     std::vector<long> taps_;
+    std::vector<std::string> clashes_;
     std::map<const Image*, std::vector<std::pair<long, float>>> barChanges_;
     std::map<const Image*, float> barWas_;
     const Scene* barsOf_ = nullptr;

@@ -9,6 +9,7 @@ namespace fw {
 
 const std::string& GoalLine::current() const {
     static const std::string none;
+    if (controls && !controls->activeInHierarchy()) return none;
     const size_t n = std::min(goals.size(), texts.size());
     for (size_t i = 0; i < n; ++i)
         if (goals[i] && goals[i]->activeInHierarchy()) return texts[i];
@@ -20,7 +21,9 @@ void GoalLine::lateUpdate() {
 }
 
 void GoalLine::describe(Describer<GoalLine>& d) {
-    d.field("goals", &GoalLine::goals).field("texts", &GoalLine::texts);
+    d.field("goals", &GoalLine::goals)
+        .field("texts", &GoalLine::texts)
+        .field("controls", &GoalLine::controls);
 }
 
 }  // namespace fw

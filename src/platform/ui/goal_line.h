@@ -13,10 +13,13 @@ class Describer;
 /// A screen's line that tells the player the current goal. The scene lists goals in order, each
 /// an object that is live exactly while its goal is the next one (a station, a finish, a row of
 /// guide arrows) with its text; the line shows the text of the first live one, or nothing.
+/// Two screens can be up at once (a slide over the walk): a line names its screen's controls
+/// and stays empty while they are off, so only the goal in the player's hands is told.
 class GoalLine : public Script {
   public:
     std::vector<GameObject*> goals;
     std::vector<std::string> texts;
+    GameObject* controls = nullptr;
 
     /// The text of the first live goal, empty when none is.
     const std::string& current() const;
