@@ -4,6 +4,7 @@
 
 #include "app/autoplay_level.h"
 #include "front/MenuController.h"
+#include "front/store_keys.h"
 #include "gameplay/chosen_vehicle.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
@@ -96,7 +97,7 @@ int runAutoplay(Engine& engine, Seat& seat, const Routes& routes, const std::vec
         }
         const auto route = routes.find(level);
         const double start = engine.time().gameTime();
-        const int coinsBefore = int(engine.store().getInt("Coin"));
+        const int coinsBefore = int(engine.store().getInt(store_key::Coin));
         LevelRun run(engine, seat, route == routes.end() ? none : route->second, vehicle);
         const char* said = "stuck";
         while (engine.time().gameTime() - start < kGiveUpAfter) {
@@ -109,7 +110,7 @@ int runAutoplay(Engine& engine, Seat& seat, const Routes& routes, const std::vec
             run.step();
         }
         if (std::string_view(said) != "complete") allComplete = false;
-        const int coins = int(engine.store().getInt("Coin"));
+        const int coins = int(engine.store().getInt(store_key::Coin));
         std::fprintf(out, "level %d: %s after %.1f s, paid %d coins, %d coins in all\n", level,
                      said, engine.time().gameTime() - start, coins - coinsBefore, coins);
         std::fflush(out);

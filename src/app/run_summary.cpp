@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "front/MenuController.h"
+#include "front/store_keys.h"
 #include "gameplay/GamePlayController.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
@@ -29,7 +30,7 @@ std::string runSummary(Engine& engine) {
     std::snprintf(time, sizeof time, "%.2f", engine.time().gameTime());
     return std::string("fieldwork: ended in scene ") + (scene ? scene->name() : "(none)") +
            " after " + time + " s of game time" + levelPart() + "; coins " +
-           std::to_string(engine.store().getInt("Coin"));
+           std::to_string(engine.store().getInt(store_key::Coin));
 }
 
 }  // namespace fw::app

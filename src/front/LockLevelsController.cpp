@@ -1,10 +1,11 @@
 #include "front/LockLevelsController.h"
 
+#include "front/store_keys.h"
 #include "platform/store/store.h"
 #include "platform/ui/ui_components.h"
 
 void LockLevelsController::start() {
-    a = store().getInt("levels");
+    a = store().getInt(store_key::levels);
     // Position p is level p + 2, so the marker s opens positions 0 to s - 2. Wide arithmetic:
     // a stored value near the integer limits must not overflow.
     const long long last = static_cast<long long>(a) - 2;

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <string_view>
 
+#include "front/store_keys.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
@@ -33,8 +34,8 @@ void MenuController::awake() {
 
 void MenuController::start() {
     ads().ShowTopBanner();
-    startVolume(MusicSlider, "voluemvalue", MenuMusic);
-    startVolume(SfxSlider, "Sfxvalue", click);
+    startVolume(MusicSlider, store_key::voluemvalue, MenuMusic);
+    startVolume(SfxSlider, store_key::Sfxvalue, click);
 }
 
 void MenuController::update() {
@@ -43,7 +44,7 @@ void MenuController::update() {
     if (click && SfxSlider) click->setVolume(SfxSlider->value());
 }
 
-void MenuController::startVolume(fw::Slider* const& slider, const char* key,
+void MenuController::startVolume(fw::Slider* const& slider, std::string_view key,
                                  fw::AudioSource* const& source) {
     if (!source) warnMissing(nameOf(&source));
     if (!slider) {
@@ -54,7 +55,7 @@ void MenuController::startVolume(fw::Slider* const& slider, const char* key,
     if (source) source->setVolume(slider->value());
 }
 
-void MenuController::storeVolume(fw::Slider* const& slider, const char* key) {
+void MenuController::storeVolume(fw::Slider* const& slider, std::string_view key) {
     if (slider)
         store().setFloat(key, slider->value());
     else
@@ -89,8 +90,8 @@ void MenuController::Backsetting() {
     log().write("add off");
     playClick();
     switchPanel(SettingPanel, MainmenuPanel);
-    storeVolume(MusicSlider, "voluemvalue");
-    storeVolume(SfxSlider, "Sfxvalue");
+    storeVolume(MusicSlider, store_key::voluemvalue);
+    storeVolume(SfxSlider, store_key::Sfxvalue);
 }
 
 void MenuController::Exit() {

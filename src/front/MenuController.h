@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/core/class_info.h"
 #include "platform/core/registration.h"
@@ -65,8 +66,9 @@ class MenuController : public fw::Script {
     fw::Routine load_Loading();
     void playClick();
     void switchPanel(fw::GameObject* const& from, fw::GameObject* const& to);
-    void startVolume(fw::Slider* const& slider, const char* key, fw::AudioSource* const& source);
-    void storeVolume(fw::Slider* const& slider, const char* key);
+    void startVolume(fw::Slider* const& slider, std::string_view key,
+                     fw::AudioSource* const& source);
+    void storeVolume(fw::Slider* const& slider, std::string_view key);
     /// Opens base + path + "?id=" + the encoded identifier, both taken from the settings.
     void openStorePage(const char* path, const char* idKey);
     void openAddress(const std::string& url, const char* what);

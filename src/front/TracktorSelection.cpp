@@ -4,17 +4,13 @@
 #include <string>
 #include <utility>
 
+#include "front/store_keys.h"
 #include "platform/store/store.h"
 #include "platform/ui/ui_components.h"
 
 namespace {
 
 constexpr int kVehicles = 4;
-
-// Ownership of vehicle k is the value k under "Car<k>".
-std::string ownershipKey(int k) {
-    return "Car" + std::to_string(k);
-}
 
 }  // namespace
 
@@ -30,7 +26,7 @@ void TracktorSelection::start() {
     SelectCar();
     setTimeScale(1);
     if (totalCoins)
-        totalCoins->text = " " + std::to_string(store().getInt("Coin"));
+        totalCoins->text = " " + std::to_string(store().getInt(store_key::Coin));
     else
         warnMissing(nameOf(&totalCoins));
 }
@@ -97,10 +93,10 @@ void TracktorSelection::BuyMethod() {
     bool bought = false;
     // The balance is checked and the debit and ownership saved in one transaction.
     const bool saved = store().update([&](fw::Store::Change& c) {
-        const int coins = c.getInt("Coin");
+        const int coins = c.getInt(store_key::Coin);
         if (coins < price) return;
-        c.setInt("Coin", coins - price);
-        c.setInt(ownershipKey(k), k);
+        c.setInt(store_key::Coin, coins - price);
+        c.setInt(store_key::ownership(k), k);
         bought = true;
     });
     if (saved && bought) {
@@ -132,7 +128,7 @@ int TracktorSelection::priceOf(int k) {
 }
 
 bool TracktorSelection::owned(int k) const {
-    return store().getInt(ownershipKey(k)) == k;
+    return store().getInt(store_key::ownership(k)) == k;
 }
 
 void TracktorSelection::setLabel(const char* text) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "front/MenuController.h"
+#include "front/store_keys.h"
 #include "gameplay/chosen_vehicle.h"
 #include "platform/core/class_info.h"
 #include "platform/physics/rigidbody.h"
@@ -27,8 +28,10 @@ Volumes menuVolumes(const Store& store) {
     if (MenuController* menu = MenuController::Intance.get();
         menu && menu->MusicSlider && menu->SfxSlider)
         return {menu->MusicSlider->value(), menu->SfxSlider->value()};
-    auto stored = [&](const char* key) { return store.hasKey(key) ? store.getFloat(key) : 0.5f; };
-    return {stored("voluemvalue"), stored("Sfxvalue")};
+    auto stored = [&](std::string_view key) {
+        return store.hasKey(key) ? store.getFloat(key) : 0.5f;
+    };
+    return {stored(store_key::voluemvalue), stored(store_key::Sfxvalue)};
 }
 
 }  // namespace
@@ -139,9 +142,9 @@ void GamePlayController::LevelComplete() {
     const int n = MenuController::levelNo;
     // The reward and the progress marker are saved together or not at all.
     store().update([n](Store::Change& c) {
-        c.setInt("Coin", c.getInt("Coin") + 1000);
-        const int s = c.getInt("levels");
-        if (s < n + 1 && s <= 9) c.setInt("levels", n + 1);
+        c.setInt(store_key::Coin, c.getInt(store_key::Coin) + 1000);
+        const int s = c.getInt(store_key::levels);
+        if (s < n + 1 && s <= 9) c.setInt(store_key::levels, n + 1);
     });
     setActive(CompletePanel, true);
 }

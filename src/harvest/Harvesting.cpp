@@ -3,6 +3,7 @@
 #include "cutscenes/CutSceneController.h"
 #include "front/MenuController.h"
 #include "gameplay/GamePlayController.h"
+#include "gameplay/tags.h"
 #include "platform/core/animator.h"
 #include "platform/core/class_info.h"
 #include "platform/physics/collider.h"
@@ -52,15 +53,15 @@ void Harvesting::start() {
 void Harvesting::onTriggerEnter(Collider& other) {
     GameObject& o = other.object();
     GamePlayController* gc = nullptr;
-    if (o.compareTag("arrows") || o.compareTag("vfx")) gc = game();
-    if (o.compareTag("arrows")) {
+    if (o.compareTag(tag::arrows) || o.compareTag(tag::vfx)) gc = game();
+    if (o.compareTag(tag::arrows)) {
         if (gc && gc->ParticlesClick)
             gc->ParticlesClick->play();
         else
             warnMissing("ParticlesClick");
         o.setActive(false);
     }
-    if (o.compareTag("vfx")) {
+    if (o.compareTag(tag::vfx)) {
         if (gc && gc->click)
             gc->click->play();
         else
@@ -68,11 +69,11 @@ void Harvesting::onTriggerEnter(Collider& other) {
         o.setActive(false);
     }
     if (MenuController::levelNo != 8) return;
-    if (o.compareTag("Wheat")) {
+    if (o.compareTag(tag::Wheat)) {
         if (auto* m = componentOf<MeshRenderer>(&o)) m->setEnabled(false);
         other.setEnabled(false);
     }
-    if (o.compareTag("land")) {
+    if (o.compareTag(tag::land)) {
         if (Fillbar)
             Fillbar->setFillAmount(Fillbar->fillAmount() + 0.05f);
         else
@@ -91,7 +92,7 @@ void Harvesting::onTriggerExit(Collider&) {
 }
 
 Routine Harvesting::stayIn(Collider* touched) {
-    if (!touched->object().compareTag("effecton") || MenuController::levelNo != 8) co_return;
+    if (!touched->object().compareTag(tag::effecton) || MenuController::levelNo != 8) co_return;
     // The harvest ends with the level: the harvester stands frozen in the field after it.
     const GamePlayController* gc = GamePlayController::Instance.get();
     if (gc && gc->finishes) co_return;

@@ -1,6 +1,7 @@
 #include "harvest/OntriggerTextureChange.h"
 
 #include "gameplay/GamePlayController.h"
+#include "gameplay/tags.h"
 #include "platform/core/class_info.h"
 #include "platform/physics/collider.h"
 #include "platform/render/render_components.h"
@@ -16,7 +17,7 @@ void OntriggerTextureChange::describe(Describer<OntriggerTextureChange>& d) {
 }
 
 void OntriggerTextureChange::onTriggerEnter(Collider& other) {
-    if (!other.object().compareTag("Player")) return;
+    if (!other.object().compareTag(tag::Player)) return;
     if (!Fillbar) {
         warnMissing(nameOf(&Fillbar));
         return;

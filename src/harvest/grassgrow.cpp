@@ -1,6 +1,7 @@
 #include "harvest/grassgrow.h"
 
 #include "front/MenuController.h"
+#include "gameplay/tags.h"
 #include "platform/core/class_info.h"
 #include "platform/physics/collider.h"
 #include "platform/render/render_components.h"
@@ -14,7 +15,7 @@ void grassgrow::start() {
 }
 
 void grassgrow::onTriggerEnter(Collider& other) {
-    if (MenuController::levelNo != 3 || !other.object().compareTag("grassgrow")) return;
+    if (MenuController::levelNo != 3 || !other.object().compareTag(tag::grassgrow)) return;
     other.setEnabled(false);
     if (auto* s = componentOf<SpriteRenderer>(&other.object())) s->setEnabled(true);
 }

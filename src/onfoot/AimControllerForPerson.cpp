@@ -3,6 +3,7 @@
 #include "cutscenes/CutSceneController.h"
 #include "front/MenuController.h"
 #include "gameplay/GamePlayController.h"
+#include "gameplay/tags.h"
 #include "platform/core/animator.h"
 #include "platform/core/class_info.h"
 #include "platform/physics/collider.h"
@@ -54,26 +55,26 @@ void AimControllerForPerson::openShowroom() {
 
 Routine AimControllerForPerson::stay(Collider* touched) {
     GameObject& z = touched->object();
-    if (z.compareTag("ShowGate")) {
+    if (z.compareTag(tag::ShowGate)) {
         co_await waitSeconds(0.01);
         openShowroom();
     }
-    if (z.compareTag("DriveTrackTor")) setActive(drivebutton, true);
+    if (z.compareTag(tag::DriveTrackTor)) setActive(drivebutton, true);
 }
 
 Routine AimControllerForPerson::entry(Collider* touched) {
     GameObject& z = touched->object();
-    if (z.compareTag("EndGame"))
+    if (z.compareTag(tag::EndGame))
         if (auto* panels = TPCpanelsControls::Intance.require(*this))
             setActive(panels->failPanel, true);
-    if (z.compareTag("ShowGate")) {
+    if (z.compareTag(tag::ShowGate)) {
         co_await waitSeconds(0.01);
         openShowroom();
     }
-    if (z.compareTag("arrows")) z.setActive(false);
-    if (z.compareTag("vfx")) z.setActive(false);
-    if (z.compareTag("VehicleSelectionPanel")) counter();
-    if (z.compareTag("DriveTrackTor") && MenuController::levelNo == 1) {
+    if (z.compareTag(tag::arrows)) z.setActive(false);
+    if (z.compareTag(tag::vfx)) z.setActive(false);
+    if (z.compareTag(tag::VehicleSelectionPanel)) counter();
+    if (z.compareTag(tag::DriveTrackTor) && MenuController::levelNo == 1) {
         // The zone goes at once, so the character boards only once.
         boardingStarts(z);
         co_await waitSeconds(4);
@@ -84,17 +85,17 @@ Routine AimControllerForPerson::entry(Collider* touched) {
 
 // Level 4 on foot: pick up the sprayer, spray the field's patches, walk to the finish.
 Routine AimControllerForPerson::sprayJob(GameObject& z) {
-    if (z.compareTag("pickSprayMachine")) co_await pickUpSprayer(z);
-    if (z.compareTag("grassgrow"))
+    if (z.compareTag(tag::pickSprayMachine)) co_await pickUpSprayer(z);
+    if (z.compareTag(tag::grassgrow))
         if (auto* c = componentOf<Collider>(&z)) c->setEnabled(false);
-    if (z.compareTag("effecton")) {
+    if (z.compareTag(tag::effecton)) {
         setActive(parentfillbar, true);
         if (Fillbar)
             Fillbar->object().setActive(true);
         else
             warnMissing(nameOf(&Fillbar));
     }
-    if (z.compareTag("land")) spray(z);
+    if (z.compareTag(tag::land)) spray(z);
     // Tested on every entry that gets this far, whatever was entered.
     if (Fillbar && Fillbar->fillAmount() == 1.f) {
         sprayingDone();
@@ -104,7 +105,7 @@ Routine AimControllerForPerson::sprayJob(GameObject& z) {
         setActive(Finishpoint, true);
         setActive(SprayMachine, false);
     }
-    if (z.compareTag("Finish")) co_await fieldSprayed(z);
+    if (z.compareTag(tag::Finish)) co_await fieldSprayed(z);
 }
 
 Routine AimControllerForPerson::pickUpSprayer(GameObject& z) {

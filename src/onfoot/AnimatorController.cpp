@@ -3,6 +3,7 @@
 #include "cutscenes/CutSceneController.h"
 #include "front/MenuController.h"
 #include "gameplay/GamePlayController.h"
+#include "gameplay/tags.h"
 #include "platform/core/animator.h"
 #include "platform/core/class_info.h"
 #include "platform/physics/collider.h"
@@ -46,12 +47,12 @@ void AnimatorController::onTriggerExit(Collider& other) {
 
 Routine AnimatorController::stay(Collider* touched) {
     GameObject& z = touched->object();
-    if (z.compareTag("Gate")) {
+    if (z.compareTag(tag::Gate)) {
         co_await waitSeconds(0.01);
         setAnimator(Gate, true);
         setAnimator(Gate1, true);
     }
-    if (z.compareTag("Gate1")) {
+    if (z.compareTag(tag::Gate1)) {
         co_await waitSeconds(0.01);
         setAnimator(Gate2, true);
         setAnimator(Gate3, true);
@@ -61,12 +62,12 @@ Routine AnimatorController::stay(Collider* touched) {
 Routine AnimatorController::exit(Collider* touched) {
     GameObject& z = touched->object();
     // The second leaf of each pair is left open on purpose: only the first one closes.
-    if (z.compareTag("Gate")) {
+    if (z.compareTag(tag::Gate)) {
         co_await waitSeconds(0.01);
         setAnimator(Gate, false);
         setAnimator(Gate1, true);
     }
-    if (z.compareTag("Gate1")) {
+    if (z.compareTag(tag::Gate1)) {
         co_await waitSeconds(0.01);
         setAnimator(Gate2, false);
         setAnimator(Gate3, true);
@@ -78,24 +79,24 @@ Routine AnimatorController::entry(Collider* touched) {
     CutSceneController* cs = director();
     GamePlayController* gc = game();
     const bool level1 = MenuController::levelNo == 1;
-    if (z.compareTag("EndGame")) {
+    if (z.compareTag(tag::EndGame)) {
         if (gc) setActive(gc->failPanel, true);
         if (cs) setActive(cs->BikeSounds, false);
     }
-    if (z.compareTag("arrows")) {
+    if (z.compareTag(tag::arrows)) {
         if (gc && gc->ParticlesClick)
             gc->ParticlesClick->play();
         else
             warnMissing("ParticlesClick");
         z.setActive(false);
     }
-    if (z.compareTag("vfx")) z.setActive(false);
-    if (z.compareTag("Pudina") && level1) {
+    if (z.compareTag(tag::vfx)) z.setActive(false);
+    if (z.compareTag(tag::Pudina) && level1) {
         z.setActive(false);
         co_await showForSeconds(*this, PudinaCube, 10);
     }
-    if (z.compareTag("AimT") && level1) co_await stopAtAimT(z, cs);
-    if (z.compareTag("BikeToTCP") && level1) co_await getOff(z, cs);
+    if (z.compareTag(tag::AimT) && level1) co_await stopAtAimT(z, cs);
+    if (z.compareTag(tag::BikeToTCP) && level1) co_await getOff(z, cs);
 }
 
 Routine AnimatorController::stopAtAimT(GameObject& zone, CutSceneController* cs) {

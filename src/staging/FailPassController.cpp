@@ -4,6 +4,7 @@
 #include "front/MenuController.h"
 #include "gameplay/GamePlayController.h"
 #include "gameplay/chosen_vehicle.h"
+#include "gameplay/tags.h"
 #include "platform/core/class_info.h"
 #include "platform/core/steps.h"
 #include "platform/physics/collider.h"
@@ -34,13 +35,13 @@ void FailPassController::onTriggerEnter(Collider& other) {
 Routine FailPassController::entry(Collider* entered) {
     GameObject& z = entered->object();
     GamePlayController* gc = game();
-    if (z.compareTag("EndGame")) {
+    if (z.compareTag(tag::EndGame)) {
         if (gc) setActive(gc->failPanel, true);
         freeze(true);
     }
-    if (z.compareTag("arrows")) z.setActive(false);
-    if (z.compareTag("vfx")) z.setActive(false);
-    if (!z.compareTag("Finish") || entered == putBack_) co_return;
+    if (z.compareTag(tag::arrows)) z.setActive(false);
+    if (z.compareTag(tag::vfx)) z.setActive(false);
+    if (!z.compareTag(tag::Finish) || entered == putBack_) co_return;
     setTimeScale(1);
     z.setActive(false);
     Ending e{gc, director(), playerScript::Instance.get()};

@@ -68,13 +68,6 @@ void playerScript::start() {
     setTimeScale(1);
     Instance.set(*this);
     CutSceneController* cs = director();
-    auto rig = [&](bool on) {
-        if (!cs) return;
-        setActive(cs->VehicleCamera, on);
-        setActive(cs->VehicleControls, on);
-        setActive(cs->VehicleCanvas, on);
-        setActive(cs->VehicleEventSystem, on);
-    };
     switch (MenuController::levelNo) {
         case 1:
             setActive(dummyplayer, false);
@@ -84,40 +77,58 @@ void playerScript::start() {
             setActive(Plowingaim, true);
             break;
         case 3:
-            playSlot(4);
-            setActive(enterance, false);
-            setChase(11, 2);
-            rig(true);
-            setActive(SeedingMachine, true);
+            prepareSeeding(cs);
             break;
         case 4:
-            setChase(10, 2);
-            setActive(enterance, false);
+            driveFromTheGate(10, 2);
             if (cs) setActive(cs->bikeCanvas, false);
             break;
         case 5:
         case 7:
-            setChase(10, 2);
-            setActive(enterance, false);
+            driveFromTheGate(10, 2);
             break;
         case 6:
-            setChase(10, 2.2f);
-            setActive(enterance, false);
+            driveFromTheGate(10, 2.2f);
             break;
         case 9:
         case 10:
-            rig(true);
-            setChase(14, 2.5f);
-            setActive(enterance, false);
-            setActive(wheatborry, false);
-            // All four trolleys stand in the yard, whichever tractor is driven.
-            if (cs)
-                for (size_t k = 0; k < 4; ++k) setElement(cs->trolly, k, true);
-            if (MenuController::levelNo == 10) playSlot(4);
+            prepareYard(cs);
             break;
         default:
             break;
     }
+}
+
+// Level 3 has no opening: the tractor's set-up gives the player the vehicle rig itself.
+void playerScript::prepareSeeding(CutSceneController* cs) {
+    playSlot(4);
+    setActive(enterance, false);
+    setChase(11, 2);
+    showVehicleRig(cs);
+    setActive(SeedingMachine, true);
+}
+
+void playerScript::driveFromTheGate(float distance, float height) {
+    setChase(distance, height);
+    setActive(enterance, false);
+}
+
+void playerScript::prepareYard(CutSceneController* cs) {
+    showVehicleRig(cs);
+    driveFromTheGate(14, 2.5f);
+    setActive(wheatborry, false);
+    // All four trolleys stand in the yard, whichever tractor is driven.
+    if (cs)
+        for (size_t k = 0; k < 4; ++k) setElement(cs->trolly, k, true);
+    if (MenuController::levelNo == 10) playSlot(4);
+}
+
+void playerScript::showVehicleRig(CutSceneController* cs) {
+    if (!cs) return;
+    setActive(cs->VehicleCamera, true);
+    setActive(cs->VehicleControls, true);
+    setActive(cs->VehicleCanvas, true);
+    setActive(cs->VehicleEventSystem, true);
 }
 
 void playerScript::update() {

@@ -95,18 +95,30 @@ class playerScript : public LevelScript {
     static void describe(fw::Describer<playerScript>& d);
 
   private:
+    // The set-up of the level's job as the tractor starts.
+    void prepareSeeding(CutSceneController* cs);
+    void driveFromTheGate(float distance, float height);
+    void prepareYard(CutSceneController* cs);
+    void showVehicleRig(CutSceneController* cs);
     // One run per zone entered and per object touched; colliders outlive every run.
     fw::Routine zone(fw::Collider* zone);
     fw::Routine contact(fw::GameObject* touched);
     // The stations' sequences, one step each.
     fw::Routine storeGate(fw::GameObject& gate, CutSceneController& cs);
     fw::Routine haulTrolley(CutSceneController& cs);
+    fw::Routine hitchTrolley(CutSceneController& cs, int vehicle);
     fw::Routine refuel(fw::GameObject& pump, CutSceneController& cs);
     fw::Routine loadWood(fw::GameObject& station, CutSceneController& cs);
     fw::Routine bringHarvester(fw::GameObject& station, CutSceneController& cs);
     void openSheepPen(fw::GameObject& station, CutSceneController& cs);
     fw::Routine stationScene(fw::GameObject& station, CutSceneController& cs, size_t scene);
     void vehicleRig(CutSceneController& cs, bool camera, bool controls);
+    // The zone run's steps.
+    void failHere();
+    fw::Routine takeEffect(fw::GameObject& marker);
+    void passMarker(fw::GameObject& zone);
+    void fieldJob(fw::GameObject& zone, int vehicle);
+    fw::Routine unloadGrain(fw::GameObject& station);
     void ploughZone(fw::GameObject& zone, int vehicle);
     void seedZone(fw::GameObject& zone, int vehicle);
     void storeDrop(fw::GameObject& zone);

@@ -2,6 +2,7 @@
 #include "front/MenuController.h"
 #include "gameplay/GamePlayController.h"
 #include "gameplay/chosen_vehicle.h"
+#include "gameplay/tags.h"
 #include "platform/core/steps.h"
 #include "platform/physics/collider.h"
 #include "platform/render/render_components.h"
@@ -14,7 +15,7 @@ using namespace fw;
 namespace {
 
 bool station(const GameObject& o, int level) {
-    return MenuController::levelNo == level && o.compareTag("petrolpump");
+    return MenuController::levelNo == level && o.compareTag(tag::petrolpump);
 }
 
 }  // namespace
@@ -22,7 +23,7 @@ bool station(const GameObject& o, int level) {
 // Each station is chosen after the one before has ended, by the level of that moment.
 Routine playerScript::contact(GameObject* touched) {
     CutSceneController* cs = nullptr;
-    if (touched->compareTag("StoreGate") && (cs = director())) co_await storeGate(*touched, *cs);
+    if (touched->compareTag(tag::StoreGate) && (cs = director())) co_await storeGate(*touched, *cs);
     if (station(*touched, 4) && (cs = director())) co_await haulTrolley(*cs);
     if (station(*touched, 5) && (cs = director())) co_await refuel(*touched, *cs);
     if (station(*touched, 6) && (cs = director())) co_await loadWood(*touched, *cs);
@@ -66,22 +67,23 @@ Routine playerScript::storeGate(GameObject& gate, CutSceneController& cs) {
 Routine playerScript::haulTrolley(CutSceneController& cs) {
     const int k = chosenVehicle();
     setActive(cs.VehicleControls, false);
-    setActive(cs.BlackScreen, true);
-    co_await waitSeconds(1);
-    setActive(cs.VehicleCamera, false);
-    if (k >= 0 && k <= 3) setElement(cs.trolly, size_t(k), true);
-    freeze(false);
-    placeAt(at(cs.L3Oblects, 2), "CutSceneController.L3Oblects[2]");
-    co_await waitSeconds(2);
+    co_await flashThroughBlack(*this, cs.flash(2), hitchTrolley(cs, k));
     setActive(L3arrows1, false);
     setActive(L3arrows2, true);
     setActive(cs.VehicleCamera, true);
     if (auto* cam = componentOf<VehicleCamera>(cs.VehicleCamera)) cam->setFirstPerson(true);
-    setActive(cs.whiteScreen, true);
-    setActive(cs.BlackScreen, false);
     setActive(cs.VehicleControls, true);
     co_await waitSeconds(4);
     setActive(dummtTrolly, false);
+}
+
+// A second into the black, the vehicle's trolley appears and the tractor goes to the hitch.
+Routine playerScript::hitchTrolley(CutSceneController& cs, int vehicle) {
+    co_await waitSeconds(1);
+    setActive(cs.VehicleCamera, false);
+    if (vehicle >= 0 && vehicle <= 3) setElement(cs.trolly, size_t(vehicle), true);
+    freeze(false);
+    placeAt(at(cs.L3Oblects, 2), "CutSceneController.L3Oblects[2]");
 }
 
 Routine playerScript::refuel(GameObject& pump, CutSceneController& cs) {
@@ -142,7 +144,7 @@ void playerScript::openSheepPen(GameObject& station, CutSceneController& cs) {
 
 void playerScript::onTriggerExit(Collider& other) {
     GameObject& z = other.object();
-    if (z.compareTag("effecton")) leaveWorkZone(z, chosenVehicle());
+    if (z.compareTag(tag::effecton)) leaveWorkZone(z, chosenVehicle());
 }
 
 void playerScript::leaveWorkZone(GameObject& z, int vehicle) {

@@ -2,8 +2,10 @@
 #include "front/MenuController.h"
 #include "gameplay/GamePlayController.h"
 #include "gameplay/chosen_vehicle.h"
+#include "gameplay/tags.h"
 #include "harvest/Harvesting.h"
 #include "platform/core/animator.h"
+#include "platform/core/steps.h"
 #include "platform/physics/collider.h"
 #include "platform/render/render_components.h"
 #include "tractor/playerScript.h"
@@ -21,58 +23,73 @@ bool known(int vehicle) {
 
 }  // namespace
 
+// The tags are tested in this order, each after the one before has finished its wait.
 Routine playerScript::zone(Collider* entered) {
     GameObject& z = entered->object();
     const int vehicle = chosenVehicle();
-    auto level = [] { return MenuController::levelNo; };
-    if (z.compareTag("EndGame")) {
-        if (GamePlayController* gc = game()) setActive(gc->failPanel, true);
-        freeze(true);
-    }
-    if (z.compareTag("vfx")) {
-        if (auto* p = componentOf<ParticleSystem>(&z)) p->play();
-        co_await waitSeconds(2);
-        z.setActive(false);
-    }
-    if (z.compareTag("Gate1")) {
+    if (z.compareTag(tag::EndGame)) failHere();
+    if (z.compareTag(tag::vfx)) co_await takeEffect(z);
+    passMarker(z);
+    fieldJob(z, vehicle);
+    if (MenuController::levelNo == 9 && z.compareTag(tag::petrolpump)) co_await unloadGrain(z);
+}
+
+void playerScript::failHere() {
+    if (GamePlayController* gc = game()) setActive(gc->failPanel, true);
+    freeze(true);
+}
+
+// The marker plays its effect for 2 s, then goes.
+Routine playerScript::takeEffect(GameObject& marker) {
+    if (auto* p = componentOf<ParticleSystem>(&marker)) p->play();
+    co_await waitSeconds(2);
+    marker.setActive(false);
+}
+
+void playerScript::passMarker(GameObject& z) {
+    if (z.compareTag(tag::Gate1)) {
         setAnimator(gate2, true);
         setAnimator(gate1, true);
     }
-    if (z.compareTag("BikeParticles")) z.setActive(false);
-    if (z.compareTag("arrows")) {
-        if (GamePlayController* gc = game()) {
-            if (gc->ParticlesClick)
-                gc->ParticlesClick->play();
-            else
-                warnMissing("ParticlesClick");
-        }
-        z.setActive(false);
+    if (z.compareTag(tag::BikeParticles)) z.setActive(false);
+    if (!z.compareTag(tag::arrows)) return;
+    if (GamePlayController* gc = game()) {
+        if (gc->ParticlesClick)
+            gc->ParticlesClick->play();
+        else
+            warnMissing("ParticlesClick");
     }
-    if (level() == 2) {
-        if (z.compareTag("effecton")) ploughZone(z, vehicle);
-        if (z.compareTag("land")) addProgress(z);
+    z.setActive(false);
+}
+
+void playerScript::fieldJob(GameObject& z, int vehicle) {
+    if (MenuController::levelNo == 2) {
+        if (z.compareTag(tag::effecton)) ploughZone(z, vehicle);
+        if (z.compareTag(tag::land)) addProgress(z);
     }
-    if (level() == 4 && z.compareTag("DropStoreThings")) storeDrop(z);
-    if (level() == 3) seedZone(z, vehicle);
-    if (level() == 9 && z.compareTag("petrolpump")) {
-        for (size_t n = 0; n <= 6; ++n) stopSlot(n);
-        z.setActive(false);
-        Harvesting* h = Harvesting::Intance.require(*this);
-        if (h) {
-            playState(h->cropThroughPipe, Harvesting::kPipeOut);
-            setActive(h->cropthrougEffect, true);
-        }
-        setActive(trollywheat, true);
-        co_await waitSeconds(9);
-        if (h) {
-            playState(h->cropThroughPipe, Harvesting::kPipeBack);
-            setActive(h->cropthrougEffect, false);
-        }
-        setActive(L9finish, true);
-        setActive(L91arrows, false);
-        setActive(L92arrows, true);
-        playSlot(4);
+    if (MenuController::levelNo == 4 && z.compareTag(tag::DropStoreThings)) storeDrop(z);
+    if (MenuController::levelNo == 3) seedZone(z, vehicle);
+}
+
+// Level 9: the harvester pours its grain into the trolley for 9 s.
+Routine playerScript::unloadGrain(GameObject& station) {
+    for (size_t n = 0; n <= 6; ++n) stopSlot(n);
+    station.setActive(false);
+    Harvesting* h = Harvesting::Intance.require(*this);
+    if (h) {
+        playState(h->cropThroughPipe, Harvesting::kPipeOut);
+        setActive(h->cropthrougEffect, true);
     }
+    setActive(trollywheat, true);
+    co_await waitSeconds(9);
+    if (h) {
+        playState(h->cropThroughPipe, Harvesting::kPipeBack);
+        setActive(h->cropthrougEffect, false);
+    }
+    setActive(L9finish, true);
+    setActive(L91arrows, false);
+    setActive(L92arrows, true);
+    playSlot(4);
 }
 
 void playerScript::ploughZone(GameObject& z, int vehicle) {
@@ -89,14 +106,14 @@ void playerScript::ploughZone(GameObject& z, int vehicle) {
 }
 
 void playerScript::seedZone(GameObject& z, int vehicle) {
-    if (z.compareTag("effecton")) {
+    if (z.compareTag(tag::effecton)) {
         stopSlot(4);
         showBar(true);
         setDrag(2);
         setActive(spraymachineeffects, true);
         playSlot(0);
     }
-    if (z.compareTag("land")) addProgress(z);
+    if (z.compareTag(tag::land)) addProgress(z);
     // Any zone entered checks the bar: a full bar means the field is seeded.
     if (Fillbar && Fillbar->fillAmount() == 1.f) {
         setActive(L4Finish, true);
@@ -105,7 +122,7 @@ void playerScript::seedZone(GameObject& z, int vehicle) {
         showBar(false);
         Fillbar->setFillAmount(0);
     }
-    if (z.compareTag("effecton")) {
+    if (z.compareTag(tag::effecton)) {
         setAnimator(SeedingMachine, true);
         if (known(vehicle)) playState(SeedingMachine, kSeedingDown[vehicle]);
     }
@@ -118,9 +135,7 @@ void playerScript::storeDrop(GameObject& z) {
     freeze(true);
     CutSceneController* cs = director();
     if (cs) {
-        setActive(cs->BlackScreen, true);
-        setActive(cs->whiteScreen, true);
-        setActive(cs->BlackScreen, false);
+        cutThroughBlack(*this, cs->flash(0));
         GameObject* walker = at(cs->L3Oblects, 3);
         GameObject* spot = at(cs->poss, 0);
         if (walker && spot) {

@@ -17,6 +17,9 @@ class Scene;
 /// scripts run, its colliders take part in physics and its renderers draw.
 class GameObject {
   public:
+    /// The tag of an object whose scene data gives none.
+    static constexpr std::string_view kUntagged = "Untagged";
+
     GameObject(Scene& scene, std::string name, GameObject* parent);
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
@@ -101,7 +104,7 @@ class GameObject {
 
     Scene* scene_;
     std::string name_;
-    std::string tag_ = "Untagged";
+    std::string tag_{kUntagged};
     GameObject* parent_;
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;

@@ -53,11 +53,13 @@ class SceneFileCache {
 /// Reads, validates and builds a scene. Nothing of the scene runs here: the engine begins it.
 ///
 /// The format (JSON):
+// clang-format off
 ///   {
-///     "startOrder": ["GamePlayController", ...],        // classes whose start steps go first
-///     "include": ["prefabs.json"],                       // more materials and prefabs, same
-///     folder "materials": {"soil": {"color": [r,g,b,a], "texture": "furrows", "textureScale":
-///     [x,y]}}, "prefabs": {"Tractor": <object>}, "objects": [<object>, ...]
+///     "startOrder": ["GamePlayController", ...],  // classes whose start steps go first
+///     "include": ["prefabs.json"],                 // more materials and prefabs, same folder
+///     "materials": {"soil": {"color": [r,g,b,a], "texture": "furrows", "textureScale": [x,y]}},
+///     "prefabs": {"Tractor": <object>},
+///     "objects": [<object>, ...]
 ///   }
 ///   <object> = {
 ///     "name": "Canvas", "tag": "Player", "active": true,
@@ -79,6 +81,7 @@ class SceneFileCache {
 ///     "tracks": [{"target": child path ("" = self), "position": [[t,x,y,z]...],
 ///                 "rotation": [[t,x,y,z]...] (Euler degrees), "scale": [[t,x,y,z]...]}],
 ///     "events": [{"time": t, "op": name, "script": class (optional), "arg": value}]}}.
+// clang-format on
 /// Files go through the engine's SceneFileCache: a file read before builds without a new check.
 SceneLoadResult loadSceneFile(Engine& engine, const std::filesystem::path& file, std::string name,
                               int buildIndex);

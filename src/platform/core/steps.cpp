@@ -1,5 +1,7 @@
 #include "platform/core/steps.h"
 
+#include <utility>
+
 #include "platform/core/script.h"
 
 namespace fw {
@@ -17,17 +19,37 @@ void turn(GameObject* o, bool on) {
     if (o) o->setActive(on);
 }
 
-}  // namespace
-
 // Each missing object is warned about once, as the step begins.
-Routine flashThroughBlack(Script& by, Flash flash) {
+void intoBlack(const Script& by, const Flash& flash) {
     warnIfMissing(by, flash.black, kBlack);
     warnIfMissing(by, flash.white, kWhite);
     turn(flash.black, true);
     if (flash.whiteOffFirst) turn(flash.white, false);
-    co_await waitSeconds(flash.seconds);
+}
+
+void outOfBlack(const Flash& flash) {
     turn(flash.black, false);
     turn(flash.white, true);
+}
+
+}  // namespace
+
+Routine flashThroughBlack(Script& by, Flash flash) {
+    intoBlack(by, flash);
+    co_await waitSeconds(flash.seconds);
+    outOfBlack(flash);
+}
+
+Routine flashThroughBlack(Script& by, Flash flash, Routine inTheDark) {
+    intoBlack(by, flash);
+    co_await std::move(inTheDark);
+    co_await waitSeconds(flash.seconds);
+    outOfBlack(flash);
+}
+
+void cutThroughBlack(Script& by, const Flash& flash) {
+    intoBlack(by, flash);
+    outOfBlack(flash);
 }
 
 namespace {

@@ -27,6 +27,12 @@ struct Flash {
     bool whiteOffFirst = true;
 };
 Routine flashThroughBlack(Script& by, Flash flash);
+/// The same cut with work done in the dark: black comes on, `inTheDark` (a routine of `by`) runs
+/// to its end, black stays `flash.seconds` more, then the cut ends as above.
+Routine flashThroughBlack(Script& by, Flash flash, Routine inTheDark);
+/// The same cut with no time in the dark, at once: black comes on and goes off as white comes on.
+/// `flash.seconds` is not looked at.
+void cutThroughBlack(Script& by, const Flash& flash);
 
 /// Shows `o` for `seconds` of game time, then hides it. A missing field is named from the field
 /// table unless `what` names it.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -530,6 +531,54 @@ TEST_F(SceneFileTest, EachMalformedFileGivesOneFaultNamingFileObjectAndField) {
         ASSERT_EQ(r.errors.size(), 1u) << joined(r);
         EXPECT_NE(r.errors[0].find(c.fault), std::string::npos)
             << "fault:    " << r.errors[0] << "\nexpected: " << c.fault;
+    }
+}
+
+// Faults whose wording no case above pins, each with every line the load lists.
+TEST_F(SceneFileTest, PrefabChainsOperationsAndLongNamesListExactlyTheirFaults) {
+    auto prefab = [](int i) {
+        char name[8];
+        std::snprintf(name, sizeof name, "P%02d", i);
+        return std::string(name);
+    };
+    std::string chain;  // P00 builds on P01 ... on P70: longer than a chain may be
+    for (int i = 0; i < 70; ++i)
+        chain += "\"" + prefab(i) + R"(": {"prefab": ")" + prefab(i + 1) + "\"}, ";
+    chain += "\"" + prefab(70) + "\": {}";
+    std::string deep, closing;  // eleven names of 100 characters: the path passes 1024
+    for (int i = 0; i < 11; ++i) {
+        deep += R"({"name": ")" + std::string(100, 'n') + R"(", "children": [)";
+        closing += "]}";
+    }
+    struct Case {
+        const char* what;
+        std::string json;
+        std::vector<std::string> faults;
+    };
+    const std::vector<Case> cases = {
+        {"a prefab on a faulty prefab",
+         withObjects(R"({"name": "A", "prefab": "Good"})",
+                     R"("prefabs": {"Bad": {"prefab": "Ghost"}, "Good": {"prefab": "Bad"}},)"),
+         {R"(case.json: prefabs.Bad: unknown prefab "Ghost")",
+          R"(case.json: prefabs.Good: builds on prefab "Bad", which has faults)"}},
+        {"a chain of 71 prefabs",
+         withObjects(R"({"name": "A"})", R"("prefabs": {)" + chain + "},"),
+         {"case.json: prefabs.P00: prefab chain longer than 64"}},
+        {"a named script without the operation",
+         thing(R"("onClick": {"object": "S", "script": "LoaderScript", "op": "Jump"})"),
+         {R"(case.json: A: LoaderThing.onClick.op: LoaderScript has no operation "Jump")"}},
+        {"a control character in a name",
+         withObjects(R"({"name": "a\u0001b"})"),
+         {R"(case.json: objects[2]: name "a\u0001b" contains a control character)"}},
+        {"a path past 1024 characters",
+         withObjects(deep + closing),
+         {"case.json: " + std::string(60, 'n') + "...: path longer than 1024 characters"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SceneLoadResult r = load(c.json);
+        EXPECT_FALSE(r.ok());
+        EXPECT_EQ(r.errors, c.faults) << joined(r);
     }
 }
 

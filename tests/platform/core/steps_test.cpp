@@ -120,5 +120,47 @@ TEST_F(Steps, ShowForSecondsOfAMissingObjectWarnsAndStillWaits) {
     EXPECT_EQ(warned("director: ProbeA: missing Instructions"), 1);
 }
 
+Routine workInTheDark(ProbeA& p, double seconds) {
+    co_await waitSeconds(seconds);
+    p.note("work:after@" + std::to_string(p.time().frameCount()));
+}
+
+Routine flashWithWorkThen(ProbeA& p, Flash f) {
+    co_await flashThroughBlack(p, f, workInTheDark(p, 1));
+    p.note("after@" + std::to_string(p.time().frameCount()));
+}
+
+// Work of 1 s in the dark, then 0.5 s more of black: 90 frames of black, the work done after 60.
+TEST_F(Steps, FlashWithWorkInTheDarkStaysBlackForTheWorkThenItsOwnTime) {
+    build();
+    Flash f{.black = black, .white = white, .seconds = 0.5};
+    director->onStart = [f](ProbeA& self) { self.startRoutine(flashWithWorkThen(self, f)); };
+    const uint64_t first = engine.time().frameCount() + 1;
+    begin();
+    step(90);
+    EXPECT_EQ(screens(), "black");
+    EXPECT_EQ(notes(), Journal{"director:work:after@" + std::to_string(first + 60)});
+    step();
+    EXPECT_EQ(screens(), "white");
+    EXPECT_EQ(notes(), (Journal{"director:work:after@" + std::to_string(first + 60),
+                                "director:after@" + std::to_string(first + 90)}));
+}
+
+// The cut at once takes no frame: the step that made it goes on with white showing.
+TEST_F(Steps, CutThroughBlackEndsInWhiteWithinTheSameStep) {
+    for (const bool whiteOffFirst : {true, false}) {
+        SCOPED_TRACE(whiteOffFirst ? "white off first" : "white left on");
+        build();
+        Flash f{.black = black, .white = white, .whiteOffFirst = whiteOffFirst};
+        director->onStart = [this, f](ProbeA& self) {
+            cutThroughBlack(self, f);
+            self.note("after:" + screens());
+        };
+        begin();
+        step();
+        EXPECT_EQ(notes(), Journal{"director:after:white"});
+    }
+}
+
 }  // namespace
 }  // namespace fw::test
