@@ -18,11 +18,11 @@ void Harvesting::describe(Describer<Harvesting>& d) {
     using H = Harvesting;
     d.field("parentfillbar", &H::parentfillbar)
         .field("Fillbar", &H::Fillbar)
-        .field("front", &H::front)
+        .animatorField("front", &H::front, {kFrontUp, kFrontDown})
         .field("WheelRoundsycle", &H::WheelRoundsycle)
         .field("MudEffect", &H::MudEffect)
         .field("L9harvestposs", &H::L9harvestposs)
-        .field("cropThroughPipe", &H::cropThroughPipe)
+        .animatorField("cropThroughPipe", &H::cropThroughPipe, {kPipeOut, kPipeBack})
         .field("cropthrougEffect", &H::cropthrougEffect);
 }
 
@@ -42,7 +42,7 @@ void Harvesting::start() {
             warnMissing(nameOf(&L9harvestposs));
         }
         if (Rigidbody* b = body()) b->setKinematic(true);
-        playFront("harvestFrontDown");
+        playFront(kFrontDown);
         setReelTurning(true);
         setActive(MudEffect, true);
         if (cs) setActive(cs->trollypossForwheat, true);
@@ -98,7 +98,7 @@ Routine Harvesting::stayIn(Collider* touched) {
     if (gc && gc->finishes) co_return;
     if (Rigidbody* b = body()) b->setLinearDrag(0.07f);
     showBar(true);
-    playFront("harvestFrontDown");
+    playFront(kFrontDown);
     co_await waitSeconds(1);
     setReelTurning(true);
     setActive(MudEffect, true);
@@ -115,7 +115,7 @@ Routine Harvesting::leave() {
     if (MenuController::levelNo != 8) co_return;
     if (Rigidbody* b = body()) b->setLinearDrag(0.01f);
     showBar(false);
-    playFront("harvestFront");
+    playFront(kFrontUp);
     co_await waitSeconds(1);
     setReelTurning(false);
     setActive(MudEffect, false);

@@ -18,12 +18,18 @@ class Harvesting : public LevelScript {
 
     fw::GameObject* parentfillbar = nullptr;
     fw::Image* Fillbar = nullptr;
-    fw::GameObject* front = nullptr;            // cutter; animator: "harvestFront", "...Down"
+    fw::GameObject* front = nullptr;            // cutter, raised and lowered by its animator
     fw::GameObject* WheelRoundsycle = nullptr;  // reel; turns while its animator is enabled
     fw::GameObject* MudEffect = nullptr;
     fw::GameObject* L9harvestposs = nullptr;
-    fw::GameObject* cropThroughPipe = nullptr;   // animator: "harvestCropThrough", "...Off"
+    fw::GameObject* cropThroughPipe = nullptr;   // swung out to unload and back by its animator
     fw::GameObject* cropthrougEffect = nullptr;  // the grain stream at the pipe
+
+    // The states played on the cutter and on the pipe (the tractor script plays the pipe's).
+    static constexpr const char* kFrontUp = "harvestFront";
+    static constexpr const char* kFrontDown = "harvestFrontDown";
+    static constexpr const char* kPipeOut = "harvestCropThrough";
+    static constexpr const char* kPipeBack = "harvestCropThroughOff";
 
     void start() override;
     void onTriggerEnter(fw::Collider& other) override;

@@ -65,6 +65,17 @@ class playerScript : public LevelScript {
     fw::GameObject* smoothcamere = nullptr;
     fw::GameObject* dummtTrolly = nullptr;
 
+    // The states played on the plough and the seeder, by vehicle index; the loader checks
+    // their animators have them.
+    static constexpr const char* kPloughDown[] = {"PlowingmachineT1", "plowingdown", "plowingup",
+                                                  "PlowingmachineT4"};
+    static constexpr const char* kPloughUp[] = {"PlowingmachineT1up", "plowingup", "plowingup",
+                                                "PlowingmachineT4up"};
+    static constexpr const char* kSeedingDown[] = {"T0seedingMachine", "T1seedingMachineDown",
+                                                   "T2seedingMachineDown", "T3seedingMachineDown"};
+    static constexpr const char* kSeedingUp[] = {"T0seedingMachineup", "T1seedingMachineup",
+                                                 "T2seedingMachineup", "T3seedingMachineup"};
+
     void start() override;
     void update() override;
     void onTriggerEnter(fw::Collider& other) override;

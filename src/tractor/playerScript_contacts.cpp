@@ -14,9 +14,6 @@ using namespace fw;
 
 namespace {
 
-constexpr const char* kPloughUp[] = {"PlowingmachineT1up", "plowingup", "plowingup",
-                                     "PlowingmachineT4up"};
-
 bool station(const GameObject& o, int level) {
     return MenuController::levelNo == level && o.compareTag(tag::petrolpump);
 }
@@ -162,9 +159,7 @@ void playerScript::leaveWorkZone(GameObject& z, int vehicle) {
     showBar(false);
     playSlot(4);
     stopSlot(0);
-    for (const char* up :
-         {"T0seedingMachineup", "T1seedingMachineup", "T2seedingMachineup", "T3seedingMachineup"})
-        playState(SeedingMachine, up);
+    for (const char* up : kSeedingUp) playState(SeedingMachine, up);
     setDrag(0.01f);
     setActive(spraymachineeffects, false);
 }

@@ -54,5 +54,5 @@ Routine playerScript::L4FeildView() {
 Routine playerScript::waitAndpipeaimOff() {
     co_await waitSeconds(7.5);
     if (Harvesting* h = Harvesting::Intance.require(*this))
-        playState(h->cropThroughPipe, "harvestCropThroughOff");
+        playState(h->cropThroughPipe, Harvesting::kPipeBack);
 }

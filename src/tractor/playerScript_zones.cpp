@@ -14,15 +14,8 @@ using namespace fw;
 
 namespace {
 
-// What entering a ploughing zone plays, by vehicle index.
-struct PloughDown {
-    size_t slot;
-    const char* state;
-};
-constexpr PloughDown kPloughDown[] = {
-    {0, "PlowingmachineT1"}, {1, "plowingdown"}, {1, "plowingup"}, {1, "PlowingmachineT4"}};
-constexpr const char* kSeedingDown[] = {"T0seedingMachine", "T1seedingMachineDown",
-                                        "T2seedingMachineDown", "T3seedingMachineDown"};
+// The sound slot entering a ploughing zone plays, by vehicle index.
+constexpr size_t kPloughSlot[] = {0, 1, 1, 1};
 
 bool known(int vehicle) {
     return vehicle >= 0 && vehicle <= 3;
@@ -84,13 +77,13 @@ Routine playerScript::unloadGrain(GameObject& station) {
     station.setActive(false);
     Harvesting* h = Harvesting::Intance.require(*this);
     if (h) {
-        playState(h->cropThroughPipe, "harvestCropThrough");
+        playState(h->cropThroughPipe, Harvesting::kPipeOut);
         setActive(h->cropthrougEffect, true);
     }
     setActive(trollywheat, true);
     co_await waitSeconds(9);
     if (h) {
-        playState(h->cropThroughPipe, "harvestCropThroughOff");
+        playState(h->cropThroughPipe, Harvesting::kPipeBack);
         setActive(h->cropthrougEffect, false);
     }
     setActive(L9finish, true);
@@ -102,9 +95,8 @@ Routine playerScript::unloadGrain(GameObject& station) {
 void playerScript::ploughZone(GameObject& z, int vehicle) {
     stopSlot(4);
     if (known(vehicle)) {
-        const PloughDown& down = kPloughDown[vehicle];
-        playSlot(down.slot);
-        playState(Plowingaim, down.state);
+        playSlot(kPloughSlot[vehicle]);
+        playState(Plowingaim, kPloughDown[vehicle]);
     }
     showBar(true);
     setElement(TrailRebdererAndEffect, 0, true);

@@ -107,5 +107,18 @@ TEST(Schema, TheGamesScenesPassItAndMisspeltOnesDoNot) {
                                         "scene: unknown type \"Lamp\""}));
 }
 
+// A sprite is one of the textures, or none for a plain rectangle.
+TEST(Schema, SpritesAreTextureNamesOrEmpty) {
+    const Json defs = schemaFromTheBinary()["$defs"];
+    for (const char* type : {"Image", "SpriteRenderer"}) {
+        SCOPED_TRACE(type);
+        const Json& names = defs[type]["properties"]["sprite"]["enum"];
+        ASSERT_TRUE(names.is_array());
+        for (const char* n : {"rounded", "circle", "coin", "hay", ""})
+            EXPECT_NE(std::find(names.begin(), names.end(), n), names.end()) << n;
+        EXPECT_EQ(std::find(names.begin(), names.end(), "hya"), names.end());
+    }
+}
+
 }  // namespace
 }  // namespace fw

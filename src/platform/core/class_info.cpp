@@ -12,6 +12,8 @@ const char* fieldKindName(FieldKind kind) {
             return "boolean";
         case FieldKind::String:
             return "text";
+        case FieldKind::Enum:
+            return "name";
         case FieldKind::Vec2:
             return "2-vector";
         case FieldKind::Vec3:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -8,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/core/enum_names.h"
 #include "platform/core/math.h"
 
 namespace fw {
@@ -25,6 +27,7 @@ enum class FieldKind {
     Float,
     Bool,
     String,
+    Enum,  // one of a table of names, held as the C++ enumeration they stand for
     Vec2,
     Vec3,
     Color,
@@ -61,7 +64,12 @@ struct FieldInfo {
     FieldKind kind = FieldKind::Int;
     ComponentTypeRef componentType;  // for Component and ComponentArray
     bool positive = false;           // a size, scale, mass or radius: above zero in every part
-    std::vector<std::string> names;  // a text field's allowed values; empty: any text
+    std::vector<std::string> names;  // an enumeration's or a text's allowed values; empty: any
+    bool emptyAllowed = false;       // a named text may also be empty (no texture, no sprite)
+    /// Animator states a script plays on the object this reference field names; the loader
+    /// checks the built scene has them.
+    std::vector<std::string> plays;
+    std::function<const GameObject*(const Component&)> referenced;  // for `plays`
     std::function<void(Component&, FieldValue&&)> set;
     /// Where the field lives in a component of the class, so a script can name a field it holds.
     std::function<const void*(const Component&)> address;
@@ -178,6 +186,19 @@ constexpr FieldKind fieldKindOf() {
 
 }  // namespace detail
 
+/// The names of several tables in one list, each once (the states a script plays by vehicle).
+template <class... Tables>
+std::vector<std::string> namesOf(const Tables&... tables) {
+    std::vector<std::string> out;
+    auto add = [&out](const char* n) {
+        if (std::find(out.begin(), out.end(), n) == out.end()) out.emplace_back(n);
+    };
+    (..., [&] {
+        for (const char* n : tables) add(n);
+    }());
+    return out;
+}
+
 /// Describes a class once, one line per member: its fields (filled from scene data) and its
 /// operations (called by buttons, animation events and delayed calls by name).
 ///
@@ -191,17 +212,52 @@ class Describer {
 
     template <class M>
     Describer& field(const char* name, M T::*member) {
-        FieldInfo f;
-        f.name = name;
+        static_assert(!std::is_enum_v<M>,
+                      "an enumeration is described by enumField with its names");
+        FieldInfo f = located(name, member);
         f.kind = detail::fieldKindOf<M>();
         using P = typename detail::Pointee<M>::type;
         if constexpr (!std::is_void_v<P> && std::is_base_of_v<Component, P>)
             f.componentType = detail::typeRef<P>();
         f.set = [member](Component& c, FieldValue&& v) { assign(static_cast<T&>(c).*member, v); };
-        f.address = [member](const Component& c) -> const void* {
-            return &(static_cast<const T&>(c).*member);
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    /// An enumeration that scene data names by one of `names`: any other name is a load error
+    /// listing these. The loader hands over the index of the name in the table.
+    template <class E, size_t N>
+    Describer& enumField(const char* name, E T::*member, const EnumName<E> (&names)[N]) {
+        static_assert(std::is_enum_v<E>);
+        FieldInfo f = located(name, member);
+        f.kind = FieldKind::Enum;
+        for (const EnumName<E>& n : names) f.names.emplace_back(n.name);
+        const EnumName<E>* table = names;
+        f.set = [member, table](Component& c, FieldValue&& v) {
+            const int i = std::get<int>(v);
+            if (i >= 0 && size_t(i) < N) static_cast<T&>(c).*member = table[i].value;
         };
         info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    /// A reference to an object (or a component on it) whose Animator the script plays `states`
+    /// on: after the scene is built, a referenced animator without one of them is a load error.
+    template <class M>
+    Describer& animatorField(const char* name, M T::*member, std::vector<std::string> states) {
+        constexpr FieldKind kind = detail::fieldKindOf<M>();
+        static_assert(kind == FieldKind::Object || kind == FieldKind::Component,
+                      "states are played on an object or a component reference");
+        field(name, member);
+        FieldInfo& f = info_.fields.back();
+        f.plays = std::move(states);
+        f.referenced = [member](const Component& c) -> const GameObject* {
+            const auto* to = static_cast<const T&>(c).*member;
+            if constexpr (kind == FieldKind::Object)
+                return to;
+            else
+                return to ? &to->object() : nullptr;
+        };
         return *this;
     }
 
@@ -216,12 +272,13 @@ class Describer {
         return *this;
     }
 
-    /// A text that is one of a fixed set of names (a fill, an alignment, a mesh): any other
+    /// A text that is one of an open set of names (a mesh, a texture, a clip): any other
     /// value in scene data is a load error listing these.
-    Describer& namedField(const char* name, std::string T::*member,
-                          std::vector<std::string> names) {
+    Describer& namedField(const char* name, std::string T::*member, std::vector<std::string> names,
+                          bool orEmpty = false) {
         field(name, member);
         info_.fields.back().names = std::move(names);
+        info_.fields.back().emptyAllowed = orEmpty;
         return *this;
     }
 
@@ -264,6 +321,16 @@ class Describer {
     }
 
   private:
+    template <class M>
+    static FieldInfo located(const char* name, M T::*member) {
+        FieldInfo f;
+        f.name = name;
+        f.address = [member](const Component& c) -> const void* {
+            return &(static_cast<const T&>(c).*member);
+        };
+        return f;
+    }
+
     Describer& addOp(const char* name, ArgKind kind,
                      std::function<void(Component&, const OpArg&)> call) {
         info_.ops.push_back({name, kind, std::move(call)});
@@ -319,9 +386,15 @@ class ClassRegistry {
     const ClassInfo* find(std::string_view name) const;
     const std::vector<std::unique_ptr<ClassInfo>>& all() const { return classes_; }
 
+    /// The texture names a scene's materials may give (besides none); the renderer's classes
+    /// say them when they register. Empty: any name.
+    void setMaterialTextures(std::vector<std::string> names) { textures_ = std::move(names); }
+    const std::vector<std::string>& materialTextures() const { return textures_; }
+
   private:
     const ClassInfo& put(std::unique_ptr<ClassInfo> info);
     std::vector<std::unique_ptr<ClassInfo>> classes_;
+    std::vector<std::string> textures_;
 };
 
 }  // namespace fw

@@ -18,6 +18,12 @@ Json arrayOf(Json item) {
     return {{"type", "array"}, {"items", std::move(item)}};
 }
 
+Json withEmpty(const std::vector<std::string>& names) {
+    Json out = names;
+    out.push_back("");
+    return out;
+}
+
 Json fieldSchema(const FieldInfo& f) {
     const Json path{{"type", {"string", "null"}}};
     switch (f.kind) {
@@ -30,7 +36,9 @@ Json fieldSchema(const FieldInfo& f) {
         case FieldKind::Bool:
             return {{"type", "boolean"}};
         case FieldKind::String:
+        case FieldKind::Enum:
             if (f.names.empty()) return {{"type", "string"}};
+            if (f.emptyAllowed) return {{"type", "string"}, {"enum", withEmpty(f.names)}};
             return {{"type", "string"}, {"enum", f.names}};
         case FieldKind::Vec2:
             return numbers(2, 2, f.positive);

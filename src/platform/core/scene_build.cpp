@@ -8,7 +8,8 @@
 // checked value, with its own copy of bindings and states and its references pointed at this
 // build's objects and components.
 // Guarantees: a scene that nothing has run yet, holding the start order; the engine begins it.
-// An exception on the way is a fault of the load, never a half-built scene.
+// An exception on the way is a fault of the load, never a half-built scene; so is what the
+// built scene's check finds (scene_check_built.cpp).
 #include "platform/core/scene_loader.h"
 
 namespace fw::scene_loader {
@@ -113,6 +114,8 @@ SceneLoadResult Loader::buildResult(const std::string& label, std::string name, 
     SceneLoadResult result;
     try {
         result.scene = build(std::move(name), buildIndex);
+        result.errors = builtFaults();
+        if (!result.errors.empty()) result.scene.reset();
     } catch (const std::exception& e) {
         result.scene.reset();
         result.errors.push_back(label + ": cannot load: " + e.what());

@@ -4,15 +4,14 @@
 // paths_ for the objects a path can find. Standalone nodes (unused prefabs) have no place in a
 // scene, so their references are checked for form only.
 // Does: converts each value to the field's kind: numbers in range, texts among the field's
-// allowed names, vectors and colours of the right length, positive where the field must be;
-// references as paths to objects, to their first component of the field's type, or to all of
-// an object's children ("Path/*"); bindings to an operation of a script on the target, with an
-// argument of the kind it takes; animator states (scene_check_states.cpp). Then the rotations,
-// Euler degrees in the file, become quaternions once for every build.
-// Guarantees: when there are no faults, every component holds a Pending per field, ready to be
-// set as it stands but for references (nodes and components by index) and materials (by name),
-// which the build fills in; every node has its turn. Faults name file, object path and
-// Class.field.
+// allowed names, enumerations by name, vectors and colours of the right length, positive where the
+// field must be; references as paths to objects, to their first component of the field's type, or
+// to all of an object's children ("Path/*"); bindings to an operation of a script on the target,
+// with an argument of the kind it takes; animator states (scene_check_states.cpp). Then the
+// rotations, Euler degrees in the file, become quaternions once for every build. Guarantees: when
+// there are no faults, every component holds a Pending per field, ready to be set as it stands but
+// for references (nodes and components by index) and materials (by name), which the build fills in;
+// every node has its turn. Faults name file, object path and Class.field.
 #include "platform/core/scene_loader.h"
 
 #include <algorithm>
@@ -25,6 +24,7 @@ namespace {
 size_t valueCost(FieldKind kind, const Json& v) {
     switch (kind) {
         case FieldKind::String:
+        case FieldKind::Enum:
         case FieldKind::Material:
             return v.is_string() ? v.get_ref<const std::string&>().size() : 0;
         case FieldKind::IntArray:
@@ -100,7 +100,8 @@ bool positiveEnough(const FieldInfo& field, const Vec3& v) {
 
 bool named(const FieldInfo& field, const std::string& v) {
     const auto& n = field.names;
-    return n.empty() || std::find(n.begin(), n.end(), v) != n.end();
+    return n.empty() || (v.empty() && field.emptyAllowed) ||
+           std::find(n.begin(), n.end(), v) != n.end();
 }
 
 }  // namespace
@@ -205,6 +206,7 @@ bool Loader::convert(const FieldCtx& f, const Json& v, Pending& p) {
         case FieldKind::Float:
         case FieldKind::Bool:
         case FieldKind::String:
+        case FieldKind::Enum:
             return scalarValue(f, v, p);
         case FieldKind::Vec2:
         case FieldKind::Vec3:
@@ -254,6 +256,14 @@ bool Loader::scalarValue(const FieldCtx& f, const Json& v, Pending& p) {
                 return notNamed(f, v.get<std::string>());
             p.value = v.get<std::string>();
             return true;
+        case FieldKind::Enum: {
+            if (!v.is_string()) return fieldFault(f, "", "expected a name");
+            const auto& n = f.field->names;
+            const auto it = std::find(n.begin(), n.end(), v.get_ref<const std::string&>());
+            if (it == n.end()) return notNamed(f, v.get<std::string>());
+            p.value = int(it - n.begin());  // the enumeration's setter reads its table by this
+            return true;
+        }
         default:
             break;
     }

@@ -15,6 +15,7 @@
 #include <unordered_set>
 
 #include "platform/core/animation.h"
+#include "platform/core/animator.h"
 #include "platform/core/binding.h"
 #include "platform/core/class_info.h"
 #include "platform/core/engine.h"
@@ -258,6 +259,11 @@ class Loader {
     void setValues(Scene& scene);
     void patch(const Pending& p, FieldValue& value, Scene& scene) const;
     GameObject* objectOf(const Ref& r) const { return r.node < 0 ? nullptr : nodes_[r.node].built; }
+    // Check of the built scene (scene_check_built.cpp).
+    std::vector<std::string> builtFaults() const;
+    void animatorFaults(size_t node, const Animator& a, std::vector<std::string>& out) const;
+    void playsFaults(size_t node, const ClassInfo& cls, const Component& c,
+                     std::vector<std::string>& out) const;
     Component* componentOf(const Ref& r) const {
         return r.node < 0 || r.comp < 0 ? nullptr : nodes_[r.node].builtComps[r.comp];
     }

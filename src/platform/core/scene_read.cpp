@@ -5,10 +5,10 @@
 // Does: bounds the nesting before parsing, so the parser cannot run out of stack; parses; drops
 // the "//" notes; reads the top-level keys of the main file and of every include (relative
 // paths inside the folder, no "..", no cycles, at most kMaxIncludeDepth deep, each read once);
-// reads the materials and registers the prefabs by name. Every include is kept with the text it
-// held, so that the cache can tell when a definition went stale.
-// Guarantees: every document read is a JSON object with no notes, and lives as long as the
-// loader, so later stages hold pointers into it; materials are checked and indexed by name;
+// reads the materials (their textures among the renderer's names) and registers the prefabs by
+// name. Every include is kept with the text it held, so that the cache can tell when a definition
+// went stale. Guarantees: every document read is a JSON object with no notes, and lives as long as
+// the loader, so later stages hold pointers into it; materials are checked and indexed by name;
 // prefabs are known by name, in file order, with the file they came from; objects_ is an
 // array or null; startOrder_ holds registered classes only. Faults name the file and the key.
 // The small readers of JSON values and of texts for faults, which every stage uses, come first.
@@ -297,6 +297,26 @@ void Loader::readInclude(const std::filesystem::path& full, const std::string& k
     includeStack_.pop_back();
 }
 
+namespace {
+
+const std::vector<std::string>& textureNames() {
+    return ClassRegistry::global().materialTextures();
+}
+
+// No texture is plain colour; a renderer that names no textures takes any.
+bool knownTexture(const std::string& name) {
+    const auto& n = textureNames();
+    return name.empty() || n.empty() || std::find(n.begin(), n.end(), name) != n.end();
+}
+
+std::string unknownTexture(const std::string& name) {
+    std::string list;
+    for (const std::string& n : textureNames()) list.append(list.empty() ? "" : ", ").append(n);
+    return inQuotes(name) + " is not one of: " + list;
+}
+
+}  // namespace
+
 void Loader::materials(const Json& m, const std::string& label) {
     const Ctx c{&label};
     if (!m.is_object()) {
@@ -329,10 +349,13 @@ bool Loader::materialKeys(const Json& def, const Ctx& c, const std::string& wher
             if (!readColor(v, mat.color))
                 ok = false, fault(c, where + ".color", "expected [r, g, b] or [r, g, b, a]");
         } else if (k == "texture") {
-            if (v.is_string())
-                mat.texture = v.get<std::string>();
-            else
+            if (!v.is_string())
                 ok = false, fault(c, where + ".texture", "expected a texture name");
+            else if (!knownTexture(v.get_ref<const std::string&>()))
+                // Kept, so its users are not faulted again for it.
+                fault(c, where + ".texture", unknownTexture(v.get<std::string>()));
+            else
+                mat.texture = v.get<std::string>();
         } else if (k == "textureScale") {
             if (!readVec2(v, mat.textureScale))
                 ok = false, fault(c, where + ".textureScale", "expected [x, y]");

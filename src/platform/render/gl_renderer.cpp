@@ -8,6 +8,7 @@
 #include <deque>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
 #include "platform/render/culling.h"
@@ -219,12 +220,11 @@ bool GlRenderer::init(std::string& error) {
 
     // Software rasterizers filter anisotropically in software at a high price; skip it there.
     const bool aniso = !I.software && hasExtension("GL_EXT_texture_filter_anisotropic");
-    const std::vector<std::string> sprites = {"circle", "ring",  "rounded", "wheel",
-                                              "arrow",  "pedal", "coin",    "particle"};
-    for (const auto& name : textureNames()) {
+    for (const TextureEntry& e : kTextures) {
+        const std::string name = e.name;
         const TextureImage img = makeTexture(name);
         GpuTexture t;
-        t.cutout = textureHasCutout(name);
+        t.cutout = e.use != TextureUse::Surface;
         glGenTextures(1, &t.id);
         glBindTexture(GL_TEXTURE_2D, t.id);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA,
@@ -235,8 +235,7 @@ bool GlRenderer::init(std::string& error) {
                         I.software ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         // Surfaces tile; sprites must not bleed their opposite edge in.
-        const bool sprite = std::find(sprites.begin(), sprites.end(), name) != sprites.end();
-        const GLint wrap = sprite ? GL_CLAMP_TO_EDGE : GL_REPEAT;
+        const GLint wrap = e.use == TextureUse::Sprite ? GL_CLAMP_TO_EDGE : GL_REPEAT;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
         if (aniso) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, 4.f);
@@ -321,9 +320,12 @@ void GlRenderer::prepare(Scene* scene, int width, int height, double now) {
         I.trailState.clear();
         I.trailScene = scene;
     }
+    // Scene data is checked at load; a name a script sets later is drawn plain (a texture) or
+    // not at all (a mesh), with one warning.
     auto unknown = [&](const std::string& what) {
-        if (std::find(unknown_.begin(), unknown_.end(), what) == unknown_.end())
-            unknown_.push_back(what);
+        if (std::find(unknown_.begin(), unknown_.end(), what) != unknown_.end()) return;
+        unknown_.push_back(what);
+        scene->engine().warnings().warn("renderer: unknown " + what);
     };
     auto textureOf = [&](const std::string& name) -> int {
         if (name.empty()) return -1;

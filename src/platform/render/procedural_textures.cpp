@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
 
 namespace fw {
 
@@ -246,70 +247,41 @@ Rgba particle(float u, float v) {
     return {1, 1, 1, a * a};
 }
 
-struct Entry {
-    const char* name;
-    Rgba (*fn)(float, float);
-    bool cutout;
-};
+using Painter = Rgba (*)(float, float);
 
-const Entry kTextures[] = {
-    {"furrows", furrows, false}, {"seeded", seeded, false},     {"soil", soil, false},
-    {"grass", grass, false},     {"wheat", wheat, false},       {"wood", wood, false},
-    {"arrows", arrows, true},    {"road", road, false},         {"gravel", gravel, false},
-    {"brick", brick, false},     {"roof", roof, false},         {"water", water, false},
-    {"hay", hay, false},         {"concrete", concrete, false}, {"checker", checker, false},
-    {"circle", circle, true},    {"ring", ringSprite, true},    {"rounded", rounded, true},
-    {"wheel", wheel, true},      {"arrow", arrowSprite, true},  {"pedal", pedal, true},
-    {"coin", coin, true},        {"particle", particle, true},
+// One painter per texture, in the order of kTextures.
+constexpr Painter kPainters[] = {
+    furrows,    seeded,  soil,  grass,       wheat, wood,     arrows,   road,
+    gravel,     brick,   roof,  water,       hay,   concrete, checker,  circle,
+    ringSprite, rounded, wheel, arrowSprite, pedal, coin,     particle,
 };
+static_assert(std::size(kPainters) == std::size(kTextures), "a painter for every texture");
 
-const Entry* find(std::string_view name) {
+// The index of a texture by any of its names, or -1.
+int find(std::string_view name) {
     name = canonicalTextureName(name);
-    for (const auto& e : kTextures)
-        if (name == e.name) return &e;
-    return nullptr;
+    for (size_t i = 0; i < std::size(kTextures); ++i)
+        if (name == kTextures[i].name) return int(i);
+    return -1;
 }
 
 }  // namespace
 
-const std::vector<std::string>& textureNames() {
-    static const std::vector<std::string> names = [] {
-        std::vector<std::string> n;
-        for (const auto& e : kTextures) n.emplace_back(e.name);
-        return n;
-    }();
-    return names;
-}
-
-std::string_view canonicalTextureName(std::string_view n) {
-    struct Alias {
-        const char* from;
-        const char* to;
-    };
-    static constexpr Alias kAliases[] = {
-        {"furrowed_soil", "furrows"}, {"ploughed", "furrows"}, {"plowed", "furrows"},
-        {"seeded_soil", "seeded"},    {"seeds", "seeded"},     {"arrow_strip", "arrows"},
-        {"planks", "wood"},           {"asphalt", "road"},     {"dirt", "soil"},
-    };
-    for (const auto& a : kAliases)
-        if (n == a.from) return a.to;
-    return n;
-}
-
 bool textureHasCutout(std::string_view name) {
-    const Entry* e = find(name);
-    return e && e->cutout;
+    const int i = find(name);
+    return i >= 0 && kTextures[i].use != TextureUse::Surface;
 }
 
 TextureImage makeTexture(std::string_view name, int size) {
-    const Entry* e = find(name);
+    const int i = find(name);
     TextureImage img;
-    if (!e || size <= 0) return img;
+    if (i < 0 || size <= 0) return img;
+    const Painter paint = kPainters[i];
     img.width = img.height = size;
     img.rgba.resize(size_t(size) * size_t(size) * 4);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
-            const Rgba c = e->fn((float(x) + 0.5f) / float(size), (float(y) + 0.5f) / float(size));
+            const Rgba c = paint((float(x) + 0.5f) / float(size), (float(y) + 0.5f) / float(size));
             uint8_t* p = &img.rgba[(size_t(y) * size_t(size) + size_t(x)) * 4];
             p[0] = uint8_t(std::clamp(c.r, 0.f, 1.f) * 255.f + 0.5f);
             p[1] = uint8_t(std::clamp(c.g, 0.f, 1.f) * 255.f + 0.5f);

@@ -5,6 +5,7 @@
 #include "platform/core/game_object.h"
 #include "platform/render/mesh_names.h"
 #include "platform/render/shown_while.h"
+#include "platform/render/texture_names.h"
 
 namespace fw {
 
@@ -34,7 +35,7 @@ void MeshRenderer::describe(Describer<MeshRenderer>& d) {
 
 void SpriteRenderer::describe(Describer<SpriteRenderer>& d) {
     d.inherit<Renderer>()
-        .field("sprite", &SpriteRenderer::sprite)
+        .namedField("sprite", &SpriteRenderer::sprite, sceneTextureNames(), true)
         .field("billboard", &SpriteRenderer::billboard);
 }
 
@@ -96,6 +97,7 @@ void registerRenderComponents() {
     r.add<ShotSubject>("ShotSubject");
     r.add<ShownWhile>("ShownWhile");
     r.add<Light>("Light");
+    r.setMaterialTextures(sceneTextureNames());
 }
 
 }  // namespace fw

@@ -6,6 +6,7 @@
 
 #include "platform/core/class_info.h"
 #include "platform/core/game_object.h"
+#include "platform/render/texture_names.h"
 
 namespace fw {
 
@@ -25,7 +26,7 @@ void Text::describe(Describer<Text>& d) {
     d.field("text", &Text::text)
         .positiveField("fontSize", &Text::fontSize)
         .field("color", &Text::color)
-        .namedField("align", &Text::align, {"left", "center", "right"});
+        .enumField("align", &Text::align, kTextAligns);
 }
 
 void Image::setFillAmount(float amount) {
@@ -35,8 +36,8 @@ void Image::setFillAmount(float amount) {
 
 void Image::describe(Describer<Image>& d) {
     d.field("color", &Image::color)
-        .field("sprite", &Image::sprite)
-        .namedField("fill", &Image::fill, {"none", "horizontal", "vertical", "radial"})
+        .namedField("sprite", &Image::sprite, sceneTextureNames(), true)
+        .enumField("fill", &Image::fill, kFillMethods)
         .field("fillAmount", &Image::fillAmount_);
 }
 

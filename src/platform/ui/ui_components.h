@@ -4,6 +4,7 @@
 
 #include "platform/core/binding.h"
 #include "platform/core/component.h"
+#include "platform/core/enum_names.h"
 #include "platform/core/math.h"
 
 namespace fw {
@@ -32,22 +33,34 @@ class Canvas : public Component {
     static void describe(Describer<Canvas>& d);
 };
 
+enum class TextAlign { Left, Center, Right };
+inline constexpr EnumName<TextAlign> kTextAligns[] = {
+    {"left", TextAlign::Left}, {"center", TextAlign::Center}, {"right", TextAlign::Right}};
+
 /// A UI text.
 class Text : public Component {
   public:
     std::string text;
     float fontSize = 24;
     Vec4 color{1.f};
-    std::string align = "center";  // left, center, right
+    TextAlign align = TextAlign::Center;
     static void describe(Describer<Text>& d);
 };
+
+/// How an image shows its fill amount: not at all, as a bar growing rightwards or upwards, or
+/// as a pie.
+enum class FillMethod { None, Horizontal, Vertical, Radial };
+inline constexpr EnumName<FillMethod> kFillMethods[] = {{"none", FillMethod::None},
+                                                        {"horizontal", FillMethod::Horizontal},
+                                                        {"vertical", FillMethod::Vertical},
+                                                        {"radial", FillMethod::Radial}};
 
 /// A UI image; its fill amount shows progress and always stays within 0 to 1.
 class Image : public Component {
   public:
     Vec4 color{1.f};
-    std::string sprite;         // a procedural sprite name; empty for a plain rectangle
-    std::string fill = "none";  // none, horizontal, vertical, radial
+    std::string sprite;  // a procedural sprite name; empty for a plain rectangle
+    FillMethod fill = FillMethod::None;
     float fillAmount() const { return fillAmount_; }
     /// A value above 1 is stored as 1 and below 0 as 0, so adding 0.05 twenty times gives 1.
     void setFillAmount(float amount);

@@ -102,30 +102,31 @@ void UiPainter::paint(GameObject& o, const ScreenRect& r, float s, ImDrawList* l
     if (image && image->isLive()) {
         Vec4 c = greyed ? greyOut(image->color) : image->color;
         if (pressed) c = Vec4(Vec3(c) * 0.75f, c.w);
-        const float f = image->fill == "none" ? 1.f : image->fillAmount();
+        const float f = image->fill == FillMethod::None ? 1.f : image->fillAmount();
         // A rounded box is drawn as one, so its corners stay round at any aspect ratio.
         const bool roundedBox = image->sprite == "rounded";
         const unsigned tex =
             !image->sprite.empty() && !roundedBox && textures_ ? textures_(image->sprite) : 0u;
         const float corner =
             roundedBox ? std::min(std::min(r.width(), r.height()) * 0.3f, 22 * s) : rounding;
-        if (image->fill == "radial") {
+        if (image->fill == FillMethod::Radial) {
             pie(list, {(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2}, std::min(r.width(), r.height()) / 2,
                 f, colour(c));
         } else if (f > 0) {
             ImVec2 b2 = b, a2 = a;
             ImVec2 uv0(0, 1), uv1(1, 0);  // our textures' rows run upwards
-            if (image->fill == "horizontal") {
+            if (image->fill == FillMethod::Horizontal) {
                 b2.x = r.x0 + r.width() * f;
                 uv1.x = f;
-            } else if (image->fill == "vertical") {
+            } else if (image->fill == FillMethod::Vertical) {
                 a2.y = r.y1 - r.height() * f;
                 uv0.y = f;
             }
             if (tex)
                 list->AddImage(textureId(tex), a2, b2, uv0, uv1, colour(c));
             else
-                list->AddRectFilled(a2, b2, colour(c), image->fill == "none" ? corner : 0);
+                list->AddRectFilled(a2, b2, colour(c),
+                                    image->fill == FillMethod::None ? corner : 0);
         }
     } else if (button && button->isLive()) {
         // A button with no picture of its own still needs to be seen.
@@ -222,8 +223,8 @@ void UiPainter::drawText(const GameObject& o, const ScreenRect& r, ImDrawList* l
     for (const auto& line : lines) {
         const float w = font->CalcTextSizeA(px, FLT_MAX, 0, line.c_str()).x;
         float x = r.x0;
-        if (t.align == "center") x = (r.x0 + r.x1 - w) / 2;
-        if (t.align == "right") x = r.x1 - w;
+        if (t.align == TextAlign::Center) x = (r.x0 + r.x1 - w) / 2;
+        if (t.align == TextAlign::Right) x = r.x1 - w;
         // A soft shadow keeps light letters readable over a bright sky or field.
         if (light)
             list->AddText(font, px, {x + 1.5f * scale, y + 1.5f * scale},
