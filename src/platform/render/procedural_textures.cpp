@@ -249,13 +249,28 @@ Rgba particle(float u, float v) {
 
 using Painter = Rgba (*)(float, float);
 
-// One painter per texture, in the order of kTextures.
-constexpr Painter kPainters[] = {
-    furrows,    seeded,  soil,  grass,       wheat, wood,     arrows,   road,
-    gravel,     brick,   roof,  water,       hay,   concrete, checker,  circle,
-    ringSprite, rounded, wheel, arrowSprite, pedal, coin,     particle,
+struct NamedPainter {
+    std::string_view name;
+    Painter paint;
 };
-static_assert(std::size(kPainters) == std::size(kTextures), "a painter for every texture");
+
+// One painter per texture, in the order of kTextures (checked below).
+constexpr NamedPainter kPainters[] = {
+    {"furrows", furrows}, {"seeded", seeded},     {"soil", soil},         {"grass", grass},
+    {"wheat", wheat},     {"wood", wood},         {"arrows", arrows},     {"road", road},
+    {"gravel", gravel},   {"brick", brick},       {"roof", roof},         {"water", water},
+    {"hay", hay},         {"concrete", concrete}, {"checker", checker},   {"circle", circle},
+    {"ring", ringSprite}, {"rounded", rounded},   {"wheel", wheel},       {"arrow", arrowSprite},
+    {"pedal", pedal},     {"coin", coin},         {"particle", particle},
+};
+
+constexpr bool paintersMatchTextures() {
+    if (std::size(kPainters) != std::size(kTextures)) return false;
+    for (size_t i = 0; i < std::size(kPainters); ++i)
+        if (kPainters[i].name != std::string_view(kTextures[i].name)) return false;
+    return true;
+}
+static_assert(paintersMatchTextures(), "one painter for every texture, in the table's order");
 
 // The index of a texture by any of its names, or -1.
 int find(std::string_view name) {
@@ -276,7 +291,7 @@ TextureImage makeTexture(std::string_view name, int size) {
     const int i = find(name);
     TextureImage img;
     if (i < 0 || size <= 0) return img;
-    const Painter paint = kPainters[i];
+    const Painter paint = kPainters[i].paint;
     img.width = img.height = size;
     img.rgba.resize(size_t(size) * size_t(size) * 4);
     for (int y = 0; y < size; ++y)
