@@ -3,15 +3,15 @@
 // Assumes: the expanded nodes, each component with its class and its fields' JSON values, and
 // paths_ for the objects a path can find. Standalone nodes (unused prefabs) have no place in a
 // scene, so their references are checked for form only.
-// Does: converts each value to the field's kind: numbers in range, texts among the field's
-// allowed names, enumerations by name, vectors and colours of the right length, positive where the
-// field must be; references as paths to objects, to their first component of the field's type, or
-// to all of an object's children ("Path/*"); bindings to an operation of a script on the target,
-// with an argument of the kind it takes; animator states (scene_check_states.cpp). Then the
-// rotations, Euler degrees in the file, become quaternions once for every build. Guarantees: when
-// there are no faults, every component holds a Pending per field, ready to be set as it stands but
-// for references (nodes and components by index) and materials (by name), which the build fills in;
-// every node has its turn. Faults name file, object path and Class.field.
+// Does: converts each value to the field's kind: numbers in range, texts among the field's allowed
+// names, enumerations by name, vectors and colours of the right length, positive where the field
+// must be; references as paths to objects, to their first component of the field's type, or to all
+// of an object's children ("Path/*"); bindings to an operation of a script on the target, with an
+// argument of the kind it takes; animator states (scene_check_states.cpp). Then the rotations,
+// Euler degrees in the file, become quaternions once for every build.
+// Guarantees: when there are no faults, every component holds a Pending per field, ready to be set
+// as it stands but for references (nodes and components by index) and materials (by name), which
+// the build fills in; every node has its turn. Faults name file, object path and Class.field.
 #include "platform/core/scene_loader.h"
 
 #include <algorithm>

@@ -1,17 +1,17 @@
 // Reading: scene text to JSON documents.
 //
-// Assumes: the main file's text, the label its faults go under and the folder its includes are
-// read from. Nothing of it has been looked at.
-// Does: bounds the nesting before parsing, so the parser cannot run out of stack; parses; drops
-// the "//" notes; reads the top-level keys of the main file and of every include (relative
-// paths inside the folder, no "..", no cycles, at most kMaxIncludeDepth deep, each read once);
-// reads the materials (their textures among the renderer's names) and registers the prefabs by
-// name. Every include is kept with the text it held, so that the cache can tell when a definition
-// went stale. Guarantees: every document read is a JSON object with no notes, and lives as long as
-// the loader, so later stages hold pointers into it; materials are checked and indexed by name;
-// prefabs are known by name, in file order, with the file they came from; objects_ is an
-// array or null; startOrder_ holds registered classes only. Faults name the file and the key.
-// The small readers of JSON values and of texts for faults, which every stage uses, come first.
+// Assumes: the main file's text, the label its faults go under and the folder its includes are read
+// from. Nothing of it has been looked at.
+// Does: bounds the nesting before parsing, so the parser cannot run out of stack; parses; drops the
+// "//" notes; reads the top-level keys of the main file and of every include (relative paths inside
+// the folder, no "..", no cycles, at most kMaxIncludeDepth deep, each read once); reads the
+// materials (their textures among the renderer's names) and registers the prefabs by name. Every
+// include is kept with the text it held, so that the cache can tell when a definition went stale.
+// Guarantees: every document read is a JSON object with no notes, and lives as long as the loader,
+// so later stages hold pointers into it; materials are checked and indexed by name; prefabs are
+// known by name, in file order, with the file they came from; objects_ is an array or null;
+// startOrder_ holds registered classes only. Faults name the file and the key. The small readers of
+// JSON values and of texts for faults, which every stage uses, come first.
 #include "platform/core/scene_loader.h"
 
 namespace fw::scene_loader {
