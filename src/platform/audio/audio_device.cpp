@@ -9,6 +9,7 @@
 
 #include "platform/audio/audio_source.h"
 #include "platform/audio/clip_synth.h"
+#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
 
@@ -131,8 +132,11 @@ void AudioDevice::sync(Scene* scene) {
             if (fresh) {
                 auto chunk = chunks_.find(src->clip);
                 if (chunk == chunks_.end()) {
-                    if (std::find(unknown_.begin(), unknown_.end(), src->clip) == unknown_.end())
+                    if (std::find(unknown_.begin(), unknown_.end(), src->clip) == unknown_.end()) {
                         unknown_.push_back(src->clip);
+                        scene->engine().warnings().warn("sound: no clip named \"" + src->clip +
+                                                        "\"; that source stays silent");
+                    }
                     continue;
                 }
                 if (it == voices_.end())

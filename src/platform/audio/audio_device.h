@@ -32,7 +32,7 @@ class AudioDevice {
     void sync(Scene* scene);
     /// Sources currently sounding on a channel.
     int voices() const { return int(voices_.size()); }
-    /// Clip names that some source asked for and that do not exist (each reported once).
+    /// Clip names that some source asked for and that do not exist (each warned of once).
     const std::vector<std::string>& unknownClips() const { return unknown_; }
 
   private:

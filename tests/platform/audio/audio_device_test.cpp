@@ -106,6 +106,17 @@ TEST_F(DiskAudioTest, StoppedSourceFallsSilent) {
     EXPECT_EQ(rms(s, tail, s.size()), 0.0);
 }
 
+// A clip set at run time past the load's check: silence, and one warning however long it is
+// asked for.
+TEST_F(DiskAudioTest, AnUnknownClipIsWarnedOfOnceAndStaysSilent) {
+    const auto s = capture("unknown", "enigne", 1.0f, true, 0.3);
+    EXPECT_EQ(rms(s, 0, s.size()), 0.0);
+    int said = 0;
+    for (const auto& e : engine.warnings().entries())
+        if (e.text == "sound: no clip named \"enigne\"; that source stays silent") said += e.count;
+    EXPECT_EQ(said, 1);
+}
+
 TEST(AudioDevice, NoDeviceIsAnErrorNotACrash) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     AudioDevice device;
