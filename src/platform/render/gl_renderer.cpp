@@ -17,6 +17,7 @@
 #include "platform/render/meshes.h"
 #include "platform/render/procedural_textures.h"
 #include "platform/render/render_components.h"
+#include "platform/render/world_transforms.h"
 
 namespace fw {
 
@@ -147,6 +148,7 @@ struct GlRenderer::Impl {
     std::vector<DrawItem> items;
     std::vector<FxVertex> particles, trails;
     std::map<const TrailRenderer*, Trail> trailState;
+    WorldTransforms world;
     const Scene* trailScene = nullptr;
 };
 
@@ -318,8 +320,10 @@ void GlRenderer::prepare(Scene* scene, int width, int height, double now) {
     if (!scene || width <= 0 || height <= 0) return;
     if (scene != I.trailScene) {
         I.trailState.clear();
+        I.world.clear();
         I.trailScene = scene;
     }
+    I.world.beginFrame(scene->objects().size());
     // Scene data is checked at load; a name a script sets later is drawn plain (a texture) or
     // not at all (a mesh), with one warning.
     auto unknown = [&](const std::string& what) {
@@ -410,12 +414,12 @@ void GlRenderer::prepare(Scene* scene, int width, int height, double now) {
     }
     const Frustum sight(I.viewProj), lightWindow(I.lightViewProj);
 
-    auto addItem = [&](int mesh, const Mat4& model, const Renderer& r) {
+    auto addItem = [&](int mesh, const WorldTransforms::Entry& at, const Renderer& r) {
         const Material* m = r.drawnMaterial();
         DrawItem d;
         d.mesh = mesh;
-        d.model = model;
-        d.normal = glm::mat3(glm::transpose(glm::inverse(model)));
+        d.model = at.world;
+        d.normal = at.normal;
         d.color = (m ? m->color : Vec4(0.8f, 0.8f, 0.8f, 1.f)) * r.color;
         d.texture = m ? textureOf(m->texture) : -1;
         const Vec2 scale = m ? m->textureScale : Vec2(1.f);
@@ -424,7 +428,7 @@ void GlRenderer::prepare(Scene* scene, int width, int height, double now) {
         d.cutout = d.texture >= 0 && I.textures[size_t(d.texture)].cutout;
         d.blend = !d.cutout && d.color.w < 0.99f;
         d.castShadow = r.castShadows && d.color.w > 0.3f;
-        d.mirrored = glm::determinant(glm::mat3(model)) < 0;
+        d.mirrored = at.mirrored;
         I.items.push_back(d);
     };
     for (MeshRenderer* m : meshes) {
@@ -433,20 +437,24 @@ void GlRenderer::prepare(Scene* scene, int width, int height, double now) {
             unknown("mesh " + m->mesh);
             continue;
         }
-        addItem(it->second, m->object().worldMatrix(), *m);
+        addItem(it->second, I.world.of(m->object()), *m);
     }
     for (SpriteRenderer* s : sprites) {
         const GameObject& o = s->object();
-        Mat4 model = o.worldMatrix();
-        int mesh = I.planeMesh;
+        const WorldTransforms::Entry& placed = I.world.of(o);
         if (s->billboard) {
+            const Mat4& model = placed.world;
             const Vec3 scale(glm::length(Vec3(model[0])), glm::length(Vec3(model[1])),
                              glm::length(Vec3(model[2])));
-            model = Mat4(Vec4(I.camRight * scale.x, 0), Vec4(I.camUp * scale.y, 0),
-                         Vec4(I.camFwd * scale.z, 0), Vec4(o.position(), 1));
-            mesh = I.quadMesh;
+            WorldTransforms::Entry facing;
+            facing.world = Mat4(Vec4(I.camRight * scale.x, 0), Vec4(I.camUp * scale.y, 0),
+                                Vec4(I.camFwd * scale.z, 0), Vec4(o.position(), 1));
+            facing.normal = glm::mat3(glm::transpose(glm::inverse(facing.world)));
+            facing.mirrored = glm::determinant(glm::mat3(facing.world)) < 0;
+            addItem(I.quadMesh, facing, *s);
+        } else {
+            addItem(I.planeMesh, placed, *s);
         }
-        addItem(mesh, model, *s);
         DrawItem& d = I.items.back();
         if (!s->sprite.empty()) {
             d.texture = textureOf(s->sprite);
