@@ -1,5 +1,6 @@
 // Frames per second of the game in the real window at 1280x720: the main menu, and levels 1, 3
-// and 8 played from the command line as a player gets them (their gameplay cameras, shadows on).
+// and 8 played from the command line as a player gets them (their gameplay cameras, shadows on);
+// and level 2 in a 320x180 window without shadows.
 // Counters split the frame: the CPU time in our code (engine frame, renderer preparation, UI)
 // apart from issuing the GL calls and the swap, where a software driver rasterizes; and the draw
 // calls of the shadow and main passes. Needs a display:
@@ -33,6 +34,7 @@ struct Case {
     int level;      // 0: the menu
     int msaa;       // -1: the game's choice (none on a software rasterizer)
     int shadowMap;  // -1: the game's choice, 0: no shadows
+    int width = 1280, height = 720;
 };
 
 bool openScene(fw::Engine& engine, const Case& c, std::string& error) {
@@ -70,6 +72,8 @@ void sceneFrames(benchmark::State& state, const Case& c) {
         wo.noAds = true;
         wo.msaa = c.msaa;
         wo.shadowMapSize = c.shadowMap;
+        wo.width = c.width;
+        wo.height = c.height;
         if (!window.open(wo, error)) {
             state.SkipWithError(error.c_str());
             return;
@@ -111,6 +115,11 @@ void BM_Gameplay(benchmark::State& state) {
                 {kGameplayScene, int(state.range(0)), int(state.range(1)), int(state.range(2))});
 }
 
+// The small window without shadows that the tests play in, where the frame is mostly ours.
+void BM_SmallWindow(benchmark::State& state) {
+    sceneFrames(state, {kGameplayScene, int(state.range(0)), -1, 0, 320, 180});
+}
+
 BENCHMARK(BM_MainMenu)->Args({-1, -1})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_Gameplay)
     ->Args({1, -1, -1})
@@ -121,6 +130,7 @@ BENCHMARK(BM_Gameplay)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(2.0);
+BENCHMARK(BM_SmallWindow)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 }  // namespace
 
