@@ -2,6 +2,7 @@
 
 #include <map>
 #include <variant>
+#include <vector>
 
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
@@ -41,6 +42,41 @@ nlohmann::json bindingJson(const Binding& b) {
             {"argument", argJson(b.arg)}};
 }
 
+// Paths and world matrices of a scene's objects, each worked out once from its parent's: a walk
+// up the parents for every object costs more than all the rest of a dump.
+class Placements {
+  public:
+    explicit Placements(const Scene& scene) : placed_(scene.objects().size()) {}
+    const std::string& path(const GameObject& o) { return of(o).path; }
+    Vec3 position(const GameObject& o) {
+        if (!o.parent()) return o.localPosition();
+        return Vec3(of(*o.parent()).world * Vec4(o.localPosition(), 1.f));
+    }
+
+  private:
+    struct Placed {
+        std::string path;
+        Mat4 world{1.f};
+        bool done = false;
+    };
+    const Placed& of(const GameObject& o) {
+        if (o.sceneIndex() >= placed_.size()) placed_.resize(o.sceneIndex() + 1);
+        if (placed_[o.sceneIndex()].done) return placed_[o.sceneIndex()];
+        Placed p;
+        if (const GameObject* parent = o.parent()) {
+            const Placed& up = of(*parent);
+            p.path = up.path + "/" + o.name();
+            p.world = up.world * o.localMatrix();
+        } else {
+            p.path = o.name();
+            p.world = o.localMatrix();
+        }
+        p.done = true;
+        return placed_[o.sceneIndex()] = std::move(p);
+    }
+    std::vector<Placed> placed_;
+};
+
 void dumpScene(Scene& scene, nlohmann::json& out) {
     out["scene"] = {{"index", scene.buildIndex()}, {"name", scene.name()}};
     auto& objects = out["objects"] = nlohmann::json::array();
@@ -49,14 +85,16 @@ void dumpScene(Scene& scene, nlohmann::json& out) {
     auto& buttons = out["buttons"] = nlohmann::json::object();
     auto& sliders = out["sliders"] = nlohmann::json::object();
     auto& sounds = out["sounds"] = nlohmann::json::object();
+    Placements placements(scene);
     for (const auto& o : scene.objects()) {
-        const std::string path = o->path();
+        const std::string& path = placements.path(*o);
         const Renderer* r = o->getComponent<Renderer>();
-        objects.push_back({{"path", path},
-                           {"active", o->activeSelf()},
-                           {"live", o->activeInHierarchy()},
-                           {"drawn", r && r->isLive()},
-                           {"position", vec(o->position())}});
+        nlohmann::json& entry = objects.emplace_back(nlohmann::json::object());
+        entry["path"] = path;
+        entry["active"] = o->activeSelf();
+        entry["live"] = o->activeInHierarchy();
+        entry["drawn"] = r && r->isLive();
+        entry["position"] = vec(placements.position(*o));
         for (const auto& c : o->components()) {
             if (auto* t = dynamic_cast<Text*>(c.get())) texts[path] = t->text;
             if (auto* i = dynamic_cast<Image*>(c.get()))

@@ -38,9 +38,13 @@ void GameObject::setLocalScale(const Vec3& s) {
     transformChanged();
 }
 
+Mat4 GameObject::localMatrix() const {
+    return glm::translate(Mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
+           glm::scale(Mat4(1.f), localScale_);
+}
+
 Mat4 GameObject::worldMatrix() const {
-    Mat4 local = glm::translate(Mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
-                 glm::scale(Mat4(1.f), localScale_);
+    const Mat4 local = localMatrix();
     return parent_ ? parent_->worldMatrix() * local : local;
 }
 

@@ -56,6 +56,9 @@ class GameObject {
     Quat rotation() const;
     void setPosition(const Vec3& p);
     void setRotation(const Quat& q);
+    /// Translation, rotation and scale against the parent; the world matrix is the parents'
+    /// ones times this.
+    Mat4 localMatrix() const;
     Mat4 worldMatrix() const;
     Vec3 forward() const { return rotation() * Vec3(0, 0, 1); }
     /// Turns the object about an axis through a world point; position and orientation both turn.

@@ -35,8 +35,7 @@ const WorldTransforms::Entry& WorldTransforms::of(const GameObject& o) {
     n.scale = o.localScale();
     n.changed = frame_;
     n.parentChanged = parent ? parent->changed : 0;
-    const Mat4 local = glm::translate(Mat4(1.f), n.position) * glm::mat4_cast(n.rotation) *
-                       glm::scale(Mat4(1.f), n.scale);
+    const Mat4 local = o.localMatrix();
     n.entry.world = parent ? parent->entry.world * local : local;
     n.entry.normal = glm::mat3(glm::transpose(glm::inverse(n.entry.world)));
     n.entry.mirrored = glm::determinant(glm::mat3(n.entry.world)) < 0;

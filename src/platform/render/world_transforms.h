@@ -14,8 +14,8 @@ class GameObject;
 /// A world matrix is the parent's times the object's own translation, rotation and scale; the
 /// walk up the parents is done once per object and frame, and the product (with the normal
 /// matrix the lit shader wants) is only worked out again when the object's own transform, its
-/// parent or the parent's matrix changed. The figures are the same operations as
-/// GameObject::worldMatrix, so the picture does not change with the cache.
+/// parent or the parent's matrix changed. The figures are those GameObject::worldMatrix
+/// works out, so the picture does not change with the cache.
 class WorldTransforms {
   public:
     struct Entry {
