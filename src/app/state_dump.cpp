@@ -47,32 +47,37 @@ nlohmann::json bindingJson(const Binding& b) {
 class Placements {
   public:
     explicit Placements(const Scene& scene) : placed_(scene.objects().size()) {}
-    const std::string& path(const GameObject& o) { return of(o).path; }
+    const std::string& path(const GameObject& o) {
+        if (!at(o).hasPath) {
+            std::string p = o.parent() ? path(*o.parent()) + "/" + o.name() : o.name();
+            at(o).path = std::move(p);
+            at(o).hasPath = true;
+        }
+        return at(o).path;
+    }
     Vec3 position(const GameObject& o) {
         if (!o.parent()) return o.localPosition();
-        return Vec3(of(*o.parent()).world * Vec4(o.localPosition(), 1.f));
+        return Vec3(world(*o.parent()) * Vec4(o.localPosition(), 1.f));
     }
 
   private:
     struct Placed {
         std::string path;
         Mat4 world{1.f};
-        bool done = false;
+        bool hasPath = false, hasWorld = false;
     };
-    const Placed& of(const GameObject& o) {
+    Placed& at(const GameObject& o) {
         if (o.sceneIndex() >= placed_.size()) placed_.resize(o.sceneIndex() + 1);
-        if (placed_[o.sceneIndex()].done) return placed_[o.sceneIndex()];
-        Placed p;
-        if (const GameObject* parent = o.parent()) {
-            const Placed& up = of(*parent);
-            p.path = up.path + "/" + o.name();
-            p.world = up.world * o.localMatrix();
-        } else {
-            p.path = o.name();
-            p.world = o.localMatrix();
+        return placed_[o.sceneIndex()];
+    }
+    // Only parents' matrices are wanted, for their children's positions.
+    const Mat4& world(const GameObject& o) {
+        if (!at(o).hasWorld) {
+            const Mat4 w = o.parent() ? world(*o.parent()) * o.localMatrix() : o.localMatrix();
+            at(o).world = w;
+            at(o).hasWorld = true;
         }
-        p.done = true;
-        return placed_[o.sceneIndex()] = std::move(p);
+        return at(o).world;
     }
     std::vector<Placed> placed_;
 };
