@@ -149,6 +149,7 @@ struct GlRenderer::Impl {
     std::vector<FxVertex> particles, trails;
     std::map<const TrailRenderer*, Trail> trailState;
     WorldTransforms world;
+    std::pair<std::string, int> lastTexture{"", -1}, lastMesh{"", -1};
     const Scene* trailScene = nullptr;
 };
 
@@ -273,6 +274,7 @@ void GlRenderer::shutdown() {
     I.meshes.clear();
     I.meshBounds.clear();
     I.meshIndex.clear();
+    I.lastMesh = I.lastTexture = {"", -1};
     if (I.instanceVbo) glDeleteBuffers(1, &I.instanceVbo);
     I.instanceVbo = 0;
     for (auto& t : I.textures) glDeleteTextures(1, &t.id);
@@ -331,13 +333,16 @@ void GlRenderer::prepare(Scene* scene, int width, int height, double now) {
         unknown_.push_back(what);
         scene->engine().warnings().warn("renderer: unknown " + what);
     };
+    // Runs of renderers share a material (trees, wheat): the last name found is kept.
     auto textureOf = [&](const std::string& name) -> int {
         if (name.empty()) return -1;
+        if (name == I.lastTexture.first) return I.lastTexture.second;
         auto it = I.texIndex.find(canonicalTextureName(name));
         if (it == I.texIndex.end()) {
             unknown("texture " + name);
             return -1;
         }
+        I.lastTexture = {name, it->second};
         return it->second;
     };
 
@@ -372,7 +377,7 @@ void GlRenderer::prepare(Scene* scene, int width, int height, double now) {
 
     const GameObject& co = camera->object();
     const Quat cr = co.rotation();
-    I.camPos = co.position();
+    I.camPos = I.world.position(co);
     I.camFwd = cr * Vec3(0, 0, 1);
     I.camUp = cr * Vec3(0, 1, 0);
     I.camRight = cr * Vec3(1, 0, 0);
@@ -432,12 +437,15 @@ void GlRenderer::prepare(Scene* scene, int width, int height, double now) {
         I.items.push_back(d);
     };
     for (MeshRenderer* m : meshes) {
-        auto it = I.meshIndex.find(m->mesh);
-        if (it == I.meshIndex.end()) {
-            unknown("mesh " + m->mesh);
-            continue;
+        if (I.lastMesh.second < 0 || m->mesh != I.lastMesh.first) {
+            auto it = I.meshIndex.find(m->mesh);
+            if (it == I.meshIndex.end()) {
+                unknown("mesh " + m->mesh);
+                continue;
+            }
+            I.lastMesh = {m->mesh, it->second};
         }
-        addItem(it->second, I.world.of(m->object()), *m);
+        addItem(I.lastMesh.second, I.world.of(m->object()), *m);
     }
     for (SpriteRenderer* s : sprites) {
         const GameObject& o = s->object();
@@ -448,7 +456,7 @@ void GlRenderer::prepare(Scene* scene, int width, int height, double now) {
                              glm::length(Vec3(model[2])));
             WorldTransforms::Entry facing;
             facing.world = Mat4(Vec4(I.camRight * scale.x, 0), Vec4(I.camUp * scale.y, 0),
-                                Vec4(I.camFwd * scale.z, 0), Vec4(o.position(), 1));
+                                Vec4(I.camFwd * scale.z, 0), Vec4(I.world.position(o), 1));
             facing.normal = glm::mat3(glm::transpose(glm::inverse(facing.world)));
             facing.mirrored = glm::determinant(glm::mat3(facing.world)) < 0;
             addItem(I.quadMesh, facing, *s);
@@ -498,7 +506,7 @@ void GlRenderer::prepare(Scene* scene, int width, int height, double now) {
         const long last = long(std::floor(emitEnd * rate));
         first = std::max(first, last - 1500);
         const GameObject& o = p->object();
-        const Vec3 origin = o.position();
+        const Vec3 origin = I.world.position(o);
         const Vec3 up = o.rotation() * Vec3(0, 1, 0);
         const auto seed = uint32_t(p->playCount()) * 7919u;
         for (long i = first; i <= last; ++i) {
@@ -525,7 +533,7 @@ void GlRenderer::prepare(Scene* scene, int width, int height, double now) {
     for (TrailRenderer* t : trails) {
         Trail& tr = I.trailState[t];
         tr.seen = true;
-        const Vec3 pos = t->object().position();
+        const Vec3 pos = I.world.position(t->object());
         if (t->emitting &&
             (tr.points.empty() || glm::distance(tr.points.back().first, pos) > 0.25f))
             tr.points.emplace_back(pos, now);

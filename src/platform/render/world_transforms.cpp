@@ -42,4 +42,9 @@ const WorldTransforms::Entry& WorldTransforms::of(const GameObject& o) {
     return n.entry;
 }
 
+Vec3 WorldTransforms::position(const GameObject& o) {
+    if (!o.parent()) return o.localPosition();
+    return Vec3(of(*o.parent()).world * Vec4(o.localPosition(), 1.f));
+}
+
 }  // namespace fw

@@ -27,6 +27,8 @@ class WorldTransforms {
     /// Starts a frame of a scene with `objects` objects (indices from GameObject::sceneIndex).
     void beginFrame(size_t objects);
     const Entry& of(const GameObject& o);
+    /// The object's place in the world, as GameObject::position works it out.
+    Vec3 position(const GameObject& o);
     /// Forgets everything (another scene).
     void clear() { nodes_.clear(); }
 
