@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/audio_source.h"
+#include "platform/core/component_lists.h"
+
 struct Mix_Chunk;
 
 namespace fw {
@@ -51,6 +54,7 @@ class AudioDevice {
     std::map<const AudioSource*, Voice> voices_;
     std::vector<const AudioSource*> channelOwner_;
     const Scene* scene_ = nullptr;
+    ComponentLists<AudioSource> sources_;
     std::vector<std::string> unknown_;
 };
 

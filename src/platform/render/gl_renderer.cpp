@@ -8,6 +8,7 @@
 #include <deque>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "platform/core/component_lists.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
@@ -149,6 +150,8 @@ struct GlRenderer::Impl {
     std::vector<FxVertex> particles, trails;
     std::map<const TrailRenderer*, Trail> trailState;
     WorldTransforms world;
+    ComponentLists<MeshRenderer, SpriteRenderer, ParticleSystem, TrailRenderer, Camera, Light>
+        parts;
     std::pair<std::string, int> lastTexture{"", -1}, lastMesh{"", -1};
     const Scene* trailScene = nullptr;
 };
@@ -346,32 +349,14 @@ void GlRenderer::prepare(Scene* scene, int width, int height, double now) {
         return it->second;
     };
 
+    I.parts.update(*scene);
     Camera* camera = nullptr;
     Light* light = nullptr;
-    std::vector<MeshRenderer*> meshes;
-    std::vector<SpriteRenderer*> sprites;
-    std::vector<ParticleSystem*> systems;
-    std::vector<TrailRenderer*> trails;
-    for (const auto& o : scene->objects()) {
-        if (!o->activeInHierarchy()) continue;
-        for (const auto& c : o->components()) {
-            Component* comp = c.get();
-            if (!comp->isLive()) continue;
-            if (auto* m = dynamic_cast<MeshRenderer*>(comp))
-                meshes.push_back(m);
-            else if (auto* s = dynamic_cast<SpriteRenderer*>(comp))
-                sprites.push_back(s);
-            else if (auto* p = dynamic_cast<ParticleSystem*>(comp))
-                systems.push_back(p);
-            else if (auto* t = dynamic_cast<TrailRenderer*>(comp))
-                trails.push_back(t);
-            else if (auto* cam = dynamic_cast<Camera*>(comp)) {
-                if (!camera || cam->priority > camera->priority) camera = cam;
-            } else if (auto* l = dynamic_cast<Light*>(comp)) {
-                if (!light) light = l;
-            }
-        }
-    }
+    auto live = [](const Component* c) { return c->object().activeInHierarchy() && c->isLive(); };
+    for (Camera* cam : I.parts.of<Camera>())
+        if (live(cam) && (!camera || cam->priority > camera->priority)) camera = cam;
+    for (Light* l : I.parts.of<Light>())
+        if (live(l) && !light) light = l;
     if (!camera) return;
     I.hasCamera = stats_.hasCamera = true;
 
@@ -436,7 +421,8 @@ void GlRenderer::prepare(Scene* scene, int width, int height, double now) {
         d.mirrored = at.mirrored;
         I.items.push_back(d);
     };
-    for (MeshRenderer* m : meshes) {
+    for (MeshRenderer* m : I.parts.of<MeshRenderer>()) {
+        if (!live(m)) continue;
         if (I.lastMesh.second < 0 || m->mesh != I.lastMesh.first) {
             auto it = I.meshIndex.find(m->mesh);
             if (it == I.meshIndex.end()) {
@@ -447,7 +433,8 @@ void GlRenderer::prepare(Scene* scene, int width, int height, double now) {
         }
         addItem(I.lastMesh.second, I.world.of(m->object()), *m);
     }
-    for (SpriteRenderer* s : sprites) {
+    for (SpriteRenderer* s : I.parts.of<SpriteRenderer>()) {
+        if (!live(s)) continue;
         const GameObject& o = s->object();
         const WorldTransforms::Entry& placed = I.world.of(o);
         if (s->billboard) {
@@ -494,8 +481,8 @@ void GlRenderer::prepare(Scene* scene, int width, int height, double now) {
     batchItems(I.items, Pass::Camera, I.instances, I.cameraBatches);
     batchItems(I.items, Pass::Shadow, I.instances, I.shadowBatches);
 
-    for (ParticleSystem* p : systems) {
-        if (p->playCount() == 0) continue;
+    for (ParticleSystem* p : I.parts.of<ParticleSystem>()) {
+        if (!live(p) || p->playCount() == 0) continue;
         const double life = 1.0;
         const double since = now - p->startedAt();
         const bool ended = !p->loop && since >= double(p->duration);
@@ -530,7 +517,8 @@ void GlRenderer::prepare(Scene* scene, int width, int height, double now) {
     }
 
     for (auto& [t, state] : I.trailState) state.seen = false;
-    for (TrailRenderer* t : trails) {
+    for (TrailRenderer* t : I.parts.of<TrailRenderer>()) {
+        if (!live(t)) continue;
         Trail& tr = I.trailState[t];
         tr.seen = true;
         const Vec3 pos = I.world.position(t->object());
