@@ -69,10 +69,18 @@ void GameObject::setWorldPoseQuietly(const Vec3& p, const Quat& q) {
 
 void GameObject::rotateAround(const Vec3& point, const Vec3& axis, float degrees) {
     const Quat turn = glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
-    const Vec3 pos = point + turn * (position() - point);
-    const Quat rot = turn * rotation();
-    localPosition_ = parent_ ? Vec3(glm::inverse(parent_->worldMatrix()) * Vec4(pos, 1.f)) : pos;
-    localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * rot : rot);
+    if (!parent_) {
+        localPosition_ = point + turn * (localPosition_ - point);
+        localRotation_ = glm::normalize(turn * localRotation_);
+    } else {
+        // The parent's pose once: each look walks the whole chain up.
+        const Mat4 pm = parent_->worldMatrix();
+        const Quat pr = parent_->rotation();
+        const Vec3 pos = point + turn * (Vec3(pm * Vec4(localPosition_, 1.f)) - point);
+        const Quat rot = turn * (pr * localRotation_);
+        localPosition_ = Vec3(glm::inverse(pm) * Vec4(pos, 1.f));
+        localRotation_ = glm::normalize(glm::inverse(pr) * rot);
+    }
     transformChanged();
 }
 
