@@ -105,6 +105,17 @@ void AudioDevice::stopVoice(const AudioSource* s, Voice& v) {
     v.channel = -1;
 }
 
+// The scene's sources in scene order, collected again only once a component joined it.
+const std::vector<AudioSource*>& AudioDevice::sourcesOf(const Scene& scene) {
+    if (sourcesStamp_ == scene.componentStamp()) return sources_;
+    sources_.clear();
+    for (const auto& o : scene.objects())
+        for (const auto& c : o->components())
+            if (auto* src = dynamic_cast<AudioSource*>(c.get())) sources_.push_back(src);
+    sourcesStamp_ = scene.componentStamp();
+    return sources_;
+}
+
 void AudioDevice::sync(Scene* scene) {
     if (!open_) return;
     if (scene != scene_) {
@@ -115,56 +126,52 @@ void AudioDevice::sync(Scene* scene) {
     }
     if (!scene) return;
     for (auto& [s, v] : voices_) v.seen = false;
-    for (const auto& o : scene->objects()) {
-        for (const auto& c : o->components()) {
-            auto* src = dynamic_cast<AudioSource*>(c.get());
-            if (!src) continue;
-            auto it = voices_.find(src);
-            const bool want = src->isPlaying();
-            if (!want) {
-                if (it != voices_.end()) {
-                    stopVoice(src, it->second);
-                    voices_.erase(it);
+    for (AudioSource* src : sourcesOf(*scene)) {
+        auto it = voices_.find(src);
+        const bool want = src->isPlaying();
+        if (!want) {
+            if (it != voices_.end()) {
+                stopVoice(src, it->second);
+                voices_.erase(it);
+            }
+            continue;
+        }
+        const bool fresh = it == voices_.end() || it->second.playCount != src->playCount();
+        if (fresh) {
+            auto chunk = chunks_.find(src->clip);
+            if (chunk == chunks_.end()) {
+                if (std::find(unknown_.begin(), unknown_.end(), src->clip) == unknown_.end()) {
+                    unknown_.push_back(src->clip);
+                    scene->engine().warnings().warn("sound: no clip named \"" + src->clip +
+                                                    "\"; that source stays silent");
                 }
                 continue;
             }
-            const bool fresh = it == voices_.end() || it->second.playCount != src->playCount();
-            if (fresh) {
-                auto chunk = chunks_.find(src->clip);
-                if (chunk == chunks_.end()) {
-                    if (std::find(unknown_.begin(), unknown_.end(), src->clip) == unknown_.end()) {
-                        unknown_.push_back(src->clip);
-                        scene->engine().warnings().warn("sound: no clip named \"" + src->clip +
-                                                        "\"; that source stays silent");
-                    }
-                    continue;
-                }
-                if (it == voices_.end())
-                    it = voices_.emplace(src, Voice{}).first;
-                else
-                    stopVoice(src, it->second);
-                // Volume goes on a free channel before the sound does, so no first buffer is loud.
-                int ch = -1;
-                for (int i = 0; i < kChannels && ch < 0; ++i)
-                    if (!Mix_Playing(i)) ch = i;
-                if (ch >= 0) {
-                    Mix_Volume(ch, mixVolume(src->volume()));
-                    ch = Mix_PlayChannel(ch, chunk->second, src->loop ? -1 : 0);
-                }
-                it->second.playCount = src->playCount();
-                it->second.channel = ch;
-                if (ch >= 0) {
-                    if (const AudioSource* prev = channelOwner_[size_t(ch)]; prev && prev != src) {
-                        auto p = voices_.find(prev);
-                        if (p != voices_.end()) p->second.channel = -1;
-                    }
-                    channelOwner_[size_t(ch)] = src;
-                }
+            if (it == voices_.end())
+                it = voices_.emplace(src, Voice{}).first;
+            else
+                stopVoice(src, it->second);
+            // Volume goes on a free channel before the sound does, so no first buffer is loud.
+            int ch = -1;
+            for (int i = 0; i < kChannels && ch < 0; ++i)
+                if (!Mix_Playing(i)) ch = i;
+            if (ch >= 0) {
+                Mix_Volume(ch, mixVolume(src->volume()));
+                ch = Mix_PlayChannel(ch, chunk->second, src->loop ? -1 : 0);
             }
-            it->second.seen = true;
-            if (it->second.channel >= 0 && channelOwner_[size_t(it->second.channel)] == src)
-                Mix_Volume(it->second.channel, mixVolume(src->volume()));
+            it->second.playCount = src->playCount();
+            it->second.channel = ch;
+            if (ch >= 0) {
+                if (const AudioSource* prev = channelOwner_[size_t(ch)]; prev && prev != src) {
+                    auto p = voices_.find(prev);
+                    if (p != voices_.end()) p->second.channel = -1;
+                }
+                channelOwner_[size_t(ch)] = src;
+            }
         }
+        it->second.seen = true;
+        if (it->second.channel >= 0 && channelOwner_[size_t(it->second.channel)] == src)
+            Mix_Volume(it->second.channel, mixVolume(src->volume()));
     }
     for (auto it = voices_.begin(); it != voices_.end();) {
         if (!it->second.seen) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -42,6 +43,7 @@ class AudioDevice {
         bool seen = false;
     };
     void stopVoice(const AudioSource* s, Voice& v);
+    const std::vector<AudioSource*>& sourcesOf(const Scene& scene);
 
     bool open_ = false;
     bool ownsSubsystem_ = false;
@@ -52,6 +54,8 @@ class AudioDevice {
     std::vector<const AudioSource*> channelOwner_;
     const Scene* scene_ = nullptr;
     std::vector<std::string> unknown_;
+    std::vector<AudioSource*> sources_;
+    uint64_t sourcesStamp_ = 0;  // the scene's component stamp sources_ were collected at
 };
 
 }  // namespace fw
