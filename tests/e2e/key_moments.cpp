@@ -78,6 +78,12 @@ void PlayedLevel::moments(int level, int k) {
             }
             const std::string tractor = nth("Tractors/Tractor", k + 1);
             EXPECT_EQ(t().on(tractor, t().timesOn(tractor) - 1), press + frames(5.5));
+            // At the counter the walk's goal moves on: no more counter, nothing over the slide,
+            // and the tractor to climb into once it stands there and the flash has cleared.
+            EXPECT_EQ(t().goalSaid("Walk up to the counter", press), -1);
+            const long climb = t().goalSaid("Walk to your new tractor and climb in", press);
+            EXPECT_GE(climb, press + frames(6.5));
+            EXPECT_LE(climb, press + frames(8));
             // Black for 1 s from the press (it may be up already), and again with the tractor.
             const std::string black = "TpcOverlays/TPCcanvasblackscreenoff";
             EXPECT_TRUE(t().wentOffAt(black, press + frames(1)));

@@ -83,13 +83,28 @@ bool Timeline::frame() {
 void Timeline::readGoalLines() {
     const long f = long(engine_.time().frameCount());
     const Scene* scene = engine_.scene();
-    if (f % 10 != 0 || !scene) return;
+    if (!scene) return;
+    if (scene != linesOf_) {
+        linesOf_ = scene;
+        lines_.clear();
+        saying_.clear();
+        for (const auto& o : scene->objects())
+            if (const auto* g = o->getComponent<GoalLine>()) lines_.push_back(g);
+    }
     std::vector<const GameObject*> lines;
-    for (const auto& o : scene->objects())
-        if (const auto* g = o->getComponent<GoalLine>(); g && g->isLive() && !g->current().empty())
-            lines.push_back(o.get());
-    if (lines.empty()) return;
+    for (const GoalLine* g : lines_)
+        if (g->isLive() && !g->current().empty()) lines.push_back(&g->object());
     const UiView view(*scene);
+    // What the player reads: a line's text while it is drawn.
+    for (const GoalLine* g : lines_) {
+        const bool read = std::find(lines.begin(), lines.end(), &g->object()) != lines.end() &&
+                          view.drawn(g->object());
+        const std::string now = read ? g->current() : std::string();
+        std::string& was = saying_[&g->object()];
+        if (now != was && !now.empty()) said_.push_back({f, now});
+        was = now;
+    }
+    if (f % 10 != 0) return;
     const UiLayout layout{int(UiLayout::kReferenceWidth), int(UiLayout::kReferenceHeight)};
     for (const GameObject* line : lines) {
         if (!view.drawn(*line)) continue;
@@ -103,6 +118,12 @@ void Timeline::readGoalLines() {
                 clashes_.push_back(std::to_string(f) + ": " + pair);
         }
     }
+}
+
+long Timeline::goalSaid(const std::string& text, long from) const {
+    for (const Said& s : said_)
+        if (s.frame >= from && s.text == text) return s.frame;
+    return -1;
 }
 
 void Timeline::touch(long finger, Vec2 at, bool down) {

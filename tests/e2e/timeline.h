@@ -10,6 +10,8 @@
 #include "app/autoplay.h"
 
 namespace fw {
+class GameObject;
+class GoalLine;
 class Image;
 class Scene;
 }  // namespace fw
@@ -44,6 +46,9 @@ class Timeline : public app::Seat {
     /// Where a drawn goal line lay over another drawn element: "frame: goal / other", the
     /// first time for each pair (sampled every few frames).
     const std::vector<std::string>& goalLineClashes() const { return clashes_; }
+    /// The first frame from `from` on at which a drawn goal line came to read `text`; -1 if
+    /// none did.
+    long goalSaid(const std::string& text, long from = 0) const;
 
   private:
     struct Change {
@@ -61,9 +66,17 @@ class Timeline : public app::Seat {
     std::map<std::string, std::vector<Change>> changes_;
     std::vector<long> taps_;
     std::vector<std::string> clashes_;
+    struct Said {
+        long frame;
+        std::string text;
+    };
+    std::vector<Said> said_;  // each goal line's text as it changed
+    std::map<const GameObject*, std::string> saying_;
     std::map<const Image*, std::vector<std::pair<long, float>>> barChanges_;
     std::map<const Image*, float> barWas_;
     const Scene* barsOf_ = nullptr;
+    const Scene* linesOf_ = nullptr;
+    std::vector<const GoalLine*> lines_;
     std::vector<const Image*> bars_;
 };
 
