@@ -52,7 +52,7 @@ class AudioDevice {
     std::vector<std::vector<unsigned char>> buffers_;  // the chunks point into these
     std::map<const AudioSource*, Voice> voices_;
     std::vector<const AudioSource*> channelOwner_;
-    const Scene* scene_ = nullptr;
+    uint64_t sceneSerial_ = 0;  // the scene the voices belong to; 0: none
     std::vector<std::string> unknown_;
     std::vector<AudioSource*> sources_;
     uint64_t sourcesStamp_ = 0;  // the scene's component stamp sources_ were collected at

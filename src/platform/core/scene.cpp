@@ -24,6 +24,7 @@ Scene::Scene(Engine& engine, std::string name, int buildIndex)
       buildIndex_(buildIndex),
       routines_(engine.time().clocks) {
     componentStamp_ = nextComponentStamp();
+    serial_ = componentStamp_;
     routines_.setErrorHandler(
         [](void* ctx, Script& owner, const std::string& what) {
             static_cast<Scene*>(ctx)->warn(owner.object().path() + ": " + owner.className() + ": " +

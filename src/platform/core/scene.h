@@ -102,6 +102,8 @@ class Scene : public std::enable_shared_from_this<Scene> {
     /// Changes whenever a component joins this scene; no two scenes ever share a value, so a
     /// list of components collected at one stamp holds while the stamp stays.
     uint64_t componentStamp() const { return componentStamp_; }
+    /// No two scenes of a run share it, even one made where a freed one was.
+    uint64_t serial() const { return serial_; }
 
   private:
     struct DelayedCall {
@@ -126,6 +128,7 @@ class Scene : public std::enable_shared_from_this<Scene> {
     bool begun_ = false;
     std::vector<std::unique_ptr<GameObject>> objects_;
     uint64_t componentStamp_ = 0;
+    uint64_t serial_ = 0;
     std::vector<GameObject*> roots_;
     std::vector<std::unique_ptr<Material>> materials_;
     std::vector<std::unique_ptr<SceneSystem>> systems_;
