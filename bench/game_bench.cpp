@@ -1,8 +1,9 @@
 // The whole game headless: the built-in player plays the ten levels one after another through
 // its public entry point, as `fieldwork --autoplay` does, with the progress stored in a file as
 // a player's is. Reports game seconds per wall second over everything (loads included), and for
-// each level its longest frame and the time spent outside frames (the scene load, and the
-// player's own look at the screen between frames).
+// each level its longest frame, the frame that decided it (a complete level saves the reward in
+// that one, which bench_store measures on its own) and the time spent outside frames (the scene
+// load, and the player's own look at the screen between frames).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -28,8 +29,28 @@ namespace {
 constexpr int kLevels = 10;
 
 struct LevelFigures {
-    double gameSeconds = 0, wallSeconds = 0, longestFrame = 0, outside = 0;
+    double gameSeconds = 0, wallSeconds = 0, longestFrame = 0, lastFrame = 0, outside = 0;
     bool complete = false;
+};
+
+/// Times each frame the game plays through the seat it wraps.
+class TimedSeat : public fw::app::Seat {
+  public:
+    explicit TimedSeat(fw::app::Seat& inner) : inner_(inner) {}
+    bool frame() override {
+        const auto t0 = std::chrono::steady_clock::now();
+        const bool open = inner_.frame();
+        frames.push_back(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        return open;
+    }
+    const fw::UiPainter& screen() const override { return inner_.screen(); }
+    void touch(long finger, fw::Vec2 at, bool down) override { inner_.touch(finger, at, down); }
+
+    std::vector<double> frames;
+
+  private:
+    fw::app::Seat& inner_;
 };
 
 /// A fresh data folder for one run, gone afterwards.
@@ -47,17 +68,22 @@ struct TempDataDir {
     }
 };
 
-LevelFigures playLevel(fw::Engine& engine, fw::app::Seat& seat, const fw::app::Routes& routes,
+LevelFigures playLevel(fw::Engine& engine, TimedSeat& seat, const fw::app::Routes& routes,
                        int level, std::FILE* sink) {
     using Clock = std::chrono::steady_clock;
     LevelFigures f;
     engine.resetFrameWallTimes();
+    seat.frames.clear();
     const double game0 = engine.time().gameTime();
     const auto t0 = Clock::now();
     f.complete = fw::app::runAutoplay(engine, seat, routes, {level}, 0, sink) == 0;
     f.wallSeconds = std::chrono::duration<double>(Clock::now() - t0).count();
     f.gameSeconds = engine.time().gameTime() - game0;
-    f.longestFrame = engine.frameWallTimes().longest;
+    // The level ends after the frame that decided it.
+    if (!seat.frames.empty()) {
+        f.lastFrame = seat.frames.back();
+        f.longestFrame = *std::max_element(seat.frames.begin(), seat.frames.end() - 1);
+    }
     f.outside = f.wallSeconds - engine.frameWallTimes().total;
     return f;
 }
@@ -78,10 +104,11 @@ std::vector<LevelFigures> playAll() {
         if (!error.empty() ||
             !fw::app::loadRoutes(assets + "/scenes/autoplay_routes.json", routes, error))
             return out;
-        const auto seat = fw::app::headlessSeat(engine);
+        const auto headless = fw::app::headlessSeat(engine);
+        TimedSeat seat(*headless);
         std::FILE* sink = std::tmpfile();
         for (int level = 1; level <= kLevels; ++level)
-            out.push_back(playLevel(engine, *seat, routes, level, sink));
+            out.push_back(playLevel(engine, seat, routes, level, sink));
         if (sink) std::fclose(sink);
         fw::RegistrationBase::resetAll();
     }
@@ -103,6 +130,7 @@ void BM_Autoplay(benchmark::State& state) {
             game += f.gameSeconds;
             wall += f.wallSeconds;
             worst[size_t(i)].longestFrame = std::max(worst[size_t(i)].longestFrame, f.longestFrame);
+            worst[size_t(i)].lastFrame = std::max(worst[size_t(i)].lastFrame, f.lastFrame);
             worst[size_t(i)].outside = std::max(worst[size_t(i)].outside, f.outside);
             complete += f.complete ? 1 : 0;
         }
@@ -113,9 +141,11 @@ void BM_Autoplay(benchmark::State& state) {
     for (int i = 0; i < kLevels; ++i) {
         const std::string n = std::to_string(i + 1);
         state.counters["L" + n + "_worst_frame_ms"] = worst[size_t(i)].longestFrame * 1e3;
+        state.counters["L" + n + "_deciding_frame_ms"] = worst[size_t(i)].lastFrame * 1e3;
         state.counters["L" + n + "_outside_frames_ms"] = worst[size_t(i)].outside * 1e3;
         longest = std::max(longest, worst[size_t(i)].longestFrame);
     }
+    // Every level's frames but the deciding ones.
     state.counters["worst_frame_ms"] = longest * 1e3;
 }
 BENCHMARK(BM_Autoplay)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

@@ -30,13 +30,19 @@ class HeadlessSeat : public Seat {
   public:
     explicit HeadlessSeat(Engine& engine) : engine_(engine) {}
 
+    // The UI is laid out when the player first looks or touches after a frame: most frames
+    // nobody looks, and nothing the player does before that looks moves the UI.
     bool frame() override {
         engine_.frame(kFrame);
-        painter_.draw(engine_.scene(), UiLayout(1280, 720), nullptr);
+        laidOut_ = false;
         return true;
     }
-    const UiPainter& screen() const override { return painter_; }
+    const UiPainter& screen() const override {
+        layOut();
+        return painter_;
+    }
     void touch(long finger, Vec2 at, bool down) override {
+        layOut();
         painter_.beginEvents(engine_.scene());
         if (down)
             painter_.pointerDown(finger, at);
@@ -45,8 +51,15 @@ class HeadlessSeat : public Seat {
     }
 
   private:
+    void layOut() const {
+        if (laidOut_) return;
+        laidOut_ = true;
+        painter_.draw(engine_.scene(), UiLayout(1280, 720), nullptr);
+    }
+
     Engine& engine_;
-    UiPainter painter_;
+    mutable UiPainter painter_;
+    mutable bool laidOut_ = false;
 };
 
 }  // namespace

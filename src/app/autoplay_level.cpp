@@ -25,28 +25,34 @@ bool live(const GameObject* o) {
 // A player waits this long for a goal to show before saying that it does not.
 constexpr double kTellAfter = 20.0;
 
+const std::string kTractorToken = "{tractor}";
+
+bool tracing() {
+    static const bool on = std::getenv("FW_AUTOPLAY_TRACE") != nullptr;
+    return on;
+}
+
 }  // namespace
 
 LevelRun::LevelRun(Engine& engine, Seat& seat, const std::vector<Leg>& route, int vehicle)
-    : engine_(engine), seat_(seat), route_(route), vehicle_(vehicle) {}
+    : engine_(engine), seat_(seat), route_(route), vehicle_(vehicle), lookup_(engine) {}
 
 Scene& LevelRun::scene() const {
     return *engine_.scene();
 }
 
 LevelRun::Outcome LevelRun::outcome() const {
-    Scene& s = scene();
     GamePlayController* gc = GamePlayController::Instance.get();
-    if ((gc && gc->finishes) || live(s.find("OutcomeCanvas/CompletePanel")))
+    if ((gc && gc->finishes) || live(lookup_.find("OutcomeCanvas/CompletePanel")))
         return Outcome::Complete;
-    if ((gc && gc->fail) || live(s.find("OutcomeCanvas/failPanel")) ||
-        live(s.find("TpcCanvas/failPanel")))
+    if ((gc && gc->fail) || live(lookup_.find("OutcomeCanvas/failPanel")) ||
+        live(lookup_.find("TpcCanvas/failPanel")))
         return Outcome::Failed;
     return Outcome::Playing;
 }
 
 void LevelRun::trace(const char* what) const {
-    if (std::getenv("FW_AUTOPLAY_TRACE"))
+    if (tracing())
         std::fprintf(stderr, "  %.1f s: leg %zu %s\n", engine_.time().gameTime(), leg_ + 1, what);
 }
 
@@ -57,8 +63,7 @@ void LevelRun::waitingFor(const std::string& what) {
 }
 
 void LevelRun::step() {
-    if (std::getenv("FW_AUTOPLAY_TRACE") && engine_.time().frameCount() % 120 == 0 &&
-        leg_ < route_.size()) {
+    if (tracing() && engine_.time().frameCount() % 120 == 0 && leg_ < route_.size()) {
         const GameObject* p = playerOn(route_[leg_].rig);
         const Vec3 at = p ? p->position() : Vec3(0.f);
         std::fprintf(stderr,
@@ -76,17 +81,18 @@ void LevelRun::step() {
 
 // The object the player steers through `rig`, null while that rig's controls are down.
 GameObject* LevelRun::playerOn(Rig rig) const {
-    Scene& s = scene();
     switch (rig) {
         case Rig::Vehicle: {
-            auto* vs = s.findSystem<VehicleSystem>();
+            auto* vs = scene().findSystem<VehicleSystem>();
             VehicleController* v = vs && vs->playerControls() ? vs->driven() : nullptr;
             return v && v->isLive() ? &v->object() : nullptr;
         }
         case Rig::Walker:
-            return live(s.find("TpcControlls")) ? s.find("L3Oblects/L3Oblects3") : nullptr;
+            return live(lookup_.find("TpcControlls")) ? lookup_.find("L3Oblects/L3Oblects3")
+                                                      : nullptr;
         case Rig::Bike:
-            return live(s.find("bikeControlsss")) ? s.find("BikeLevel1/Motorbike") : nullptr;
+            return live(lookup_.find("bikeControlsss")) ? lookup_.find("BikeLevel1/Motorbike")
+                                                        : nullptr;
     }
     return nullptr;
 }
@@ -101,16 +107,16 @@ Autopilot& LevelRun::pilot() {
 }
 
 std::string LevelRun::resolve(const std::string& path) const {
-    static const std::string token = "{tractor}";
-    const size_t at = path.find(token);
+    const size_t at = path.find(kTractorToken);
     if (at == std::string::npos) return path;
     std::string out = path;
-    out.replace(at, token.size(), "Tractors/Tractor" + std::to_string(vehicle_ + 1));
+    out.replace(at, kTractorToken.size(), "Tractors/Tractor" + std::to_string(vehicle_ + 1));
     return out;
 }
 
 GameObject* LevelRun::object(const std::string& path) const {
-    return scene().find(resolve(path));
+    if (path.find(kTractorToken) == std::string::npos) return lookup_.find(path);
+    return lookup_.find(resolve(path));
 }
 
 bool LevelRun::drawnTarget(const Target& t) const {
@@ -171,7 +177,7 @@ Button* LevelRun::buttonOnScreen(const std::string& path, Vec2& at) const {
 }
 
 bool LevelRun::barFull(const Leg& leg) const {
-    const GameObject* bar = findLiveNamed(scene(), leg.bar);
+    const GameObject* bar = lookup_.findLiveNamed(leg.bar);
     const Image* image = bar ? bar->getComponent<Image>() : nullptr;
     return image && image->isLive() && image->fillAmount() >= 1.f;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/autoplay.h"
+#include "app/autoplay_lookup.h"
 #include "app/autoplay_sight.h"
 
 namespace fw {
@@ -68,6 +69,7 @@ class LevelRun {
     bool toldWaiting_ = false;
     Autopilot* pilot_ = nullptr;
     int markerCount_ = 0;
+    mutable SceneLookup lookup_;
 };
 
 }  // namespace fw::app

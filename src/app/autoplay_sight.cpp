@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "platform/core/game_object.h"
-#include "platform/core/scene.h"
 #include "platform/render/render_components.h"
 #include "platform/ui/ui_components.h"
 
@@ -53,12 +52,6 @@ WorldBox drawnBounds(const GameObject& o) {
     WorldBox box;
     addDrawn(o, box);
     return box;
-}
-
-GameObject* findLiveNamed(const Scene& scene, std::string_view name) {
-    for (const auto& o : scene.objects())
-        if (o->name() == name && o->activeInHierarchy()) return o.get();
-    return nullptr;
 }
 
 std::vector<Vec3> passesOver(const WorldBox& field, float lane, float minTurn, float shift,

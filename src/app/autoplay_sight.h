@@ -1,13 +1,11 @@
 #pragma once
 
-#include <string_view>
 #include <vector>
 
 #include "platform/core/math.h"
 
 namespace fw {
 class GameObject;
-class Scene;
 }  // namespace fw
 
 namespace fw::app {
@@ -27,9 +25,6 @@ bool drawn(const GameObject& o);
 /// The world box around everything drawn in o and below it (primitive meshes are one unit
 /// across, so each is its object's scaled unit cube).
 WorldBox drawnBounds(const GameObject& o);
-
-/// A live object of that name anywhere in the scene, as a player finds it on screen.
-GameObject* findLiveNamed(const Scene& scene, std::string_view name);
 
 /// Passes back and forth over a drawn field: lanes `lane` metres apart, each run from edge to
 /// edge along the box's longer side (the shorter one with `alongShort`), taken in an order that

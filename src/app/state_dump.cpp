@@ -42,44 +42,23 @@ nlohmann::json bindingJson(const Binding& b) {
             {"argument", argJson(b.arg)}};
 }
 
-// Paths and world matrices of a scene's objects, each worked out once from its parent's: a walk
-// up the parents for every object costs more than all the rest of a dump.
-class Placements {
+// Paths of a scene's objects, each worked out once from its parent's: a walk up the parents for
+// every object costs more than all the rest of a dump.
+class Paths {
   public:
-    explicit Placements(const Scene& scene) : placed_(scene.objects().size()) {}
-    const std::string& path(const GameObject& o) {
-        if (!at(o).hasPath) {
-            std::string p = o.parent() ? path(*o.parent()) + "/" + o.name() : o.name();
-            at(o).path = std::move(p);
-            at(o).hasPath = true;
+    explicit Paths(const Scene& scene) : paths_(scene.objects().size()) {}
+    const std::string& of(const GameObject& o) {
+        const size_t i = o.sceneIndex();
+        if (i >= paths_.size()) paths_.resize(i + 1);
+        if (paths_[i].empty()) {
+            std::string p = o.parent() ? of(*o.parent()) + "/" + o.name() : o.name();
+            paths_[i] = std::move(p);
         }
-        return at(o).path;
-    }
-    Vec3 position(const GameObject& o) {
-        if (!o.parent()) return o.localPosition();
-        return Vec3(world(*o.parent()) * Vec4(o.localPosition(), 1.f));
+        return paths_[i];
     }
 
   private:
-    struct Placed {
-        std::string path;
-        Mat4 world{1.f};
-        bool hasPath = false, hasWorld = false;
-    };
-    Placed& at(const GameObject& o) {
-        if (o.sceneIndex() >= placed_.size()) placed_.resize(o.sceneIndex() + 1);
-        return placed_[o.sceneIndex()];
-    }
-    // Only parents' matrices are wanted, for their children's positions.
-    const Mat4& world(const GameObject& o) {
-        if (!at(o).hasWorld) {
-            const Mat4 w = o.parent() ? world(*o.parent()) * o.localMatrix() : o.localMatrix();
-            at(o).world = w;
-            at(o).hasWorld = true;
-        }
-        return at(o).world;
-    }
-    std::vector<Placed> placed_;
+    std::vector<std::string> paths_;  // by GameObject::sceneIndex; empty: not yet worked out
 };
 
 void dumpScene(Scene& scene, nlohmann::json& out) {
@@ -90,16 +69,16 @@ void dumpScene(Scene& scene, nlohmann::json& out) {
     auto& buttons = out["buttons"] = nlohmann::json::object();
     auto& sliders = out["sliders"] = nlohmann::json::object();
     auto& sounds = out["sounds"] = nlohmann::json::object();
-    Placements placements(scene);
+    Paths paths(scene);
     for (const auto& o : scene.objects()) {
-        const std::string& path = placements.path(*o);
+        const std::string& path = paths.of(*o);
         const Renderer* r = o->getComponent<Renderer>();
         nlohmann::json& entry = objects.emplace_back(nlohmann::json::object());
         entry["path"] = path;
         entry["active"] = o->activeSelf();
         entry["live"] = o->activeInHierarchy();
         entry["drawn"] = r && r->isLive();
-        entry["position"] = vec(placements.position(*o));
+        entry["position"] = vec(o->position());
         for (const auto& c : o->components()) {
             if (auto* t = dynamic_cast<Text*>(c.get())) texts[path] = t->text;
             if (auto* i = dynamic_cast<Image*>(c.get()))

@@ -53,7 +53,15 @@ void GamePlayTimeCounter::update() {
     timer -= time().deltaTime;
     timerMinuts = std::floor(timer / 60.f);
     timerSeconds = std::floor(std::fmod(timer, 60.f));
-    if (levelTime) levelTime->text = format(timer);
+    if (levelTime) {
+        // The text only changes once a second; building it each frame is waste.
+        if (shown.empty() || timerMinuts != shownMinutes || timerSeconds != shownSeconds) {
+            shown = format(timer);
+            shownMinutes = timerMinuts;
+            shownSeconds = timerSeconds;
+        }
+        levelTime->text = shown;
+    }
     if (timer <= 0 && isTimer) {
         isTimer = false;
         if (!fail) startRoutine(loadFail());

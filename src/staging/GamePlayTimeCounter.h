@@ -32,6 +32,9 @@ class GamePlayTimeCounter : public LevelScript {
     fw::Routine loadFail();
 
     std::string str;
+    // The countdown text last built, and the minutes and seconds it shows.
+    std::string shown;
+    float shownMinutes = 0, shownSeconds = 0;
     bool isTimer = false;
     bool fail = false;
 };

@@ -91,7 +91,7 @@ void AudioDevice::close() {
     voices_.clear();
     channelOwner_.clear();
     open_ = false;
-    scene_ = nullptr;
+    sceneSerial_ = 0;
     if (ownsSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     ownsSubsystem_ = false;
 }
@@ -105,18 +105,29 @@ void AudioDevice::stopVoice(const AudioSource* s, Voice& v) {
     v.channel = -1;
 }
 
+// The scene's sources in scene order, collected again only once a component joined it.
+const std::vector<AudioSource*>& AudioDevice::sourcesOf(const Scene& scene) {
+    if (sourcesStamp_ == scene.componentStamp()) return sources_;
+    sources_.clear();
+    for (const auto& o : scene.objects())
+        for (const auto& c : o->components())
+            if (auto* src = dynamic_cast<AudioSource*>(c.get())) sources_.push_back(src);
+    sourcesStamp_ = scene.componentStamp();
+    return sources_;
+}
+
 void AudioDevice::sync(Scene* scene) {
     if (!open_) return;
-    if (scene != scene_) {
-        // A new scene: the old one's sources are gone or stopped.
+    // By serial, not address: a scene made where the last one was freed is still a new one,
+    // and its sources may sit at the old ones' addresses.
+    if (const uint64_t serial = scene ? scene->serial() : 0; serial != sceneSerial_) {
         for (auto& [s, v] : voices_) stopVoice(s, v);
         voices_.clear();
-        scene_ = scene;
+        sceneSerial_ = serial;
     }
     if (!scene) return;
     for (auto& [s, v] : voices_) v.seen = false;
-    sources_.update(*scene);
-    for (AudioSource* src : sources_.of<AudioSource>()) {
+    for (AudioSource* src : sourcesOf(*scene)) {
         auto it = voices_.find(src);
         const bool want = src->isPlaying();
         if (!want) {

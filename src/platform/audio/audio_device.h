@@ -1,12 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "platform/audio/audio_source.h"
-#include "platform/core/component_lists.h"
 
 struct Mix_Chunk;
 
@@ -45,6 +43,7 @@ class AudioDevice {
         bool seen = false;
     };
     void stopVoice(const AudioSource* s, Voice& v);
+    const std::vector<AudioSource*>& sourcesOf(const Scene& scene);
 
     bool open_ = false;
     bool ownsSubsystem_ = false;
@@ -53,9 +52,10 @@ class AudioDevice {
     std::vector<std::vector<unsigned char>> buffers_;  // the chunks point into these
     std::map<const AudioSource*, Voice> voices_;
     std::vector<const AudioSource*> channelOwner_;
-    const Scene* scene_ = nullptr;
-    ComponentLists<AudioSource> sources_;
+    uint64_t sceneSerial_ = 0;  // the scene the voices belong to; 0: none
     std::vector<std::string> unknown_;
+    std::vector<AudioSource*> sources_;
+    uint64_t sourcesStamp_ = 0;  // the scene's component stamp sources_ were collected at
 };
 
 }  // namespace fw

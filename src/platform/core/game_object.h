@@ -56,10 +56,9 @@ class GameObject {
     Quat rotation() const;
     void setPosition(const Vec3& p);
     void setRotation(const Quat& q);
-    /// Translation, rotation and scale against the parent; the world matrix is the parents'
-    /// ones times this.
-    Mat4 localMatrix() const;
     Mat4 worldMatrix() const;
+    /// The inverse of worldMatrix(): world points into this object's space.
+    Mat4 worldInverse() const;
     Vec3 forward() const { return rotation() * Vec3(0, 0, 1); }
     /// Turns the object about an axis through a world point; position and orientation both turn.
     void rotateAround(const Vec3& point, const Vec3& axis, float degrees);
@@ -104,6 +103,8 @@ class GameObject {
   private:
     friend class Scene;
     void transformChanged();
+    // Forgets the world pose of this object and everything below it.
+    void poseChanged();
 
     Scene* scene_;
     std::string name_;
@@ -114,6 +115,10 @@ class GameObject {
     Vec3 localPosition_{0.f};
     Quat localRotation_{1.f, 0.f, 0.f, 0.f};
     Vec3 localScale_{1.f};
+    // The world pose, worked out when first asked for after a change here or above.
+    mutable Mat4 world_{1.f}, worldInverse_{1.f};
+    mutable Quat worldRotation_{1.f, 0.f, 0.f, 0.f};
+    mutable bool worldValid_ = false, inverseValid_ = false, rotationValid_ = false;
     size_t sceneIndex_ = 0;
     bool active_ = true;
     bool activeInHierarchy_ = false;

@@ -1,6 +1,7 @@
 #include "platform/core/scene.h"
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 
 #include "platform/core/engine.h"
@@ -10,11 +11,20 @@ namespace fw {
 
 static constexpr double kTimeEpsilon = 1e-7;
 
+namespace {
+uint64_t nextComponentStamp() {
+    static std::atomic<uint64_t> last{0};
+    return ++last;
+}
+}  // namespace
+
 Scene::Scene(Engine& engine, std::string name, int buildIndex)
     : engine_(&engine),
       name_(std::move(name)),
       buildIndex_(buildIndex),
       routines_(engine.time().clocks) {
+    componentStamp_ = nextComponentStamp();
+    serial_ = componentStamp_;
     routines_.setErrorHandler(
         [](void* ctx, Script& owner, const std::string& what) {
             static_cast<Scene*>(ctx)->warn(owner.object().path() + ": " + owner.className() + ": " +
@@ -120,6 +130,7 @@ void Scene::onEnabledChanged(Component& c) {
 }
 
 void Scene::componentAdded(GameObject& o, Component& c) {
+    componentStamp_ = nextComponentStamp();
     if (c.classInfo().isScript) scripts_.push_back(static_cast<Script*>(&c));
     if (!begun_ || !o.activeInHierarchy_) return;
     guarded(c, "set-up", [&] { c.onLoaded(); });

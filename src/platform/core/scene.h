@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -98,6 +99,11 @@ class Scene : public std::enable_shared_from_this<Scene> {
     void onActivationChanged(GameObject& o);
     void onEnabledChanged(Component& c);
     void componentAdded(GameObject& o, Component& c);
+    /// Changes whenever a component joins this scene; no two scenes ever share a value, so a
+    /// list of components collected at one stamp holds while the stamp stays.
+    uint64_t componentStamp() const { return componentStamp_; }
+    /// No two scenes of a run share it, even one made where a freed one was.
+    uint64_t serial() const { return serial_; }
 
   private:
     struct DelayedCall {
@@ -121,6 +127,8 @@ class Scene : public std::enable_shared_from_this<Scene> {
     bool running_ = false;
     bool begun_ = false;
     std::vector<std::unique_ptr<GameObject>> objects_;
+    uint64_t componentStamp_ = 0;
+    uint64_t serial_ = 0;
     std::vector<GameObject*> roots_;
     std::vector<std::unique_ptr<Material>> materials_;
     std::vector<std::unique_ptr<SceneSystem>> systems_;

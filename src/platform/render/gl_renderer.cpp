@@ -8,10 +8,10 @@
 #include <deque>
 #include <glm/gtc/type_ptr.hpp>
 
-#include "platform/core/component_lists.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
+#include "platform/render/component_lists.h"
 #include "platform/render/culling.h"
 #include "platform/render/draw_batches.h"
 #include "platform/render/gl_shaders.h"
@@ -328,7 +328,6 @@ void GlRenderer::prepare(Scene* scene, int width, int height, double now) {
         I.world.clear();
         I.trailScene = scene;
     }
-    I.world.beginFrame(scene->objects().size());
     // Scene data is checked at load; a name a script sets later is drawn plain (a texture) or
     // not at all (a mesh), with one warning.
     auto unknown = [&](const std::string& what) {
@@ -362,7 +361,7 @@ void GlRenderer::prepare(Scene* scene, int width, int height, double now) {
 
     const GameObject& co = camera->object();
     const Quat cr = co.rotation();
-    I.camPos = I.world.position(co);
+    I.camPos = co.position();
     I.camFwd = cr * Vec3(0, 0, 1);
     I.camUp = cr * Vec3(0, 1, 0);
     I.camRight = cr * Vec3(1, 0, 0);
@@ -443,7 +442,7 @@ void GlRenderer::prepare(Scene* scene, int width, int height, double now) {
                              glm::length(Vec3(model[2])));
             WorldTransforms::Entry facing;
             facing.world = Mat4(Vec4(I.camRight * scale.x, 0), Vec4(I.camUp * scale.y, 0),
-                                Vec4(I.camFwd * scale.z, 0), Vec4(I.world.position(o), 1));
+                                Vec4(I.camFwd * scale.z, 0), Vec4(o.position(), 1));
             facing.normal = glm::mat3(glm::transpose(glm::inverse(facing.world)));
             facing.mirrored = glm::determinant(glm::mat3(facing.world)) < 0;
             addItem(I.quadMesh, facing, *s);
@@ -493,7 +492,7 @@ void GlRenderer::prepare(Scene* scene, int width, int height, double now) {
         const long last = long(std::floor(emitEnd * rate));
         first = std::max(first, last - 1500);
         const GameObject& o = p->object();
-        const Vec3 origin = I.world.position(o);
+        const Vec3 origin = o.position();
         const Vec3 up = o.rotation() * Vec3(0, 1, 0);
         const auto seed = uint32_t(p->playCount()) * 7919u;
         for (long i = first; i <= last; ++i) {
@@ -521,7 +520,7 @@ void GlRenderer::prepare(Scene* scene, int width, int height, double now) {
         if (!live(t)) continue;
         Trail& tr = I.trailState[t];
         tr.seen = true;
-        const Vec3 pos = I.world.position(t->object());
+        const Vec3 pos = t->object().position();
         if (t->emitting &&
             (tr.points.empty() || glm::distance(tr.points.back().first, pos) > 0.25f))
             tr.points.emplace_back(pos, now);

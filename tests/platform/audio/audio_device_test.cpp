@@ -117,6 +117,33 @@ TEST_F(DiskAudioTest, AnUnknownClipIsWarnedOfOnceAndStaysSilent) {
     EXPECT_EQ(said, 1);
 }
 
+// The device does not walk the scene each frame; a source that joins later sounds all the same.
+TEST_F(DiskAudioTest, ASourceAddedAfterTheFirstFrameIsPlayedToo) {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", (dir_ / "later.raw").c_str(), 1);
+    auto& first = newScene().createObject("Speaker").addComponent<AudioSource>();
+    first.clip = "engine";
+    first.loop = true;
+    begin();
+    AudioDevice device;
+    std::string error;
+    ASSERT_TRUE(device.open(error)) << error;
+    first.play();
+    step();
+    device.sync(&scene());
+    EXPECT_EQ(device.voices(), 1);
+    auto& later = scene().createObject("Radio").addComponent<AudioSource>();
+    later.clip = "engine";
+    later.loop = true;
+    later.play();
+    step();
+    device.sync(&scene());
+    EXPECT_EQ(device.voices(), 2);
+    device.close();
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_DISKAUDIOFILE");
+}
+
 TEST(AudioDevice, NoDeviceIsAnErrorNotACrash) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     AudioDevice device;

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "platform/core/animator.h"
 #include "platform/core/registration.h"
@@ -223,6 +224,69 @@ TEST_F(Engines, WorldTransformsFollowTheParent) {
     EXPECT_EQ(parent.child(3), nullptr);
     EXPECT_EQ(s.find("p/c"), &child);
     EXPECT_EQ(s.find("p/x"), nullptr);
+}
+
+// World poses are remembered between reads; every way of moving an object moves what it holds.
+TEST_F(Engines, AGrandchildFollowsEveryWayItsGrandparentMoves) {
+    const Quat quarter = quatFromEulerDegrees({0, 90, 0});  // +z turns to +x
+    struct Case {
+        const char* move;
+        std::function<void(GameObject&)> apply;
+        Vec3 position, forward;
+    };
+    const std::vector<Case> cases = {
+        {"local position",
+         [](GameObject& o) {
+             o.setLocalPosition({5, 0, 0});
+         },
+         {6, 0, 1},
+         {0, 0, 1}},
+        {"world position",
+         [](GameObject& o) {
+             o.setPosition({0, 3, 0});
+         },
+         {1, 3, 1},
+         {0, 0, 1}},
+        {"world rotation", [&](GameObject& o) { o.setRotation(quarter); }, {1, 0, -1}, {1, 0, 0}},
+        {"local rotation",
+         [&](GameObject& o) { o.setLocalRotation(quarter); },
+         {1, 0, -1},
+         {1, 0, 0}},
+        {"quiet pose",
+         [&](GameObject& o) {
+             o.setWorldPoseQuietly({2, 0, 0}, quarter);
+         },
+         {3, 0, -1},
+         {1, 0, 0}},
+        {"turn about a point",
+         [](GameObject& o) {
+             o.rotateAround({0, 0, 0}, {0, 1, 0}, 90);
+         },
+         {1, 0, -1},
+         {1, 0, 0}},
+        {"scale",
+         [](GameObject& o) {
+             o.setLocalScale({2, 2, 2});
+         },
+         {2, 0, 2},
+         {0, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.move);
+        auto& s = newScene();
+        GameObject& root = s.createObject("root");
+        GameObject& arm = s.createObject("arm", &root);
+        GameObject& hand = s.createObject("hand", &arm);
+        arm.setLocalPosition({0, 0, 1});
+        hand.setLocalPosition({1, 0, 0});
+        begin();
+        EXPECT_NEAR(glm::length(hand.position() - Vec3(1, 0, 1)), 0, 1e-4);
+        EXPECT_NEAR(glm::length(hand.forward() - Vec3(0, 0, 1)), 0, 1e-4);
+        c.apply(root);
+        EXPECT_NEAR(glm::length(hand.position() - c.position), 0, 1e-4)
+            << hand.position().x << " " << hand.position().z;
+        EXPECT_NEAR(glm::length(hand.forward() - c.forward), 0, 1e-4);
+    }
 }
 
 }  // namespace

@@ -21,10 +21,7 @@ class WorldTransformsTest : public SceneFixture {
         plough.setLocalPosition({0, 0, -1.5f});
     }
 
-    const WorldTransforms::Entry& look(const GameObject& o) {
-        cache.beginFrame(scene().objects().size());
-        return cache.of(o);
-    }
+    const WorldTransforms::Entry& look(const GameObject& o) { return cache.of(o); }
 
     GameObject &tractor, &hitch, &plough;
     WorldTransforms cache;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/core/component_lists.h"
+#include "platform/render/component_lists.h"
 #include "platform/render/render_components.h"
 #include "support/scene_fixture.h"
 
