@@ -145,8 +145,8 @@ class HeldKeys : public GameplayFixture {
         }
         const pid_t game = start(
             {FW_WINDOW_DRIVER, "--assets", FW_ASSET_DIR, "--data-dir",
-             (dir.path() / "data").string(), "--size", "320", "180", "--shadow-map", "0", "--level",
-             std::to_string(level), "--script", script.string()},
+             (dir.path() / "data").string(), "--size", "320", "180", "--shadow-map", "0", "--pace",
+             "4", "--level", std::to_string(level), "--script", script.string()},
             {"DISPLAY=" + screen.display(), "SDL_AUDIODRIVER=dummy"}, dir.path() / "game.log");
         if (game <= 0) return false;
         KeyDriver driver(points);

@@ -2,13 +2,17 @@
 // button's place on screen and a state dump at the end.
 //   window_driver --assets DIR --data-dir DIR [--screenshot FILE --at S] [--script FILE]
 //                 [--tap OPERATION SECONDS] [--dump FILE] [--seconds S] [--no-ads] [--size W H]
-//                 [--scene BUILD-INDEX] [--level N] [--shadow-map TEXELS]
+//                 [--scene BUILD-INDEX] [--level N] [--shadow-map TEXELS] [--pace TIMES]
+// --pace keeps the game from running more than TIMES faster than the clock on the wall, so a
+// test that plays along as a person would reacts within the same game time on any machine.
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/game_classes.h"
@@ -61,7 +65,8 @@ int main(int argc, char** argv) {
     fw::app::WindowOptions wo;
     Tap tap;
     int firstScene = 0;
-    int level = 0;  // a level opened straight away with tractor 0, as --level does
+    int level = 0;    // a level opened straight away with tractor 0, as --level does
+    double pace = 0;  // 0: as fast as frames go
     for (size_t i = 0; i < a.size(); ++i) {
         auto next = [&] { return i + 1 < a.size() ? a[++i] : std::string(); };
         if (a[i] == "--assets")
@@ -89,6 +94,8 @@ int main(int argc, char** argv) {
         else if (a[i] == "--size") {
             wo.width = std::atoi(next().c_str());
             wo.height = std::atoi(next().c_str());
+        } else if (a[i] == "--pace") {
+            pace = std::atof(next().c_str());
         } else if (a[i] == "--tap") {
             tap.op = next();
             tap.at = std::atof(next().c_str());
@@ -116,9 +123,17 @@ int main(int argc, char** argv) {
                          engine.lastLoadError().c_str());
             return 1;
         }
+        if (pace > 0) {
+            const auto start = std::chrono::steady_clock::now();
+            wo.beforeFrame = [start, pace](fw::Engine& e) {
+                const auto due = start + std::chrono::duration<double>(e.time().gameTime() / pace);
+                std::this_thread::sleep_until(due);
+            };
+        }
         if (!tap.op.empty()) {
             wo.fixedStep = true;
-            wo.beforeFrame = [&](fw::Engine& e) {
+            wo.beforeFrame = [&, pacer = wo.beforeFrame](fw::Engine& e) {
+                if (pacer) pacer(e);
                 if (tap.stage == 2 || e.time().gameTime() + 1e-9 < tap.at) return;
                 fw::GameObject* o = buttonFor(e, tap.op);
                 if (!o) return;
