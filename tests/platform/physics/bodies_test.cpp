@@ -244,6 +244,8 @@ TEST_F(Bodies, AnUnloadedSceneStopsStepping) {
     staticBox("Zone", Vec3(0.f), Vec3(2.f), true);
     begin();
     step(3);
+    // Kept alive past its unloading, so the old world can still be asked what it did.
+    const std::shared_ptr<Scene> kept = engine.sceneRef();
     PhysicsWorld& old = world();
     const uint64_t before = old.stepCount();
     const size_t heard = p.journal.size();
