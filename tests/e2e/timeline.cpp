@@ -1,6 +1,7 @@
 #include "timeline.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -20,16 +21,6 @@ bool marks(const GameObject& o) {
     const Image* i = o.getComponent<Image>();
     const UiRect* r = o.getComponent<UiRect>();
     return i && i->isLive() && i->color.w > 0.05f && r && !r->stretch;
-}
-
-bool within(const GameObject& o, const GameObject& root) {
-    for (const GameObject* p = &o; p; p = p->parent())
-        if (p == &root) return true;
-    return false;
-}
-
-bool overlap(const ScreenRect& a, const ScreenRect& b) {
-    return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
 }
 
 }  // namespace
@@ -81,7 +72,6 @@ bool Timeline::frame() {
 }
 
 void Timeline::readGoalLines() {
-    const long f = long(engine_.time().frameCount());
     const Scene* scene = engine_.scene();
     if (!scene) return;
     if (scene != linesOf_) {
@@ -91,32 +81,40 @@ void Timeline::readGoalLines() {
         for (const auto& o : scene->objects())
             if (const auto* g = o->getComponent<GoalLine>()) lines_.push_back(g);
     }
-    std::vector<const GameObject*> lines;
-    for (const GoalLine* g : lines_)
-        if (g->isLive() && !g->current().empty()) lines.push_back(&g->object());
-    const UiView view(*scene);
-    // What the player reads: a line's text while it is drawn.
+    // What the player reads: the lines that have a goal and are drawn.
+    std::vector<const GoalLine*> read;
+    std::optional<UiView> view;
     for (const GoalLine* g : lines_) {
-        const bool read = std::find(lines.begin(), lines.end(), &g->object()) != lines.end() &&
-                          view.drawn(g->object());
-        const std::string now = read ? g->current() : std::string();
+        if (!g->isLive() || g->current().empty()) continue;
+        if (!view) view.emplace(*scene);
+        if (view->drawn(g->object())) read.push_back(g);
+    }
+    const long f = long(engine_.time().frameCount());
+    noteSaid(read, f);
+    if (f % 10 == 0)
+        for (const GoalLine* g : read) noteClashes(g->object(), *view, f);
+}
+
+void Timeline::noteSaid(const std::vector<const GoalLine*>& read, long f) {
+    for (const GoalLine* g : lines_) {
+        const bool reading = std::find(read.begin(), read.end(), g) != read.end();
+        const std::string now = reading ? g->current() : std::string();
         std::string& was = saying_[&g->object()];
         if (now != was && !now.empty()) said_.push_back({f, now});
         was = now;
     }
-    if (f % 10 != 0) return;
+}
+
+void Timeline::noteClashes(const GameObject& line, const UiView& view, long f) {
     const UiLayout layout{int(UiLayout::kReferenceWidth), int(UiLayout::kReferenceHeight)};
-    for (const GameObject* line : lines) {
-        if (!view.drawn(*line)) continue;
-        for (const auto& o : scene->objects()) {
-            if (!o->activeInHierarchy() || within(*o, *line) || within(*line, *o)) continue;
-            if (!marks(*o) || !overlap(layout.rectOf(*line), layout.rectOf(*o))) continue;
-            if (!view.drawn(*o)) continue;
-            const std::string pair = line->path() + " / " + o->path();
-            auto seen = [&](const std::string& c) { return c.ends_with(": " + pair); };
-            if (std::none_of(clashes_.begin(), clashes_.end(), seen))
-                clashes_.push_back(std::to_string(f) + ": " + pair);
-        }
+    const ScreenRect at = layout.rectOf(line);
+    for (const auto& o : engine_.scene()->objects()) {
+        if (!o->activeInHierarchy() || o->isWithin(line) || line.isWithin(*o)) continue;
+        if (!marks(*o) || !at.overlaps(layout.rectOf(*o)) || !view.drawn(*o)) continue;
+        const std::string pair = line.path() + " / " + o->path();
+        auto seen = [&](const std::string& c) { return c.ends_with(": " + pair); };
+        if (std::none_of(clashes_.begin(), clashes_.end(), seen))
+            clashes_.push_back(std::to_string(f) + ": " + pair);
     }
 }
 

@@ -18,6 +18,8 @@ class Scene;
 
 namespace fw::test {
 
+class UiView;
+
 class Timeline : public app::Seat {
   public:
     Timeline(Engine& engine, std::vector<std::string> watched);
@@ -58,6 +60,8 @@ class Timeline : public app::Seat {
     long nth(const std::string& path, bool on, size_t n) const;
     void readBars();
     void readGoalLines();
+    void noteSaid(const std::vector<const GoalLine*>& read, long frame);
+    void noteClashes(const GameObject& line, const UiView& view, long frame);
 
     Engine& engine_;
     std::unique_ptr<app::Seat> seat_;

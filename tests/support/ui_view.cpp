@@ -16,12 +16,6 @@ void paint(const GameObject& o, std::vector<const GameObject*>& out) {
     for (const GameObject* c : o.children()) paint(*c, out);
 }
 
-bool within(const GameObject& o, const GameObject& root) {
-    for (const GameObject* p = &o; p; p = p->parent())
-        if (p == &root) return true;
-    return false;
-}
-
 // A screen-wide image a player cannot see through (a panel's backdrop, a black or white
 // overlay) lying over the middle of `o`; a flash that has slid off the screen hides nothing,
 // nor does a bar's filling, stretched over its own small frame.
@@ -51,7 +45,7 @@ bool UiView::drawn(const GameObject& o) const {
     if (at < 0) return false;
     const UiLayout layout{int(UiLayout::kReferenceWidth), int(UiLayout::kReferenceHeight)};
     for (size_t i = size_t(at) + 1; i < painted_.size(); ++i)
-        if (!within(*painted_[i], o) && hides(*painted_[i], o, layout)) return false;
+        if (!painted_[i]->isWithin(o) && hides(*painted_[i], o, layout)) return false;
     return true;
 }
 

@@ -43,6 +43,12 @@ class GameObject {
     /// The child at index i, or null past the end.
     GameObject* child(size_t i) const { return i < children_.size() ? children_[i] : nullptr; }
     const std::vector<GameObject*>& children() const { return children_; }
+    /// This object is `root` or lies somewhere below it.
+    bool isWithin(const GameObject& root) const {
+        for (const GameObject* p = this; p; p = p->parent_)
+            if (p == &root) return true;
+        return false;
+    }
     GameObject* findChild(std::string_view name) const;
 
     // Transform. Rotations are unit quaternions; world values are derived from the parents.

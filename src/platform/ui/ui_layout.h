@@ -17,6 +17,9 @@ struct ScreenRect {
     float height() const { return y1 - y0; }
     Vec2 centre() const { return {(x0 + x1) * 0.5f, (y0 + y1) * 0.5f}; }
     bool contains(Vec2 p) const { return p.x >= x0 && p.x < x1 && p.y >= y0 && p.y < y1; }
+    bool overlaps(const ScreenRect& o) const {
+        return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1;
+    }
 };
 
 /// Places UI elements in a window. Canvases are laid out on a 1280x720 reference screen scaled
