@@ -149,7 +149,6 @@ struct GlRenderer::Impl {
     std::vector<DrawItem> items;
     std::vector<FxVertex> particles, trails;
     std::map<const TrailRenderer*, Trail> trailState;
-    WorldTransforms world;
     ComponentLists<MeshRenderer, SpriteRenderer, ParticleSystem, TrailRenderer, Camera, Light>
         parts;
     std::pair<std::string, int> lastTexture{"", -1}, lastMesh{"", -1};
@@ -325,7 +324,6 @@ void GlRenderer::prepare(Scene* scene, int width, int height, double now) {
     if (!scene || width <= 0 || height <= 0) return;
     if (scene != I.trailScene) {
         I.trailState.clear();
-        I.world.clear();
         I.trailScene = scene;
     }
     // Scene data is checked at load; a name a script sets later is drawn plain (a texture) or
@@ -403,7 +401,7 @@ void GlRenderer::prepare(Scene* scene, int width, int height, double now) {
     }
     const Frustum sight(I.viewProj), lightWindow(I.lightViewProj);
 
-    auto addItem = [&](int mesh, const WorldTransforms::Entry& at, const Renderer& r) {
+    auto addItem = [&](int mesh, const Placement& at, const Renderer& r) {
         const Material* m = r.drawnMaterial();
         DrawItem d;
         d.mesh = mesh;
@@ -430,22 +428,19 @@ void GlRenderer::prepare(Scene* scene, int width, int height, double now) {
             }
             I.lastMesh = {m->mesh, it->second};
         }
-        addItem(I.lastMesh.second, I.world.of(m->object()), *m);
+        addItem(I.lastMesh.second, placementOf(m->object()), *m);
     }
     for (SpriteRenderer* s : I.parts.of<SpriteRenderer>()) {
         if (!live(s)) continue;
         const GameObject& o = s->object();
-        const WorldTransforms::Entry& placed = I.world.of(o);
+        const Placement placed = placementOf(o);
         if (s->billboard) {
             const Mat4& model = placed.world;
             const Vec3 scale(glm::length(Vec3(model[0])), glm::length(Vec3(model[1])),
                              glm::length(Vec3(model[2])));
-            WorldTransforms::Entry facing;
-            facing.world = Mat4(Vec4(I.camRight * scale.x, 0), Vec4(I.camUp * scale.y, 0),
-                                Vec4(I.camFwd * scale.z, 0), Vec4(o.position(), 1));
-            facing.normal = glm::mat3(glm::transpose(glm::inverse(facing.world)));
-            facing.mirrored = glm::determinant(glm::mat3(facing.world)) < 0;
-            addItem(I.quadMesh, facing, *s);
+            const Mat4 facing(Vec4(I.camRight * scale.x, 0), Vec4(I.camUp * scale.y, 0),
+                              Vec4(I.camFwd * scale.z, 0), Vec4(o.position(), 1));
+            addItem(I.quadMesh, placement(facing, glm::inverse(facing)), *s);
         } else {
             addItem(I.planeMesh, placed, *s);
         }

@@ -21,10 +21,9 @@ class WorldTransformsTest : public SceneFixture {
         plough.setLocalPosition({0, 0, -1.5f});
     }
 
-    const WorldTransforms::Entry& look(const GameObject& o) { return cache.of(o); }
+    Placement look(const GameObject& o) { return placementOf(o); }
 
     GameObject &tractor, &hitch, &plough;
-    WorldTransforms cache;
 };
 
 TEST_F(WorldTransformsTest, EveryChangeUpTheParentsReachesTheMatrix) {
@@ -51,13 +50,13 @@ TEST_F(WorldTransformsTest, EveryChangeUpTheParentsReachesTheMatrix) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.change();
-        const WorldTransforms::Entry& e = look(plough);
+        const Placement e = look(plough);
         EXPECT_EQ(e.world, plough.worldMatrix());
         EXPECT_EQ(e.normal, glm::mat3(glm::transpose(glm::inverse(plough.worldMatrix()))));
     }
 }
 
-// The fault a cache invites: the tractor drives on over frames in which only it was drawn.
+// The fault a kept pose invites: the tractor drives on over frames in which only it was drawn.
 TEST_F(WorldTransformsTest, AChildNotLookedAtWhileItsParentMovedIsNotLeftBehind) {
     look(plough);
     tractor.setLocalPosition({30, 0, 8});
