@@ -40,6 +40,9 @@ void WindowInput::controllerAxis(SDL_GameControllerAxis axis, Sint16 value) {
         case SDL_CONTROLLER_AXIS_LEFTY:
             stickY_ = -stick(value);
             break;
+        case SDL_CONTROLLER_AXIS_RIGHTX:
+            rightStickX_ = stick(value);
+            break;
         case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
             leftTrigger_ = std::max(0.f, stick(value));
             break;
@@ -65,7 +68,7 @@ void WindowInput::setTouch(float steer, float throttle, float brake, bool horn) 
 
 void WindowInput::releaseAll() {
     keys_.clear();
-    stickX_ = stickY_ = leftTrigger_ = rightTrigger_ = 0;
+    stickX_ = stickY_ = rightStickX_ = leftTrigger_ = rightTrigger_ = 0;
     padBrake_ = padHorn_ = false;
     touchSteer_ = touchThrottle_ = touchBrake_ = 0;
     touchHorn_ = false;
@@ -99,6 +102,9 @@ void WindowInput::apply(Input& input) {
           std::max({held(S::SDL_SCANCODE_SPACE) ? 1.f : 0.f, padBrake_ ? 1.f : 0.f, touchBrake_}));
     write(input, axes::kMoveX, horizontal + stickX_ + touchSteer_);
     write(input, axes::kMoveY, vertical + stickY_ + touchThrottle_);
+    write(input, axes::kLookX,
+          keyAxis(S::SDL_SCANCODE_E, S::SDL_SCANCODE_E, S::SDL_SCANCODE_Q, S::SDL_SCANCODE_Q) +
+              rightStickX_);
     writeButton(input, buttons::kHorn, held(S::SDL_SCANCODE_H) || padHorn_ || touchHorn_);
 }
 

@@ -16,6 +16,7 @@ namespace fw::app {
 ///   "throttle"  W / Up (+1), S / Down (-1); gamepad right trigger minus left trigger, left stick
 ///   up "brake"     Space; gamepad X "steer"     D / Right (+1), A / Left (-1); gamepad left stick
 ///   "moveX", "moveY"  the walker: the same keys and the left stick
+///   "lookX"     the on-foot camera: E (+1, turn right), Q (-1); gamepad right stick
 ///   "horn"      H; gamepad Y
 /// The sources add up. A value is only written when it changes, so a test script or another
 /// feeder that sets the same names is not overwritten every frame.
@@ -38,7 +39,7 @@ class WindowInput {
     void writeButton(Input& input, const char* name, bool down);
 
     std::map<int, bool> keys_;
-    float stickX_ = 0, stickY_ = 0, leftTrigger_ = 0, rightTrigger_ = 0;
+    float stickX_ = 0, stickY_ = 0, rightStickX_ = 0, leftTrigger_ = 0, rightTrigger_ = 0;
     bool padBrake_ = false, padHorn_ = false;
     float touchSteer_ = 0, touchThrottle_ = 0, touchBrake_ = 0;
     bool touchHorn_ = false;

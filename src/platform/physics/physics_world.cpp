@@ -650,4 +650,27 @@ bool PhysicsWorld::raycast(const Vec3& from, const Vec3& to, RaycastHit* hit,
     return true;
 }
 
+bool PhysicsWorld::sphereCast(const Vec3& from, const Vec3& to, float radius, RaycastHit* hit,
+                              const Rigidbody* ignore) {
+    if (!unloaded_) sync();
+    const float len = glm::length(to - from);
+    if (len < 1e-6f || radius <= 0) return false;
+    const btSphereShape ball(radius);
+    btTransform a, b;
+    a.setIdentity();
+    b.setIdentity();
+    a.setOrigin(bt::vec(from));
+    b.setOrigin(bt::vec(to));
+    bt::SolidSweep sweep(a.getOrigin(), b.getOrigin(), ignore ? ignore->body_.get() : nullptr);
+    world_->convexSweepTest(&ball, a, b, sweep);
+    if (!sweep.hasHit()) return false;
+    if (hit) {
+        hit->point = bt::vec(sweep.m_hitPointWorld);
+        hit->normal = bt::vec(sweep.m_hitNormalWorld);
+        hit->distance = float(sweep.m_closestHitFraction) * len;
+        hit->collider = colliderById(idOf(sweep.m_hitCollisionObject, -1));
+    }
+    return true;
+}
+
 }  // namespace fw

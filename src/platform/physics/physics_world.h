@@ -71,6 +71,10 @@ class PhysicsWorld : public SceneSystem {
     /// The closest solid collider along the segment (triggers are skipped).
     bool raycast(const Vec3& from, const Vec3& to, RaycastHit* hit = nullptr,
                  const Rigidbody* ignore = nullptr);
+    /// The first solid collider met by a ball of `radius` swept along the segment; the hit's
+    /// distance is how far the ball's centre got. A collider the ball starts in is not seen.
+    bool sphereCast(const Vec3& from, const Vec3& to, float radius, RaycastHit* hit = nullptr,
+                    const Rigidbody* ignore = nullptr);
 
     void addListener(PhysicsStepListener& l);
     void removeListener(PhysicsStepListener& l);

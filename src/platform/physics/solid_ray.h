@@ -22,6 +22,18 @@ struct SolidRay : btCollisionWorld::ClosestRayResultCallback {
     int child = -1;  // compound child hit, -1 when not known
 };
 
+/// A swept shape that only meets solid colliders, skipping one body.
+struct SolidSweep : btCollisionWorld::ClosestConvexResultCallback {
+    SolidSweep(const btVector3& from, const btVector3& to, const btCollisionObject* skip)
+        : ClosestConvexResultCallback(from, to), skip(skip) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (o == skip || !o->hasContactResponse()) return false;
+        return ClosestConvexResultCallback::needsCollision(proxy);
+    }
+    const btCollisionObject* skip;
+};
+
 /// Vehicle wheel rays that see solid colliders only: a tractor drives over field patches, not on
 /// them.
 class SolidRaycaster : public btVehicleRaycaster {

@@ -16,6 +16,7 @@ inline constexpr const char* kBrake = "brake";        // 0..1
 inline constexpr const char* kSteer = "steer";        // -1..1, positive right
 inline constexpr const char* kMoveX = "moveX";        // walker, -1..1 right of the camera
 inline constexpr const char* kMoveY = "moveY";        // walker, -1..1 away from the camera
+inline constexpr const char* kLookX = "lookX";        // on-foot camera, -1..1, positive turns right
 }  // namespace axes
 namespace buttons {
 inline constexpr const char* kHorn = "horn";

@@ -1,9 +1,13 @@
 #include "platform/vehicle/vehicle_camera.h"
 
 #include "platform/core/class_info.h"
+#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/render/render_components.h"
+#include "platform/vehicle/drive_command.h"
 #include "platform/vehicle/follow_math.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicle_system.h"
@@ -17,15 +21,48 @@ void ensureCamera(GameObject& o) {
     o.addComponent<Camera>();
 }
 
-/// Puts `cam` behind `target` on the smoothed heading and aims it.
-void chase(GameObject& cam, const GameObject& target, float& yaw, bool snap, float distance,
-           float height, float lookHeight, float smoothing, double dt) {
-    const float want = follow::yawOf(target.forward(), yaw);
-    yaw = snap ? want : yaw + follow::wrap(want - yaw) * follow::approach(smoothing, dt);
+struct Aim {
+    float distance, height, lookHeight, smoothing;
+};
+
+/// The share of the way from `look` to `want` the camera may take without entering a solid.
+float clearShare(Scene& scene, const Vec3& look, const Vec3& want, const Rigidbody* ignore) {
+    auto* world = scene.findSystem<PhysicsWorld>();
+    const float len = glm::length(want - look);
+    RaycastHit hit;
+    if (!world || len < 1e-4f ||
+        !world->sphereCast(look, want, ChaseView::kProbeRadius, &hit, ignore))
+        return 1.f;
+    return std::clamp(hit.distance / len, 0.f, 1.f);
+}
+
+/// Puts `cam` on the view's heading behind `target`, in front of anything solid in the way.
+void place(GameObject& cam, const GameObject& target, const Rigidbody* ignore, ChaseView& v,
+           bool snap, const Aim& aim, double dt) {
+    const float k = snap ? 1.f : follow::approach(aim.smoothing, dt);
+    v.distance += (aim.distance - v.distance) * k;
+    v.height += (aim.height - v.height) * k;
     const Vec3 base = target.position();
-    const Vec3 pos = base - follow::yawDir(yaw) * distance + Vec3(0.f, height, 0.f);
-    cam.setPosition(pos);
-    cam.setRotation(follow::lookRotation(base + Vec3(0.f, lookHeight, 0.f) - pos));
+    const Vec3 look = base + Vec3(0.f, aim.lookHeight, 0.f);
+    const Vec3 want = base - follow::yawDir(v.yaw) * v.distance + Vec3(0.f, v.height, 0.f);
+    const float clear = clearShare(cam.scene(), look, want, ignore);
+    // In at once, so no frame is drawn from inside a wall; out gently.
+    if (snap || clear <= v.reach)
+        v.reach = clear;
+    else
+        v.reach += (clear - v.reach) * follow::approach(ChaseView::kEaseOut, dt);
+    cam.setPosition(look + (want - look) * v.reach);
+    cam.setRotation(follow::lookRotation(look - want));
+}
+
+/// The heading eased towards the target's own.
+void chaseHeading(ChaseView& v, const GameObject& target, bool snap, float smoothing, double dt) {
+    const float want = follow::yawOf(target.forward(), v.yaw);
+    v.yaw = snap ? want : v.yaw + follow::wrap(want - v.yaw) * follow::approach(smoothing, dt);
+}
+
+const Rigidbody* bodyOf(const GameObject& o) {
+    return o.getComponentInParent<Rigidbody>();
 }
 
 }  // namespace
@@ -44,6 +81,8 @@ void VehicleCamera::onLoaded() {
 
 void VehicleCamera::onEnable() {
     ensureCamera(object());
+    // Switched back on (after a cut scene, a new place) it starts where it belongs.
+    target_ = nullptr;
     scene().system<VehicleSystem>().setCameraLive(*this, true);
 }
 
@@ -59,14 +98,14 @@ void VehicleCamera::follow(double dt) {
     const bool snap = v != target_;
     target_ = v;
     const GameObject& t = v->object();
-    if (firstPerson_) {
+    chaseHeading(view_, t, snap, smoothing, dt);
+    if (firstPerson_ && v->driverView) {
         object().setPosition(v->seatPosition());
         object().setRotation(t.rotation());
-        yaw_ = follow::yawOf(t.forward(), yaw_);
         return;
     }
-    chase(object(), t, yaw_, snap, ChaseCameraDistance, ChaseCameraHeight, lookHeight, smoothing,
-          dt);
+    place(object(), t, v->body(), view_, snap,
+          {ChaseCameraDistance, ChaseCameraHeight, lookHeight, smoothing}, dt);
 }
 
 void FollowCamera::describe(Describer<FollowCamera>& d) {
@@ -74,7 +113,9 @@ void FollowCamera::describe(Describer<FollowCamera>& d) {
         .field("distance", &FollowCamera::distance)
         .field("height", &FollowCamera::height)
         .field("lookHeight", &FollowCamera::lookHeight)
-        .field("smoothing", &FollowCamera::smoothing);
+        .field("smoothing", &FollowCamera::smoothing)
+        .field("turnsWithTarget", &FollowCamera::turnsWithTarget)
+        .field("turnRate", &FollowCamera::turnRate);
 }
 
 void FollowCamera::onLoaded() {
@@ -83,6 +124,7 @@ void FollowCamera::onLoaded() {
 
 void FollowCamera::onEnable() {
     ensureCamera(object());
+    last_ = nullptr;
     scene().system<VehicleSystem>().setFollowCameraLive(*this, true);
 }
 
@@ -94,7 +136,13 @@ void FollowCamera::follow(double dt) {
     if (!target) return;
     const bool snap = target != last_;
     last_ = target;
-    chase(object(), *target, yaw_, snap, distance, height, lookHeight, smoothing, dt);
+    if (turnsWithTarget || snap)
+        chaseHeading(view_, *target, snap, smoothing, dt);
+    else
+        view_.yaw = follow::wrap(view_.yaw + glm::radians(turnRate) * float(dt) *
+                                                 engine().input().axis(axes::kLookX));
+    place(object(), *target, bodyOf(*target), view_, snap,
+          {distance, height, lookHeight, smoothing}, dt);
 }
 
 }  // namespace fw

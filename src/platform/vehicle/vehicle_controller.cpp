@@ -44,6 +44,7 @@ void VehicleController::describe(Describer<VehicleController>& d) {
         .field("suspensionStiffness", &VehicleController::suspensionStiffness)
         .field("frictionSlip", &VehicleController::frictionSlip)
         .field("seat", &VehicleController::seat)
+        .field("driverView", &VehicleController::driverView)
         .field("wheels", &VehicleController::wheels)
         .field("controls", &VehicleController::controls);
 }

@@ -44,6 +44,9 @@ class VehicleController : public Component, public PhysicsStepListener {
     float suspensionStiffness = 30.f;  // per unit of mass, so any mass sits the same
     float frictionSlip = 4.f;
     Vec3 seat{0.f, 2.f, 0.f};  // driver's eyes in the vehicle's frame (first-person camera)
+    /// The first-person camera sits at the seat; off, that mode films the vehicle from behind
+    /// too (from a tractor's open seat one sees only the bonnet and the exhaust).
+    bool driverView = true;
     std::vector<GameObject*> wheels;
     GameObject* controls = nullptr;  // the driving controls: input counts only while they are up
 
