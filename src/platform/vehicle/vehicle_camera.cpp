@@ -61,6 +61,31 @@ void chaseHeading(ChaseView& v, const GameObject& target, bool snap, float smoot
     v.yaw = snap ? want : v.yaw + follow::wrap(want - v.yaw) * follow::approach(smoothing, dt);
 }
 
+/// How far behind the vehicle's origin the drawn parts of `o` and its children reach.
+float reachBehind(const GameObject& o, const Mat4& toVehicle) {
+    float rear = 0;
+    const auto* mesh = o.getComponent<MeshRenderer>();
+    if (mesh && mesh->enabled()) {
+        const Mat4 m = toVehicle * o.worldMatrix();
+        for (int c = 0; c < 8; ++c) {
+            const Vec4 corner((c & 1) - 0.5f, (c >> 1 & 1) - 0.5f, (c >> 2 & 1) - 0.5f, 1.f);
+            rear = std::max(rear, -(m * corner).z);
+        }
+    }
+    for (const GameObject* ch : o.children())
+        if (ch->activeSelf()) rear = std::max(rear, reachBehind(*ch, toVehicle));
+    return rear;
+}
+
+/// How far back the chase view stands: as assigned, or further when a tow would be in the way.
+float chaseDistance(const VehicleController& v, float assigned) {
+    float rear = 0;
+    const Mat4 toVehicle = v.object().worldInverse();
+    for (const GameObject* t : v.towed)
+        if (t && t->activeInHierarchy()) rear = std::max(rear, reachBehind(*t, toVehicle));
+    return rear > 0 ? std::max(assigned, rear + ChaseView::kTowGap) : assigned;
+}
+
 const Rigidbody* bodyOf(const GameObject& o) {
     return o.getComponentInParent<Rigidbody>();
 }
@@ -105,7 +130,7 @@ void VehicleCamera::follow(double dt) {
         return;
     }
     place(object(), t, v->body(), view_, snap,
-          {ChaseCameraDistance, ChaseCameraHeight, lookHeight, smoothing}, dt);
+          {chaseDistance(*v, ChaseCameraDistance), ChaseCameraHeight, lookHeight, smoothing}, dt);
 }
 
 void FollowCamera::describe(Describer<FollowCamera>& d) {

@@ -30,14 +30,18 @@ struct ChaseView {
     static constexpr float kProbeRadius = 0.3f;
     /// How fast the camera moves back out once the way is clear, share per second.
     static constexpr float kEaseOut = 2.5f;
+    /// The least a driving camera stands behind the back of what the vehicle tows, metres: the
+    /// gap a chase view leaves behind a tractor on its own.
+    static constexpr float kTowGap = 8.f;
 };
 
 /// The driving camera: follows the driven vehicle (the live VehicleController that went live
 /// last) from behind, ChaseCameraDistance back along its heading and ChaseCameraHeight above
-/// its origin, as a ChaseView. In first-person mode it sits at the vehicle's seat and looks where
-/// the vehicle looks, when the vehicle has a driver's view; otherwise it stays a chase view. It
-/// moves its object in the late step; a Camera on the same object (added if missing) draws from
-/// there.
+/// its origin, as a ChaseView; when it tows something shown, at least kTowGap behind that, so
+/// the trolley is filmed with the tractor rather than from inside it. In first-person mode it sits
+/// at the vehicle's seat and looks where the vehicle looks, when the vehicle has a driver's view;
+/// otherwise it stays a chase view. It moves its object in the late step; a Camera on the same
+/// object (added if missing) draws from there.
 class VehicleCamera : public Component {
   public:
     float ChaseCameraDistance = 7.f;  ///< how far behind the vehicle, metres

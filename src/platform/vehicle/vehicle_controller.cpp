@@ -45,6 +45,7 @@ void VehicleController::describe(Describer<VehicleController>& d) {
         .field("frictionSlip", &VehicleController::frictionSlip)
         .field("seat", &VehicleController::seat)
         .field("driverView", &VehicleController::driverView)
+        .field("towed", &VehicleController::towed)
         .field("wheels", &VehicleController::wheels)
         .field("controls", &VehicleController::controls);
 }

@@ -48,6 +48,8 @@ class VehicleController : public Component, public PhysicsStepListener {
     /// too (from a tractor's open seat one sees only the bonnet and the exhaust).
     bool driverView = true;
     std::vector<GameObject*> wheels;
+    /// What it pulls (a trolley): while one is shown the chase camera keeps clear behind it.
+    std::vector<GameObject*> towed;
     GameObject* controls = nullptr;  // the driving controls: input counts only while they are up
 
     VehicleController();
