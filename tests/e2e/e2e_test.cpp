@@ -30,6 +30,8 @@ TEST_P(EveryLevel, IsPlayedToItsEndByThePersonLikePlayer) {
     moments(level, 0);
     // The current goal is never written over a bar, a button or another text.
     EXPECT_EQ(t().goalLineClashes(), std::vector<std::string>{});
+    // The driving camera never stands inside a wall, a building or a vehicle.
+    EXPECT_EQ(t().cameraInSolid(), std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Vehicle0, EveryLevel, testing::Range(1, 11),
@@ -46,6 +48,7 @@ TEST_P(EveryVehicle, PlaysTheLevelWithItsOwnTractor) {
     expectCompleted(said, code, level);
     SCOPED_TRACE(t().story());
     moments(level, vehicle);
+    EXPECT_EQ(t().cameraInSolid(), std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels148, EveryVehicle,

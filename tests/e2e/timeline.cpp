@@ -9,6 +9,7 @@
 #include "platform/ui/goal_line.h"
 #include "platform/ui/ui_components.h"
 #include "platform/ui/ui_layout.h"
+#include "support/solids.h"
 #include "support/ui_view.h"
 
 namespace fw::test {
@@ -68,7 +69,17 @@ bool Timeline::frame() {
     }
     readBars();
     readGoalLines();
+    readCamera();
     return going;
+}
+
+void Timeline::readCamera() {
+    const Scene* scene = engine_.scene();
+    const GameObject* cam = scene ? scene->find("VehicleCamera") : nullptr;
+    if (!cam || !cam->activeInHierarchy() || cameraInSolid_.size() >= 10) return;
+    const std::string solid = solidAt(*scene, cam->position());
+    if (!solid.empty())
+        cameraInSolid_.push_back(std::to_string(engine_.time().frameCount()) + ": " + solid);
 }
 
 void Timeline::readGoalLines() {

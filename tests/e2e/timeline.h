@@ -48,6 +48,9 @@ class Timeline : public app::Seat {
     /// Where a drawn goal line lay over another drawn element: "frame: goal / other", the
     /// first time for each pair (sampled every few frames).
     const std::vector<std::string>& goalLineClashes() const { return clashes_; }
+    /// Frames at which the driving camera stood inside a solid collider: "frame: collider", at
+    /// most the first ten.
+    const std::vector<std::string>& cameraInSolid() const { return cameraInSolid_; }
     /// The first frame from `from` on at which a drawn goal line came to read `text`; -1 if
     /// none did.
     long goalSaid(const std::string& text, long from = 0) const;
@@ -60,6 +63,7 @@ class Timeline : public app::Seat {
     long nth(const std::string& path, bool on, size_t n) const;
     void readBars();
     void readGoalLines();
+    void readCamera();
     void noteSaid(const std::vector<const GoalLine*>& read, long frame);
     void noteClashes(const GameObject& line, const UiView& view, long frame);
 
@@ -70,6 +74,7 @@ class Timeline : public app::Seat {
     std::map<std::string, std::vector<Change>> changes_;
     std::vector<long> taps_;
     std::vector<std::string> clashes_;
+    std::vector<std::string> cameraInSolid_;
     struct Said {
         long frame;
         std::string text;
