@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "onfoot/AimControllerForPerson.h"
 #include "onfoot_fixture.h"
 #include "platform/physics/collider.h"
@@ -155,6 +157,38 @@ TEST_F(Spraying, PickingUpTheMachinePutsTheCharacterAtTheFieldAfterTwoSeconds) {
     const Vec3 at = object("Levels/Level4/FeildPoss").position();
     EXPECT_NEAR(object(kWalker).position().x, at.x, 0.2f);
     EXPECT_NEAR(object(kWalker).position().z, at.z, 0.2f);
+}
+
+// A key held after a turn keeps moving the walker the same way on screen: the camera does not
+// swing round behind the walker as it turns to walk left, so "left" stays the screen's left.
+TEST_F(Spraying, AKeyHeldAfterATurnKeepsMovingTheWalkerTheSameWayOnScreen) {
+    object(kWalker).setPosition(object("Levels/Level4/pickSprayMachine").position());
+    ASSERT_GT(stepUntil([&] { return live(kWalker + std::string("/SprayMachine")); }, 300), 0);
+    ASSERT_TRUE(live("TpcControlls"));
+    object("TpcCanvas").setActive(true);  // as the drop at the store leaves the on-foot rig
+    step();
+    const GameObject& cam = object("TpcCanvas/TpcCamera");
+    const GameObject& walker = object(kWalker);
+    auto yawDegrees = [&] { return glm::degrees(std::atan2(cam.forward().x, cam.forward().z)); };
+    engine.input().setAxis("moveY", 1);  // away from the camera
+    runFor(1);
+    const float before = yawDegrees();
+    engine.input().setAxis("moveY", 0);
+    engine.input().setAxis("moveX", -1);  // left
+    runFor(0.5);                          // the walker has turned to face the screen's left
+    Vec3 last = walker.position();
+    for (int f = 0; f < framesFor(3); f += 6) {
+        step(6);  // a tenth of a second: physics steps at 50 Hz, so not every frame moves it
+        SCOPED_TRACE(f);
+        // How it moved, in the screen's axes: straight to the left.
+        const Vec3 right = glm::normalize(Vec3(cam.forward().z, 0.f, -cam.forward().x));
+        const Vec3 moved = walker.position() - last;
+        last = walker.position();
+        const Vec3 flat = glm::normalize(Vec3(moved.x, 0.f, moved.z));
+        EXPECT_GT(glm::dot(flat, -right), std::cos(glm::radians(5.f)));
+        EXPECT_NEAR(yawDegrees(), before, 1.f);
+    }
+    engine.input().setAxis("moveX", 0);
 }
 
 TEST_F(Spraying, FifteenPatchesFillTheBarThenItRestartsAtATenth) {

@@ -36,23 +36,51 @@ float clearShare(Scene& scene, const Vec3& look, const Vec3& want, const Rigidbo
     return std::clamp(hit.distance / len, 0.f, 1.f);
 }
 
+/// The way back from the look point raised by `lift` radians towards straight up, as long.
+Vec3 raised(const Vec3& back, float lift) {
+    const float flat = glm::length(Vec2(back.x, back.z));
+    if (lift <= 0 || flat < 1e-4f) return back;
+    const float len = glm::length(back);
+    const float e = std::min(std::atan2(back.y, flat) + lift, ChaseView::kMaxElevation);
+    return Vec3(back.x, 0.f, back.z) * (len * std::cos(e) / flat) +
+           Vec3(0.f, len * std::sin(e), 0.f);
+}
+
+/// The least lift that leaves kMinShare of the way clear, else the one that leaves the most.
+float neededLift(Scene& scene, const Vec3& look, const Vec3& back, const Rigidbody* ignore) {
+    float best = 0, bestShare = -1;
+    for (int k = 0; k <= ChaseView::kLiftSteps; ++k) {
+        const float lift = float(k) * ChaseView::kLiftStep;
+        const float share = clearShare(scene, look, look + raised(back, lift), ignore);
+        if (share >= ChaseView::kMinShare) return lift;
+        if (share > bestShare) bestShare = share, best = lift;
+    }
+    return best;
+}
+
+float ease(float from, float to, float rate, bool snap, double dt) {
+    return snap ? to : from + (to - from) * follow::approach(rate, dt);
+}
+
 /// Puts `cam` on the view's heading behind `target`, in front of anything solid in the way.
 void place(GameObject& cam, const GameObject& target, const Rigidbody* ignore, ChaseView& v,
            bool snap, const Aim& aim, double dt) {
-    const float k = snap ? 1.f : follow::approach(aim.smoothing, dt);
-    v.distance += (aim.distance - v.distance) * k;
-    v.height += (aim.height - v.height) * k;
+    v.distance = ease(v.distance, aim.distance, aim.smoothing, snap || aim.smoothing <= 0, dt);
+    v.height = ease(v.height, aim.height, aim.smoothing, snap || aim.smoothing <= 0, dt);
     const Vec3 base = target.position();
     const Vec3 look = base + Vec3(0.f, aim.lookHeight, 0.f);
-    const Vec3 want = base - follow::yawDir(v.yaw) * v.distance + Vec3(0.f, v.height, 0.f);
-    const float clear = clearShare(cam.scene(), look, want, ignore);
+    const Vec3 back =
+        Vec3(0.f, v.height - aim.lookHeight, 0.f) - follow::yawDir(v.yaw) * v.distance;
+    Scene& scene = cam.scene();
+    const float lift = neededLift(scene, look, back, ignore);
+    v.lift =
+        ease(v.lift, lift, lift > v.lift ? ChaseView::kLiftUp : ChaseView::kLiftDown, snap, dt);
+    const Vec3 way = raised(back, v.lift);
+    const float clear = clearShare(scene, look, look + way, ignore);
     // In at once, so no frame is drawn from inside a wall; out gently.
-    if (snap || clear <= v.reach)
-        v.reach = clear;
-    else
-        v.reach += (clear - v.reach) * follow::approach(ChaseView::kEaseOut, dt);
-    cam.setPosition(look + (want - look) * v.reach);
-    cam.setRotation(follow::lookRotation(look - want));
+    v.reach = clear <= v.reach ? clear : ease(v.reach, clear, ChaseView::kEaseOut, snap, dt);
+    cam.setPosition(look + way * v.reach);
+    cam.setRotation(follow::lookRotation(-way));
 }
 
 /// The heading eased towards the target's own.

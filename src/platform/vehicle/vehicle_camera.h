@@ -19,17 +19,27 @@ class VehicleController;
 /// falls behind at speed. Between the look point and the wanted place a ball a little larger
 /// than the near plane is swept against solid colliders (triggers and the followed body are not
 /// seen): where it meets one the camera stands in front of it at once, and once the way is clear
-/// it eases back out.
+/// it eases back out. When that would bring it closer than kMinShare of the way (backed up to a
+/// wall, the camera would be inside the vehicle), the way is raised towards straight up, in
+/// steps, until enough of it is clear; the raise eases too.
 struct ChaseView {
     float yaw = 0;
     float distance = 0;
     float height = 0;
-    float reach = 1;  // share of the way from the look point to the wanted place
+    float lift = 0;   // radians the way back is raised over what is in it
+    float reach = 1;  // share of the (raised) way from the look point the camera takes
 
     /// The ball swept to keep the camera out of walls, metres.
     static constexpr float kProbeRadius = 0.3f;
     /// How fast the camera moves back out once the way is clear, share per second.
     static constexpr float kEaseOut = 2.5f;
+    /// The least share of the way a camera keeps before it rises instead.
+    static constexpr float kMinShare = 0.45f;
+    static constexpr float kLiftStep = 0.2618f;  // 15 degrees
+    static constexpr int kLiftSteps = 5;
+    static constexpr float kMaxElevation = 1.4835f;  // 85 degrees
+    static constexpr float kLiftUp = 8.f;            // rates per second
+    static constexpr float kLiftDown = 1.5f;
     /// The least a driving camera stands behind the back of what the vehicle tows, metres: the
     /// gap a chase view leaves behind a tractor on its own.
     static constexpr float kTowGap = 8.f;
