@@ -72,7 +72,7 @@ class PhysicsWorld : public SceneSystem {
     bool raycast(const Vec3& from, const Vec3& to, RaycastHit* hit = nullptr,
                  const Rigidbody* ignore = nullptr);
     /// The first solid collider met by a ball of `radius` swept along the segment; the hit's
-    /// distance is how far the ball's centre got. A collider the ball starts in is not seen.
+    /// distance is how far the ball's centre got. One the ball starts inside may go unseen.
     bool sphereCast(const Vec3& from, const Vec3& to, float radius, RaycastHit* hit = nullptr,
                     const Rigidbody* ignore = nullptr);
 

@@ -46,14 +46,19 @@ Vec3 raised(const Vec3& back, float lift) {
            Vec3(0.f, len * std::sin(e), 0.f);
 }
 
+struct Lift {
+    float angle;  // radians
+    float share;  // of the way clear at that angle
+};
+
 /// The least lift that leaves kMinShare of the way clear, else the one that leaves the most.
-float neededLift(Scene& scene, const Vec3& look, const Vec3& back, const Rigidbody* ignore) {
-    float best = 0, bestShare = -1;
+Lift neededLift(Scene& scene, const Vec3& look, const Vec3& back, const Rigidbody* ignore) {
+    Lift best{0, -1};
     for (int k = 0; k <= ChaseView::kLiftSteps; ++k) {
-        const float lift = float(k) * ChaseView::kLiftStep;
-        const float share = clearShare(scene, look, look + raised(back, lift), ignore);
-        if (share >= ChaseView::kMinShare) return lift;
-        if (share > bestShare) bestShare = share, best = lift;
+        const float angle = float(k) * ChaseView::kLiftStep;
+        const float share = clearShare(scene, look, look + raised(back, angle), ignore);
+        if (share >= ChaseView::kMinShare) return {angle, share};
+        if (share > best.share) best = {angle, share};
     }
     return best;
 }
@@ -72,11 +77,12 @@ void place(GameObject& cam, const GameObject& target, const Rigidbody* ignore, C
     const Vec3 back =
         Vec3(0.f, v.height - aim.lookHeight, 0.f) - follow::yawDir(v.yaw) * v.distance;
     Scene& scene = cam.scene();
-    const float lift = neededLift(scene, look, back, ignore);
-    v.lift =
-        ease(v.lift, lift, lift > v.lift ? ChaseView::kLiftUp : ChaseView::kLiftDown, snap, dt);
+    const Lift lift = neededLift(scene, look, back, ignore);
+    const float rate = lift.angle > v.lift ? ChaseView::kLiftUp : ChaseView::kLiftDown;
+    v.lift = ease(v.lift, lift.angle, rate, snap, dt);
     const Vec3 way = raised(back, v.lift);
-    const float clear = clearShare(scene, look, look + way, ignore);
+    const float clear =
+        v.lift == lift.angle ? lift.share : clearShare(scene, look, look + way, ignore);
     // In at once, so no frame is drawn from inside a wall; out gently.
     v.reach = clear <= v.reach ? clear : ease(v.reach, clear, ChaseView::kEaseOut, snap, dt);
     cam.setPosition(look + way * v.reach);
