@@ -30,7 +30,7 @@ TEST_P(EveryLevel, IsPlayedToItsEndByThePersonLikePlayer) {
     moments(level, 0);
     // The current goal is never written over a bar, a button or another text.
     EXPECT_EQ(t().goalLineClashes(), std::vector<std::string>{});
-    // The driving camera never stands inside a wall, a building or a vehicle.
+    // The cameras that follow the player never stand inside a wall, a building or a vehicle.
     EXPECT_EQ(t().cameraInSolid(), std::vector<std::string>{});
 }
 

@@ -75,11 +75,16 @@ bool Timeline::frame() {
 
 void Timeline::readCamera() {
     const Scene* scene = engine_.scene();
-    const GameObject* cam = scene ? scene->find("VehicleCamera") : nullptr;
-    if (!cam || !cam->activeInHierarchy() || cameraInSolid_.size() >= 10) return;
-    const std::string solid = solidAt(*scene, cam->position());
-    if (!solid.empty())
-        cameraInSolid_.push_back(std::to_string(engine_.time().frameCount()) + ": " + solid);
+    if (!scene || cameraInSolid_.size() >= 10) return;
+    // The driving, riding and walking cameras, each while it is up.
+    for (const char* path : {"VehicleCamera", "bikeCamere", "TpcCanvas/TpcCamera"}) {
+        const GameObject* cam = scene->find(path);
+        if (!cam || !cam->activeInHierarchy()) continue;
+        const std::string solid = solidAt(*scene, cam->position());
+        if (!solid.empty())
+            cameraInSolid_.push_back(std::to_string(engine_.time().frameCount()) + ": " + path +
+                                     " in " + solid);
+    }
 }
 
 void Timeline::readGoalLines() {

@@ -48,8 +48,8 @@ class Timeline : public app::Seat {
     /// Where a drawn goal line lay over another drawn element: "frame: goal / other", the
     /// first time for each pair (sampled every few frames).
     const std::vector<std::string>& goalLineClashes() const { return clashes_; }
-    /// Frames at which the driving camera stood inside a solid collider: "frame: collider", at
-    /// most the first ten.
+    /// Frames at which a camera that follows the player (driving, riding, walking) stood inside a
+    /// solid collider: "frame: camera in collider", at most the first ten.
     const std::vector<std::string>& cameraInSolid() const { return cameraInSolid_; }
     /// The first frame from `from` on at which a drawn goal line came to read `text`; -1 if
     /// none did.
