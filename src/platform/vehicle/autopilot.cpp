@@ -142,8 +142,10 @@ void Autopilot::beforePhysicsStep(double dt) {
     float wanted = speed;
     if (last) wanted = std::min(wanted, 0.8f + 0.5f * std::max(0.f, dist - arriveRadius));
     const float v = car ? car->forwardSpeed() : bike ? bike->forwardSpeed() : 0.f;
-    // A car's lock narrows with speed: the circle is the one it can turn now.
+    // A car's lock narrows with speed: it looks as far ahead as it turns now, and a point is
+    // out of reach only inside the circle it can turn once slowed to a crawl.
     const float radius = car ? car->turningRadius(v) : bike ? bike->turningRadius(wanted) : 0.f;
+    const float tightest = car ? car->turningRadius(kCrawl) : radius;
     bool atEnd = true;
     const Vec3 to =
         aimPoint(pos, target, std::max(walker ? 1.5f : 4.f, 1.2f * radius), atEnd) - pos;
@@ -151,7 +153,7 @@ void Autopilot::beforePhysicsStep(double dt) {
         walk(*walker, to, wanted);
         return;
     }
-    float steer = steerTowards(h, to, atEnd, radius, wanted, car, bike);
+    float steer = steerTowards(h, to, atEnd, tightest, wanted, car, bike);
     if (car) {
         // Slow to a speed that still has the lock the bend needs, as a driver brakes for it.
         const float need = std::abs(steer) * car->maxSteerAngle;
@@ -238,7 +240,7 @@ float Autopilot::steerTowards(const GameObject& h, const Vec3& to, bool atEnd, f
     if (z < 0) return side;
     const float curvature = 2 * x / std::max(x * x + z * z, 1e-4f);
     const float steer =
-        car ? std::atan(car->wheelBase * curvature) / glm::radians(car->maxSteerAngle)
+        car ? std::atan(car->axleDistance() * curvature) / glm::radians(car->maxSteerAngle)
             : wanted * curvature / glm::radians(bike->turnRate);
     return std::clamp(steer, -1.f, 1.f);
 }

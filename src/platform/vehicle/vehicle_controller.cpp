@@ -35,7 +35,7 @@ void VehicleController::describe(Describer<VehicleController>& d) {
         .field("topSpeed", &VehicleController::topSpeed)
         .field("reverseSpeed", &VehicleController::reverseSpeed)
         .field("maxSteerAngle", &VehicleController::maxSteerAngle)
-        .field("topSpeedSteerAngle", &VehicleController::topSpeedSteerAngle)
+        .field("turnRate", &VehicleController::turnRate)
         .field("steerInTime", &VehicleController::steerInTime)
         .field("steerOutTime", &VehicleController::steerOutTime)
         .field("wheelBase", &VehicleController::wheelBase)
@@ -107,6 +107,7 @@ void VehicleController::setUp() {
                                             front ? wheelRadius : rearRadius, tuning, front);
         w.m_rollInfluence = 0.1f;  // keeps a high tractor on its wheels in turns
     }
+    if (placed) axles_ = std::max(0.1f, centres[0].z - centres[2].z);
 }
 
 float VehicleController::forwardSpeed() const {
@@ -114,17 +115,19 @@ float VehicleController::forwardSpeed() const {
     return glm::dot(body_->velocity(), body_->rotation() * Vec3(0.f, 0.f, 1.f));
 }
 
+// Heading rate = speed * tan(lock) / axle distance: the lock that keeps it to turnRate.
 float VehicleController::steerLock(float speed) const {
-    const float top = std::max(topSpeed / 3.6f, 0.1f);
-    const float t = std::clamp(std::abs(speed) / top, 0.f, 1.f);
-    return maxSteerAngle + (topSpeedSteerAngle - maxSteerAngle) * t;
+    const float s = std::abs(speed);
+    const float rate = glm::radians(turnRate) * axleDistance();
+    if (s * std::tan(glm::radians(maxSteerAngle)) <= rate) return maxSteerAngle;
+    return glm::degrees(std::atan(rate / s));
 }
 
 float VehicleController::speedForLock(float degrees) const {
-    const float top = std::max(topSpeed / 3.6f, 0.1f);
-    const float narrowing = maxSteerAngle - topSpeedSteerAngle;
-    if (narrowing <= 0) return top;
-    return std::clamp((maxSteerAngle - degrees) / narrowing, 0.f, 1.f) * top;
+    const float top = topSpeed / 3.6f;
+    const float lock = std::clamp(degrees, 0.f, maxSteerAngle);
+    if (lock <= 0) return top;
+    return std::min(top, glm::radians(turnRate) * axleDistance() / std::tan(glm::radians(lock)));
 }
 
 float VehicleController::wheelAngle() const {
@@ -132,7 +135,7 @@ float VehicleController::wheelAngle() const {
 }
 
 float VehicleController::turningRadius(float speed) const {
-    return wheelBase / std::tan(glm::radians(std::clamp(steerLock(speed), 1.f, 80.f)));
+    return axleDistance() / std::tan(glm::radians(std::clamp(steerLock(speed), 1.f, 80.f)));
 }
 
 Vec3 VehicleController::seatPosition() const {

@@ -30,20 +30,20 @@ class Rigidbody;
 ///
 /// Steering: "steer" (stick, on-screen wheel, autopilot) turns the wheels as far as it is held,
 /// at once; "steerKeys" (keys, on-screen buttons) is eased in over `steerInTime` and back over
-/// `steerOutTime`. Either is a share of the lock, which narrows with speed from `maxSteerAngle`
-/// at a standstill to `topSpeedSteerAngle` at the top speed, so a line can be held at speed
-/// and the tightest turns are still there at a crawl.
+/// `steerOutTime`. Either is a share of the lock: `maxSteerAngle` at a crawl, narrowing with
+/// speed so that full lock never turns faster than `turnRate`. A line can be held at speed,
+/// and the tightest turns are still there at field-work speed.
 class VehicleController : public Component, public PhysicsStepListener {
   public:
-    float acceleration = 3.f;         // m/s² at full throttle
-    float brakeDeceleration = 7.f;    // m/s² at full brake
-    float rollingResistance = 0.8f;   // m/s² when coasting: tractors do not roll on
-    float topSpeed = 25.f;            // km/h forwards
-    float reverseSpeed = 10.f;        // km/h backwards
-    float maxSteerAngle = 35.f;       // degrees at the front wheels, at a standstill
-    float topSpeedSteerAngle = 10.f;  // degrees of full lock at the top speed
-    float steerInTime = 0.6f;         // seconds from a steer key to full lock
-    float steerOutTime = 0.35f;       // seconds from full lock back to centre once let go
+    float acceleration = 3.f;        // m/s² at full throttle
+    float brakeDeceleration = 7.f;   // m/s² at full brake
+    float rollingResistance = 0.8f;  // m/s² when coasting: tractors do not roll on
+    float topSpeed = 25.f;           // km/h forwards
+    float reverseSpeed = 10.f;       // km/h backwards
+    float maxSteerAngle = 35.f;      // degrees at the front wheels, at a crawl
+    float turnRate = 35.f;           // degrees per second of heading at full lock, at most
+    float steerInTime = 0.6f;        // seconds from a steer key to full lock
+    float steerOutTime = 0.35f;      // seconds from full lock back to centre once let go
     float wheelBase = 2.6f;
     float trackWidth = 1.8f;
     float wheelRadius = 0.55f;    // front
@@ -73,6 +73,8 @@ class VehicleController : public Component, public PhysicsStepListener {
     float speedForLock(float degrees) const;
     /// The front wheels' angle now, degrees, positive to the right.
     float wheelAngle() const;
+    /// From the front axle to the rear one, metres (where the wheels are).
+    float axleDistance() const { return axles_ > 0 ? axles_ : wheelBase; }
     /// Turning radius at full lock at the rear axle, metres: at a standstill (the tightest), or
     /// at a speed.
     float turningRadius() const { return turningRadius(0); }
@@ -106,6 +108,7 @@ class VehicleController : public Component, public PhysicsStepListener {
     uint64_t autopilotStep_ = UINT64_MAX;
     DriveCommand applied_;
     SteerRamp keySteer_;
+    float axles_ = 0;  // measured from the wheel objects; 0: wheelBase
     bool horn_ = false;
 };
 
