@@ -19,6 +19,7 @@ inline constexpr const char* kSteerKeys = "steerKeys";  // -1, 0 or 1, positive 
 inline constexpr const char* kMoveX = "moveX";          // walker, -1..1 right of the camera
 inline constexpr const char* kMoveY = "moveY";          // walker, -1..1 away from the camera
 }  // namespace axes
+
 /// Eases all-or-nothing steering in and back to centre, as a driver turns a wheel by hand: a
 /// tap gives a touch of lock, a held key full lock after `inTime` seconds; letting go (or the
 /// other key) brings the wheel back to centre in `outTime`.

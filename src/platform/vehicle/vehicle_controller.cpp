@@ -119,14 +119,14 @@ float VehicleController::forwardSpeed() const {
 float VehicleController::steerLock(float speed) const {
     const float s = std::abs(speed);
     const float rate = glm::radians(turnRate) * axleDistance();
-    if (s * std::tan(glm::radians(maxSteerAngle)) <= rate) return maxSteerAngle;
+    if (turnRate <= 0 || s * std::tan(glm::radians(maxSteerAngle)) <= rate) return maxSteerAngle;
     return glm::degrees(std::atan(rate / s));
 }
 
 float VehicleController::speedForLock(float degrees) const {
     const float top = topSpeed / 3.6f;
     const float lock = std::clamp(degrees, 0.f, maxSteerAngle);
-    if (lock <= 0) return top;
+    if (lock <= 0 || turnRate <= 0) return top;
     return std::min(top, glm::radians(turnRate) * axleDistance() / std::tan(glm::radians(lock)));
 }
 

@@ -41,7 +41,7 @@ class VehicleController : public Component, public PhysicsStepListener {
     float topSpeed = 25.f;           // km/h forwards
     float reverseSpeed = 10.f;       // km/h backwards
     float maxSteerAngle = 35.f;      // degrees at the front wheels, at a crawl
-    float turnRate = 35.f;           // degrees per second of heading at full lock, at most
+    float turnRate = 35.f;           // degrees a second of heading at full lock, at most; 0: any
     float steerInTime = 0.6f;        // seconds from a steer key to full lock
     float steerOutTime = 0.35f;      // seconds from full lock back to centre once let go
     float wheelBase = 2.6f;
