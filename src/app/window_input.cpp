@@ -59,19 +59,11 @@ void WindowInput::controllerButton(SDL_GameControllerButton button, bool down) {
     if (button == SDL_CONTROLLER_BUTTON_Y) padHorn_ = down;
 }
 
-void WindowInput::setTouch(float steer, float throttle, float brake, bool horn) {
-    touchSteer_ = steer;
-    touchThrottle_ = throttle;
-    touchBrake_ = brake;
-    touchHorn_ = horn;
-}
-
 void WindowInput::releaseAll() {
     keys_.clear();
     stickX_ = stickY_ = rightStickX_ = leftTrigger_ = rightTrigger_ = 0;
     padBrake_ = padHorn_ = false;
-    touchSteer_ = touchThrottle_ = touchBrake_ = 0;
-    touchHorn_ = false;
+    touch_ = {};
 }
 
 void WindowInput::write(Input& input, const char* name, float value) {
@@ -95,17 +87,20 @@ void WindowInput::apply(Input& input) {
         keyAxis(S::SDL_SCANCODE_W, S::SDL_SCANCODE_UP, S::SDL_SCANCODE_S, S::SDL_SCANCODE_DOWN);
     const float horizontal =
         keyAxis(S::SDL_SCANCODE_D, S::SDL_SCANCODE_RIGHT, S::SDL_SCANCODE_A, S::SDL_SCANCODE_LEFT);
+    const float keySteer = horizontal + touch_.buttonSteer;
+    const float heldSteer = stickX_ + touch_.wheelSteer;
     write(input, axes::kThrottle,
-          vertical + rightTrigger_ - leftTrigger_ + stickY_ + touchThrottle_);
-    write(input, axes::kSteer, horizontal + stickX_ + touchSteer_);
+          vertical + rightTrigger_ - leftTrigger_ + stickY_ + touch_.throttle);
+    write(input, axes::kSteerKeys, keySteer);
+    write(input, axes::kSteer, heldSteer);
     write(input, axes::kBrake,
-          std::max({held(S::SDL_SCANCODE_SPACE) ? 1.f : 0.f, padBrake_ ? 1.f : 0.f, touchBrake_}));
-    write(input, axes::kMoveX, horizontal + stickX_ + touchSteer_);
-    write(input, axes::kMoveY, vertical + stickY_ + touchThrottle_);
+          std::max({held(S::SDL_SCANCODE_SPACE) ? 1.f : 0.f, padBrake_ ? 1.f : 0.f, touch_.brake}));
+    write(input, axes::kMoveX, keySteer + heldSteer);
+    write(input, axes::kMoveY, vertical + stickY_ + touch_.throttle);
     write(input, axes::kLookX,
           keyAxis(S::SDL_SCANCODE_E, S::SDL_SCANCODE_E, S::SDL_SCANCODE_Q, S::SDL_SCANCODE_Q) +
               rightStickX_);
-    writeButton(input, buttons::kHorn, held(S::SDL_SCANCODE_H) || padHorn_ || touchHorn_);
+    writeButton(input, buttons::kHorn, held(S::SDL_SCANCODE_H) || padHorn_);
 }
 
 }  // namespace fw::app

@@ -13,20 +13,30 @@ namespace fw::app {
 
 /// Turns keyboard, gamepad and on-screen driving controls into the input service's axes and
 /// buttons (names of platform/vehicle/drive_command.h):
-///   "throttle"  W / Up (+1), S / Down (-1); gamepad right trigger minus left trigger, left stick
-///   up "brake"     Space; gamepad X "steer"     D / Right (+1), A / Left (-1); gamepad left stick
+///   "throttle"   W / Up (+1), S / Down (-1); gamepad right trigger minus left trigger, left
+///                stick up; the throttle pedal
+///   "brake"      Space; gamepad X; the brake pedal
+///   "steerKeys"  D / Right (+1), A / Left (-1); the left and right buttons (all or nothing)
+///   "steer"      gamepad left stick; the on-screen wheel (as far as they are turned)
 ///   "moveX", "moveY"  the walker: the same keys and the left stick
-///   "lookX"     the on-foot camera: E (+1, turn right), Q (-1); gamepad right stick
-///   "horn"      H; gamepad Y
+///   "lookX"      the on-foot camera: E (+1, turn right), Q (-1); gamepad right stick
+///   "horn"       H; gamepad Y
 /// The sources add up. A value is only written when it changes, so a test script or another
 /// feeder that sets the same names is not overwritten every frame.
 class WindowInput {
   public:
+    /// What the on-screen driving controls hold this frame.
+    struct Touch {
+        float buttonSteer = 0;  // -1, 0 or 1
+        float wheelSteer = 0;   // -1..1
+        float throttle = 0;
+        float brake = 0;
+    };
+
     void key(SDL_Scancode code, bool down);
     void controllerAxis(SDL_GameControllerAxis axis, Sint16 value);
     void controllerButton(SDL_GameControllerButton button, bool down);
-    /// The on-screen controls' values for this frame.
-    void setTouch(float steer, float throttle, float brake, bool horn);
+    void setTouch(const Touch& touch) { touch_ = touch; }
     /// Lost focus: everything held is let go.
     void releaseAll();
     void apply(Input& input);
@@ -41,8 +51,7 @@ class WindowInput {
     std::map<int, bool> keys_;
     float stickX_ = 0, stickY_ = 0, rightStickX_ = 0, leftTrigger_ = 0, rightTrigger_ = 0;
     bool padBrake_ = false, padHorn_ = false;
-    float touchSteer_ = 0, touchThrottle_ = 0, touchBrake_ = 0;
-    bool touchHorn_ = false;
+    Touch touch_;
     std::map<std::string, float> written_;
     std::map<std::string, bool> writtenButtons_;
 };

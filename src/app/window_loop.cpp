@@ -258,7 +258,7 @@ struct GameWindow::Impl {
             }
         }
         touch.update(engine.scene());
-        input.setTouch(touch.steer(), touch.throttle(), touch.brake(), false);
+        input.setTouch({touch.buttonSteer(), touch.wheelSteer(), touch.throttle(), touch.brake()});
         input.apply(engine.input());
     }
 

@@ -71,13 +71,14 @@ bool TouchDrivingControls::held(Part part) const {
     return false;
 }
 
-float TouchDrivingControls::steer() const {
+float TouchDrivingControls::buttonSteer() const {
+    return float(held(Part::Right)) - float(held(Part::Left));
+}
+
+float TouchDrivingControls::wheelSteer() const {
     float s = 0;
-    for (const auto& [id, h] : holds_) {
-        if (h.part == Part::Left) s -= 1;
-        if (h.part == Part::Right) s += 1;
+    for (const auto& [id, h] : holds_)
         if (h.part == Part::Wheel) s += std::clamp(h.wheelAngle / kFullLock, -1.f, 1.f);
-    }
     return std::clamp(s, -1.f, 1.f);
 }
 

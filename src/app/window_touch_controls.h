@@ -33,7 +33,10 @@ class TouchDrivingControls {
     void pointerUp(long id);
     void releaseAll();
 
-    float steer() const;
+    /// The left and right buttons: -1, 0 or 1, eased in by the vehicle as keys are.
+    float buttonSteer() const;
+    /// The wheel, as far as it is turned: -1..1.
+    float wheelSteer() const;
     float throttle() const;
     float brake() const;
 

@@ -15,6 +15,8 @@
 namespace fw {
 namespace {
 
+constexpr float kCrawl = 1.5f;  // m/s: a car still rolls on a full-lock turn
+
 Vec3 flat(const Vec3& v) {
     return {v.x, 0.f, v.z};
 }
@@ -139,7 +141,11 @@ void Autopilot::beforePhysicsStep(double dt) {
     const bool last = next_ + 1 == waypoints.size();
     float wanted = speed;
     if (last) wanted = std::min(wanted, 0.8f + 0.5f * std::max(0.f, dist - arriveRadius));
-    const float radius = car ? car->turningRadius() : bike ? bike->turningRadius(wanted) : 0.f;
+    const float v = car ? car->forwardSpeed() : bike ? bike->forwardSpeed() : 0.f;
+    // A car's lock narrows with speed: it looks as far ahead as it turns now, and a point is
+    // out of reach only inside the circle it can turn once slowed to a crawl.
+    const float radius = car ? car->turningRadius(v) : bike ? bike->turningRadius(wanted) : 0.f;
+    const float tightest = car ? car->turningRadius(kCrawl) : radius;
     bool atEnd = true;
     const Vec3 to =
         aimPoint(pos, target, std::max(walker ? 1.5f : 4.f, 1.2f * radius), atEnd) - pos;
@@ -147,13 +153,34 @@ void Autopilot::beforePhysicsStep(double dt) {
         walk(*walker, to, wanted);
         return;
     }
-    const float steer = steerTowards(h, to, atEnd, radius, wanted, car, bike);
+    float steer = steerTowards(h, to, atEnd, tightest, wanted, car, bike);
+    if (car) {
+        // Slow to a speed that still has the lock the bend needs, as a driver brakes for it.
+        const float need = std::abs(steer) * car->maxSteerAngle;
+        wanted = std::min(
+            {wanted, std::max(kCrawl, car->speedForLock(need)), cornerSpeed(*car, target, dist)});
+        steer = std::clamp(steer * car->maxSteerAngle / car->steerLock(v), -1.f, 1.f);
+    }
     wanted *= 1 - 0.4f * std::abs(steer);
-    const float v = car ? car->forwardSpeed() : bike->forwardSpeed();
     DriveCommand c = holdSpeed(v, wanted);
     c.steer = steer;
     if (backingOff(c, v, dist, float(dt))) c = {-1, 0, backSteer_};
     press(c, 0, 0);
+}
+
+// A sharp corner at the coming waypoint is taken near full lock, which the car only has
+// slowly: ease off in time to reach it at that speed, as a driver slows for the headland.
+float Autopilot::cornerSpeed(const VehicleController& car, const Vec3& target, float dist) const {
+    constexpr float kSharp = 1.f;     // radians of change of direction
+    constexpr float kEaseOff = 2.5f;  // m/s², well within the brakes
+    if (next_ + 1 >= waypoints.size() || !waypoints[next_ + 1]) return car.topSpeed / 3.6f;
+    const Vec3 in = target - segmentStart_, out = flat(waypoints[next_ + 1]->position()) - target;
+    if (glm::length(in) < 1e-3f || glm::length(out) < 1e-3f) return car.topSpeed / 3.6f;
+    const float turn =
+        std::acos(std::clamp(glm::dot(glm::normalize(in), glm::normalize(out)), -1.f, 1.f));
+    if (turn < kSharp) return car.topSpeed / 3.6f;
+    const float corner = std::max(kCrawl, car.speedForLock(0.8f * car.maxSteerAngle));
+    return std::sqrt(corner * corner + 2 * kEaseOff * std::max(0.f, dist - arriveRadius));
 }
 
 // Pushing against something short of the goal (a solid goal stops it at its face): back off
@@ -213,7 +240,7 @@ float Autopilot::steerTowards(const GameObject& h, const Vec3& to, bool atEnd, f
     if (z < 0) return side;
     const float curvature = 2 * x / std::max(x * x + z * z, 1e-4f);
     const float steer =
-        car ? std::atan(car->wheelBase * curvature) / glm::radians(car->maxSteerAngle)
+        car ? std::atan(car->axleDistance() * curvature) / glm::radians(car->maxSteerAngle)
             : wanted * curvature / glm::radians(bike->turnRate);
     return std::clamp(steer, -1.f, 1.f);
 }

@@ -65,6 +65,8 @@ class Autopilot : public Component, public PhysicsStepListener {
     bool backingOff(const DriveCommand& c, float speed, float dist, float dt);
     Vec3 aimPoint(const Vec3& pos, const Vec3& target, float lookahead, bool& atEnd) const;
     void walk(const Walker& walker, const Vec3& to, float wanted);
+    float cornerSpeed(const VehicleController& car, const Vec3& target, float dist) const;
+    /// The steer towards `to`: for a car, a share of its lock at a standstill.
     float steerTowards(const GameObject& h, const Vec3& to, bool atEnd, float radius, float wanted,
                        const VehicleController* car, const Bike* bike) const;
 

@@ -49,7 +49,9 @@ void Bike::beforePhysicsStep(double dt) {
         c = autopilot_;
     } else if (rigControlsLive(*this, controls)) {
         const Input& in = engine().input();
-        c = {in.axis(axes::kThrottle), in.axis(axes::kBrake), in.axis(axes::kSteer)};
+        // The bike eases every steer in (steerSpeed), keys and stick alike.
+        c = {in.axis(axes::kThrottle), in.axis(axes::kBrake),
+             in.axis(axes::kSteer) + in.axis(axes::kSteerKeys)};
     }
     const float t = float(dt);
     const Vec3 fwd = follow::yawDir(follow::yawOf(body_->rotation() * Vec3(0.f, 0.f, 1.f)));

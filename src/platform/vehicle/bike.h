@@ -12,10 +12,10 @@ template <class T>
 class Describer;
 
 /// The motorbike: a Rigidbody with colliders on the same object, ridden along its heading with
-/// the axes "throttle", "brake" and "steer" (or by the autopilot). It is an arcade ride: the
-/// forward speed is the body's, raised or lowered each step, sideways slip is removed and it
-/// turns at a rate that grows with speed. It stays upright (only yaw is free, friction 0).
-/// It reads input only while its rig's `controls` are up; made kinematic it freezes where it is.
+/// the axes "throttle", "brake" and "steer" with "steerKeys" (or by the autopilot). It is an arcade
+/// ride: the forward speed is the body's, raised or lowered each step, sideways slip is removed and
+/// it turns at a rate that grows with speed. It stays upright (only yaw is free, friction 0). It
+/// reads input only while its rig's `controls` are up; made kinematic it freezes where it is.
 class Bike : public UprightMover {
   public:
     float maxSpeed = 11.f;     // m/s

@@ -6,18 +6,34 @@ namespace fw {
 struct DriveCommand {
     float throttle = 0;  // -1..1, negative drives backwards
     float brake = 0;     // 0..1
-    float steer = 0;     // -1..1, positive turns right
+    float steer = 0;     // -1..1 of the lock at the present speed, positive turns right
 };
 
 /// The input names the movers read (fed by keyboard, gamepad, on-screen controls or a test).
 namespace axes {
 inline constexpr const char* kThrottle = "throttle";  // -1..1
 inline constexpr const char* kBrake = "brake";        // 0..1
-inline constexpr const char* kSteer = "steer";        // -1..1, positive right
-inline constexpr const char* kMoveX = "moveX";        // walker, -1..1 right of the camera
-inline constexpr const char* kMoveY = "moveY";        // walker, -1..1 away from the camera
-inline constexpr const char* kLookX = "lookX";        // on-foot camera, -1..1, positive turns right
+inline constexpr const char* kSteer = "steer";        // -1..1, positive right, as held
+// Steering that is all or nothing (keys, on-screen buttons): the mover eases it in and out.
+inline constexpr const char* kSteerKeys = "steerKeys";  // -1, 0 or 1, positive right
+inline constexpr const char* kMoveX = "moveX";          // walker, -1..1 right of the camera
+inline constexpr const char* kMoveY = "moveY";          // walker, -1..1 away from the camera
+inline constexpr const char* kLookX = "lookX";  // on-foot camera, -1..1, positive turns right
 }  // namespace axes
+
+/// Eases all-or-nothing steering in and back to centre, as a driver turns a wheel by hand: a
+/// tap gives a touch of lock, a held key full lock after `inTime` seconds; letting go (or the
+/// other key) brings the wheel back to centre in `outTime`.
+class SteerRamp {
+  public:
+    float update(float held, float inTime, float outTime, double dt);
+    float value() const { return value_; }
+    void reset() { value_ = 0; }
+
+  private:
+    float value_ = 0;
+};
+
 namespace buttons {
 inline constexpr const char* kHorn = "horn";
 }  // namespace buttons

@@ -35,7 +35,9 @@ void VehicleController::describe(Describer<VehicleController>& d) {
         .field("topSpeed", &VehicleController::topSpeed)
         .field("reverseSpeed", &VehicleController::reverseSpeed)
         .field("maxSteerAngle", &VehicleController::maxSteerAngle)
-        .field("steerSpeed", &VehicleController::steerSpeed)
+        .field("turnRate", &VehicleController::turnRate)
+        .field("steerInTime", &VehicleController::steerInTime)
+        .field("steerOutTime", &VehicleController::steerOutTime)
         .field("wheelBase", &VehicleController::wheelBase)
         .field("trackWidth", &VehicleController::trackWidth)
         .positiveField("wheelRadius", &VehicleController::wheelRadius)
@@ -107,6 +109,7 @@ void VehicleController::setUp() {
                                             front ? wheelRadius : rearRadius, tuning, front);
         w.m_rollInfluence = 0.1f;  // keeps a high tractor on its wheels in turns
     }
+    if (placed) axles_ = std::max(0.1f, centres[0].z - centres[2].z);
 }
 
 float VehicleController::forwardSpeed() const {
@@ -114,8 +117,27 @@ float VehicleController::forwardSpeed() const {
     return glm::dot(body_->velocity(), body_->rotation() * Vec3(0.f, 0.f, 1.f));
 }
 
-float VehicleController::turningRadius() const {
-    return wheelBase / std::tan(glm::radians(std::clamp(maxSteerAngle, 1.f, 80.f)));
+// Heading rate = speed * tan(lock) / axle distance: the lock that keeps it to turnRate.
+float VehicleController::steerLock(float speed) const {
+    const float s = std::abs(speed);
+    const float rate = glm::radians(turnRate) * axleDistance();
+    if (turnRate <= 0 || s * std::tan(glm::radians(maxSteerAngle)) <= rate) return maxSteerAngle;
+    return glm::degrees(std::atan(rate / s));
+}
+
+float VehicleController::speedForLock(float degrees) const {
+    const float top = topSpeed / 3.6f;
+    const float lock = std::clamp(degrees, 0.f, maxSteerAngle);
+    if (lock <= 0 || turnRate <= 0) return top;
+    return std::min(top, glm::radians(turnRate) * axleDistance() / std::tan(glm::radians(lock)));
+}
+
+float VehicleController::wheelAngle() const {
+    return vehicle_ ? glm::degrees(float(vehicle_->getSteeringValue(0))) : 0.f;
+}
+
+float VehicleController::turningRadius(float speed) const {
+    return axleDistance() / std::tan(glm::radians(std::clamp(steerLock(speed), 1.f, 80.f)));
 }
 
 Vec3 VehicleController::seatPosition() const {
@@ -127,18 +149,20 @@ void VehicleController::setAutopilotInput(const DriveCommand& command) {
     autopilotStep_ = world_ ? world_->stepCount() : 0;
 }
 
-DriveCommand VehicleController::chooseCommand() {
+DriveCommand VehicleController::chooseCommand(double dt) {
     horn_ = false;
-    if (!enabled()) return {0, 1, 0};  // switched off: no input, brake to a stop
-    if (autopilotStep_ == world_->stepCount()) return autopilot_;
     const VehicleSystem* s = scene().findSystem<VehicleSystem>();
     // The vehicles share one set of controls: only the driven one takes them.
-    if (s && s->driven() == this && rigControlsLive(*this, controls)) {
-        const Input& in = engine().input();
-        horn_ = in.button(buttons::kHorn);
-        return {in.axis(axes::kThrottle), in.axis(axes::kBrake), in.axis(axes::kSteer)};
-    }
-    return {0, 1, 0};  // nobody at the wheel: the brake is held
+    const bool player = enabled() && s && s->driven() == this && rigControlsLive(*this, controls);
+    if (!player) keySteer_.reset();    // whoever takes the wheel next finds it straight
+    if (!enabled()) return {0, 1, 0};  // switched off: no input, brake to a stop
+    if (autopilotStep_ == world_->stepCount()) return autopilot_;
+    if (!player) return {0, 1, 0};  // nobody at the wheel: the brake is held
+    const Input& in = engine().input();
+    horn_ = in.button(buttons::kHorn);
+    const float keys = keySteer_.update(in.axis(axes::kSteerKeys), steerInTime, steerOutTime, dt);
+    return {in.axis(axes::kThrottle), in.axis(axes::kBrake),
+            std::clamp(in.axis(axes::kSteer) + keys, -1.f, 1.f)};
 }
 
 void VehicleController::beforePhysicsStep(double dt) {
@@ -151,7 +175,7 @@ void VehicleController::beforePhysicsStep(double dt) {
             world_->bullet().removeAction(vehicle_.get());
         actionAdded_ = want;
     }
-    if (want) apply(chooseCommand(), dt);
+    if (want) apply(chooseCommand(dt), dt);
 }
 
 void VehicleController::apply(const DriveCommand& c, double dt) {
@@ -180,10 +204,7 @@ void VehicleController::apply(const DriveCommand& c, double dt) {
         vehicle_->setBrake(brakeImpulse, i);
         vehicle_->getWheelInfo(i).m_maxSuspensionForce = mass * PhysicsWorld::kGravity * 4;
     }
-    const float target = std::clamp(c.steer, -1.f, 1.f);
-    const float step = steerSpeed * float(dt);
-    steer_ += std::clamp(target - steer_, -step, step);
-    const float angle = glm::radians(maxSteerAngle) * steer_;
+    const float angle = glm::radians(steerLock(v)) * std::clamp(c.steer, -1.f, 1.f);
     vehicle_->setSteeringValue(angle, 0);
     vehicle_->setSteeringValue(angle, 1);
     applied_ = c;

@@ -27,6 +27,12 @@ class Rigidbody;
 /// player's axes while this is the driven vehicle and its rig's `controls` are up
 /// (rigControlsLive), else none (brake held). Switched off (setEnabled(false)) it takes no command
 /// at all and brakes to a stop.
+///
+/// Steering: "steer" (stick, on-screen wheel, autopilot) turns the wheels as far as it is held,
+/// at once; "steerKeys" (keys, on-screen buttons) is eased in over `steerInTime` and back over
+/// `steerOutTime`. Either is a share of the lock: `maxSteerAngle` at a crawl, narrowing with
+/// speed so that full lock never turns faster than `turnRate`. A line can be held at speed,
+/// and the tightest turns are still there at field-work speed.
 class VehicleController : public Component, public PhysicsStepListener {
   public:
     float acceleration = 3.f;        // m/s² at full throttle
@@ -34,8 +40,10 @@ class VehicleController : public Component, public PhysicsStepListener {
     float rollingResistance = 0.8f;  // m/s² when coasting: tractors do not roll on
     float topSpeed = 25.f;           // km/h forwards
     float reverseSpeed = 10.f;       // km/h backwards
-    float maxSteerAngle = 35.f;      // degrees at the front wheels
-    float steerSpeed = 2.5f;         // full lock per second
+    float maxSteerAngle = 35.f;      // degrees at the front wheels, at a crawl
+    float turnRate = 35.f;           // degrees a second of heading at full lock, at most; 0: any
+    float steerInTime = 0.6f;        // seconds from a steer key to full lock
+    float steerOutTime = 0.35f;      // seconds from full lock back to centre once let go
     float wheelBase = 2.6f;
     float trackWidth = 1.8f;
     float wheelRadius = 0.55f;    // front
@@ -64,8 +72,18 @@ class VehicleController : public Component, public PhysicsStepListener {
     float speedKmh() const { return forwardSpeed() * 3.6f; }
     /// The horn is down (player only).
     bool horn() const { return horn_; }
-    /// Minimum turning radius at the rear axle, metres.
-    float turningRadius() const;
+    /// Full lock at a forward or backward speed (m/s), degrees at the front wheels.
+    float steerLock(float speed) const;
+    /// The highest speed (m/s) whose full lock is still `degrees`.
+    float speedForLock(float degrees) const;
+    /// The front wheels' angle now, degrees, positive to the right.
+    float wheelAngle() const;
+    /// From the front axle to the rear one, metres (where the wheels are).
+    float axleDistance() const { return axles_ > 0 ? axles_ : wheelBase; }
+    /// Turning radius at full lock at the rear axle, metres: at a standstill (the tightest), or
+    /// at a speed.
+    float turningRadius() const { return turningRadius(0); }
+    float turningRadius(float speed) const;
     Rigidbody* body() const { return body_; }
     /// The seat in world space.
     Vec3 seatPosition() const;
@@ -81,7 +99,7 @@ class VehicleController : public Component, public PhysicsStepListener {
 
   private:
     void setUp();
-    DriveCommand chooseCommand();
+    DriveCommand chooseCommand(double dt);
     void apply(const DriveCommand& c, double dt);
 
     PhysicsWorld* world_ = nullptr;
@@ -94,7 +112,8 @@ class VehicleController : public Component, public PhysicsStepListener {
     DriveCommand autopilot_;
     uint64_t autopilotStep_ = UINT64_MAX;
     DriveCommand applied_;
-    float steer_ = 0;
+    SteerRamp keySteer_;
+    float axles_ = 0;  // measured from the wheel objects; 0: wheelBase
     bool horn_ = false;
 };
 

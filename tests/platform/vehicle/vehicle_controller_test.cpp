@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -221,6 +222,29 @@ TEST_F(Driving, TheBikeRidesOnInputWhileLive) {
     b.getComponent<Bike>()->setEnabled(false);  // rider off: it brakes
     runFor(3);
     EXPECT_NEAR(b.getComponent<Bike>()->forwardSpeed(), 0.f, 0.05f);
+}
+
+// The bike eases every steer in itself, so the keys' axis turns it as the stick's does.
+TEST_F(Driving, TheBikeTurnsByTheKeysAsByTheStick) {
+    ground();
+    GameObject& b = bike(Vec3(0.f, 0.05f, 0.f));
+    controls();
+    begin();
+    engine.input().setAxis("throttle", 1);
+    runFor(2);
+    auto heading = [&] { return glm::degrees(std::atan2(b.forward().x, b.forward().z)); };
+    float turned[2] = {};
+    const char* axes[] = {"steer", "steerKeys"};
+    for (int i = 0; i < 2; ++i) {
+        const float before = heading();
+        engine.input().setAxis(axes[i], 1);
+        runFor(1);
+        engine.input().setAxis(axes[i], 0);
+        turned[i] = std::remainder(heading() - before, 360.f);
+        runFor(1);
+    }
+    EXPECT_GT(turned[0], 20.f);  // right
+    EXPECT_NEAR(turned[1], turned[0], 1.f);
 }
 
 TEST_F(Driving, WalkerMovesRelativeToItsCamera) {
