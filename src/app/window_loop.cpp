@@ -330,7 +330,8 @@ bool GameWindow::open(const WindowOptions& o, std::string& error) {
                         gl_api::kEs ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
+    // The drawing at the screen's own density (the browser's ratio is capped by its page).
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     const int wanted = o.msaa < 0 ? 4 : (o.msaa > 1 ? o.msaa : 0);
     for (int samples : {wanted, 0}) {
