@@ -3,17 +3,16 @@
 // the files' compressed size), the time to the first drawn frame at 1.6 Mbit/s and 150 ms, and
 // the main thread's time per animation frame in the menu and in level 3.
 import { execFileSync } from "node:child_process";
-import { connect, createServer } from "node:net";
 import { readdirSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { gzipSync } from "node:zlib";
 import { chromium } from "../web/test/node_modules/playwright-core/index.mjs";
 import { serve } from "../web/serve.mjs";
+import { slowLink } from "../web/test/slow_link.mjs";
 
 const root = fileURLToPath(new URL("..", import.meta.url));
 const web = join(root, "build/web");
-const linkBytesPerSecond = 1.6e6 / 8, roundTrip = 150;  // ms
 
 const compressed = readdirSync(web).reduce((n, f) => n + gzipSync(readFileSync(join(web, f))).length, 0);
 
@@ -29,40 +28,10 @@ function timeFrames() {
   window.fieldworkFrameTimes = times;
 }
 
-// A slow mobile link in front of the server, shared by all connections (the page's and the
-// service worker's alike, which the browser's own emulation does not throttle): each
-// connection opens one round trip late, and the server's bytes leave in order at the link's rate.
-function slowLink(port) {
-  const queue = [];
-  const tick = 10;  // ms
-  setInterval(() => {
-    let budget = linkBytesPerSecond * tick / 1000;
-    while (budget > 0 && queue.length && queue[0].at <= Date.now()) {
-      const q = queue[0];
-      const n = Math.min(budget, q.data.length);
-      if (!q.to.destroyed) q.to.write(q.data.subarray(0, n));
-      budget -= n;
-      if (n === q.data.length) queue.shift(); else q.data = q.data.subarray(n);
-    }
-  }, tick).unref();
-  return new Promise((ok) => {
-    const proxy = createServer((client) => setTimeout(() => {
-      const upstream = connect(port, "127.0.0.1");
-      client.on("data", (d) => upstream.write(d));
-      upstream.on("data", (d) => queue.push({ to: client, data: d, at: Date.now() + roundTrip / 2 }));
-      const close = () => { client.destroy(); upstream.destroy(); };
-      client.on("error", close).on("close", close);
-      upstream.on("error", close).on("end", () => {
-        const wait = setInterval(() => { if (!queue.some((q) => q.to === client)) { clearInterval(wait); client.end(); } }, tick);
-      });
-    }, roundTrip)).listen(0, "127.0.0.1", () => ok(proxy));
-  });
-}
-
 async function firstVisit(browser, server, query) {
   let sent = 0;
   server.on("connection", (socket) => socket.on("close", () => { sent += socket.bytesWritten; }));
-  const proxy = await slowLink(server.address().port);
+  const proxy = await slowLink(server.address().port, 1.6e6, 150);
   const context = await browser.newContext({ viewport: { width: 640, height: 360 } });
   const page = await context.newPage();
   const start = Date.now();

@@ -13,6 +13,7 @@
 #include "app/window_touch_controls.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
+#include "platform/ui/ad_overlay.h"
 #include "platform/ui/ui_layout.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicle_system.h"
@@ -84,6 +85,23 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* fieldwork_rect(const char* path) {
                           {"y1", r.y1},
                           {"width", layout.windowWidth()},
                           {"height", layout.windowHeight()}}
+               .dump();
+    return text.c_str();
+}
+
+// Where the top advertising placeholder is drawn while it is shown, in the same pixels.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* fieldwork_ads() {
+    static std::string text;
+    text = "null";
+    if (!g_loop.engine || !g_loop.engine->ads().topBannerShown()) return text.c_str();
+    const UiLayout l = g_loop.window->layout();
+    const ScreenRect r = AdOverlay::topBannerRect(l);
+    text = nlohmann::json{{"x0", r.x0},
+                          {"y0", r.y0},
+                          {"x1", r.x1},
+                          {"y1", r.y1},
+                          {"width", l.windowWidth()},
+                          {"height", l.windowHeight()}}
                .dump();
     return text.c_str();
 }
