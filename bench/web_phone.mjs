@@ -12,7 +12,8 @@ import { serve } from "../web/serve.mjs";
 import { slowLink } from "../web/test/slow_link.mjs";
 
 const root = fileURLToPath(new URL("..", import.meta.url));
-const web = join(root, "build/web");
+// FIELDWORK_WEB_BUILD measures another build (an older one, for a before and after).
+const web = process.env.FIELDWORK_WEB_BUILD || join(root, "build/web");
 
 const compressed = readdirSync(web).reduce((n, f) => n + gzipSync(readFileSync(join(web, f))).length, 0);
 
@@ -59,7 +60,7 @@ async function frameTimes(browser, base, query) {
   await page.waitForTimeout(5000);
   const t = (await page.evaluate(() => window.fieldworkFrameTimes)).sort((a, b) => a - b);
   await context.close();
-  return { median: t[t.length >> 1], frames: t.length };
+  return { median: t[t.length >> 1], frames: t.length, fps: t.length / 5 };
 }
 
 const server = await serve(web, 0);
@@ -76,7 +77,8 @@ console.log(`first visit: ${(visit.sent / 1e6).toFixed(2)} MB sent, files ${(com
             "at 1.6 Mbit/s, 150 ms");
 for (const [name, query] of [["menu", ""], ["level 3", "&level=3"]]) {
   const f = await frameTimes(browser, base, query);
-  console.log(`${name.padEnd(8)} main thread ${f.median.toFixed(1)} ms per frame (median of ${f.frames})`);
+  console.log(`${name.padEnd(8)} main thread ${f.median.toFixed(1)} ms per frame (median of ${f.frames}), ` +
+              `${f.fps.toFixed(1)} frames per second`);
 }
 await browser.close();
 server.close();
