@@ -507,6 +507,13 @@ test("hidden or held upright, a level pauses with its sound and countdown, until
   await page.setViewportSize({ width: 640, height: 360 });
   await page.waitForTimeout(1000);
   await assertResumesByTouch(page, "after holding upright");
+  // The browser stops the sound on its own (a call): any later touch brings it back.
+  for (let i = 0; i < 2; ++i) {
+    await page.evaluate(() => Module.SDL2.audioContext.suspend());
+    await tap(page, COUNTDOWN);
+    await page.waitForTimeout(300);
+    assert.equal(await audio(page), "running", `no sound after the browser's stop ${i + 1}`);
+  }
   assert.deepEqual(problems, []);
   await context.close();
 });
