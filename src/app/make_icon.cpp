@@ -39,16 +39,21 @@ void over(uint8_t* dst, const uint8_t* src, float alpha) {
 
 }  // namespace
 
+// "maskable": the whole square filled and the coin inside the middle circle of 80%, which is
+// all a launcher that cuts its own shape is sure to show.
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: fieldwork_icon SIZE FILE.png\n");
+    const bool maskable = argc == 4 && std::string(argv[3]) == "maskable";
+    if (argc != 3 && !maskable) {
+        std::fprintf(stderr, "usage: fieldwork_icon SIZE FILE.png [maskable]\n");
         return 2;
     }
     const int n = std::clamp(std::atoi(argv[1]), 16, 1024);
     const Layer tile{fw::makeTexture("rounded", n), 0, 0, n};
     const Layer wheat{fw::makeTexture("wheat", 256), 0, 0, n, 1.5f};
     const Layer field{fw::makeTexture("furrows", 256), 0, 0, n, 2.f};
-    const Layer coin{fw::makeTexture("coin", 256), n / 2 - n * 3 / 16, n * 9 / 16, n * 3 / 8};
+    const Layer coin =
+        maskable ? Layer{fw::makeTexture("coin", 256), n / 2 - n * 3 / 20, n * 8 / 15, n * 3 / 10}
+                 : Layer{fw::makeTexture("coin", 256), n / 2 - n * 3 / 16, n * 9 / 16, n * 3 / 8};
     const int horizon = n * 2 / 5;
     std::vector<uint8_t> rgba(size_t(n) * size_t(n) * 4);
     for (int y = 0; y < n; ++y)
@@ -57,7 +62,7 @@ int main(int argc, char** argv) {
             const uint8_t* ground = texel(y < horizon ? wheat : field, x, y);
             std::copy_n(ground, 3, p);
             if (inside(coin, x, y)) over(p, texel(coin, x, y), float(texel(coin, x, y)[3]) / 255.f);
-            p[3] = texel(tile, x, y)[3];
+            p[3] = maskable ? 255 : texel(tile, x, y)[3];
         }
     if (!stbi_write_png(argv[2], n, n, 4, rgba.data(), n * 4)) {
         std::fprintf(stderr, "fieldwork_icon: cannot write %s\n", argv[2]);

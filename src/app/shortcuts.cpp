@@ -20,17 +20,30 @@ std::string lower(std::string_view text) {
 
 }  // namespace
 
-bool pressButtonFor(Scene* scene, std::string_view word) {
-    if (!scene) return false;
+namespace {
+
+Button* buttonFor(Scene* scene, std::string_view word) {
+    if (!scene) return nullptr;
     const std::string w = lower(word);
     for (const auto& o : scene->objects()) {
         if (!o->activeInHierarchy()) continue;
         auto* b = o->getComponent<Button>();
         if (b && b->usable() && b->onClick.valid() &&
             lower(b->onClick.op->name).find(w) != std::string::npos)
-            return b->click();
+            return b;
     }
-    return false;
+    return nullptr;
+}
+
+}  // namespace
+
+bool pressButtonFor(Scene* scene, std::string_view word) {
+    Button* b = buttonFor(scene, word);
+    return b && b->click();
+}
+
+bool liveButtonFor(Scene* scene, std::string_view word) {
+    return buttonFor(scene, word) != nullptr;
 }
 
 bool pressShortcut(Scene* scene, std::string_view key) {

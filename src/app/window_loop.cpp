@@ -4,7 +4,6 @@
 #include "app/sound_quiet.h"
 
 #include <SDL.h>
-#include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
 #include "gl_api.h"
@@ -26,6 +25,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
 #include "platform/render/gl_renderer.h"
+#include "platform/render/ui_gl_renderer.h"
 #include "platform/ui/ad_overlay.h"
 #include "platform/ui/notice_overlay.h"
 #include "platform/ui/ui_components.h"
@@ -73,6 +73,7 @@ struct GameWindow::Impl {
     bool imgui = false, imguiSdl = false, imguiGl = false;
     bool closed = false;
     GlRenderer renderer;
+    UiGlRenderer uiRenderer;
     UiPainter painter;
     AdOverlay ads;
     NoticeOverlay notices;
@@ -269,8 +270,10 @@ struct GameWindow::Impl {
         Scene* scene = engine.scene();
         renderer.prepare(scene, w, h, engine.time().gameTime());
         const auto t1 = Clock::now();
-        ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL2_NewFrame();
+        // The UI is laid out in the drawing's pixels, whatever the window's own units.
+        ImGui::GetIO().DisplaySize = ImVec2(float(w), float(h));
+        ImGui::GetIO().DisplayFramebufferScale = ImVec2(1, 1);
         ImGui::NewFrame();
         const UiLayout l(w, h);
         painter.draw(scene, l, ImGui::GetBackgroundDrawList());
@@ -284,7 +287,7 @@ struct GameWindow::Impl {
         ImGui::Render();
         const auto t2 = Clock::now();
         renderer.submit();
-        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        uiRenderer.render(*ImGui::GetDrawData(), w, h);
         const auto t3 = Clock::now();
         times.prepare = seconds(t0, t1);
         times.ui = seconds(t1, t2);
@@ -299,7 +302,7 @@ GameWindow::~GameWindow() {
     I.audio.close();
     if (I.gl) {
         SDL_GL_MakeCurrent(I.window, I.gl);
-        if (I.imguiGl) ImGui_ImplOpenGL3_Shutdown();
+        if (I.imguiGl) I.uiRenderer.shutdown();
         I.renderer.shutdown();
     }
     if (I.imguiSdl) ImGui_ImplSDL2_Shutdown();
@@ -327,7 +330,8 @@ bool GameWindow::open(const WindowOptions& o, std::string& error) {
                         gl_api::kEs ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
+    // The drawing at the screen's own density (the browser's ratio is capped by its page).
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     const int wanted = o.msaa < 0 ? 4 : (o.msaa > 1 ? o.msaa : 0);
     for (int samples : {wanted, 0}) {
@@ -383,11 +387,12 @@ bool GameWindow::open(const WindowOptions& o, std::string& error) {
     I.touch.setTextures(textures);
     I.ads.setHidden(o.noAds);
     I.imguiSdl = ImGui_ImplSDL2_InitForOpenGL(I.window, I.gl);
-    I.imguiGl = ImGui_ImplOpenGL3_Init(gl_api::kGlslVersion);
-    if (!I.imguiSdl || !I.imguiGl) {
+    if (!I.imguiSdl) {
         error = "the UI back end did not start";
         return false;
     }
+    I.imguiGl = I.uiRenderer.init(error);
+    if (!I.imguiGl) return false;
 
     registerClipLengths();
     quietSoundLibrary();

@@ -7,11 +7,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/shortcuts.h"
 #include "app/state_dump.h"
 #include "app/window_loop.h"
 #include "app/window_touch_controls.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
+#include "platform/ui/ad_overlay.h"
 #include "platform/ui/ui_layout.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicle_system.h"
@@ -26,7 +28,13 @@ struct Loop {
     WindowOptions options;
     double last = 0;  // ms
     bool first = true;
+    bool interrupted = false;  // the page is hidden or held upright
 };
+
+// Tells the page what it cannot see for itself: "first-frame", "ended".
+EM_JS(void, tellPage, (const char* what), {
+    if (Module.onGameEvent) Module.onGameEvent(UTF8ToString(what));
+});
 
 bool keepGoing(Loop& l) {
     Engine& e = *l.engine;
@@ -41,9 +49,12 @@ void step(void* arg) {
     const double dt = l.first ? 1.0 / 60.0 : std::clamp((now - l.last) / 1000.0, 0.0, 0.1);
     l.first = false;
     l.last = now;
+    // No time passes for the game while the player cannot see it.
+    if (l.interrupted) return;
     if (!keepGoing(l) || !l.window->frame(dt)) {
         emscripten_cancel_main_loop();
         std::puts("fieldwork: the game ended");
+        tellPage("ended");
     }
 }
 
@@ -74,6 +85,23 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* fieldwork_rect(const char* path) {
                           {"y1", r.y1},
                           {"width", layout.windowWidth()},
                           {"height", layout.windowHeight()}}
+               .dump();
+    return text.c_str();
+}
+
+// Where the top advertising placeholder is drawn while it is shown, in the same pixels.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* fieldwork_ads() {
+    static std::string text;
+    text = "null";
+    if (!g_loop.engine || !g_loop.engine->ads().topBannerShown()) return text.c_str();
+    const UiLayout l = g_loop.window->layout();
+    const ScreenRect r = AdOverlay::topBannerRect(l);
+    text = nlohmann::json{{"x0", r.x0},
+                          {"y0", r.y0},
+                          {"x1", r.x1},
+                          {"y1", r.y1},
+                          {"width", l.windowWidth()},
+                          {"height", l.windowHeight()}}
                .dump();
     return text.c_str();
 }
@@ -110,6 +138,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* fieldwork_driving() {
     return text.c_str();
 }
 
+// The page was hidden or turned upright (1), or is back (0). Going away pauses the game as its
+// pause button does, unless a pause panel is already up; coming back leaves it paused.
+extern "C" EMSCRIPTEN_KEEPALIVE void fieldwork_interrupt(int on) {
+    Loop& l = g_loop;
+    if (!l.engine) return;
+    Scene* scene = l.engine->scene();
+    if (on && !l.interrupted && !liveButtonFor(scene, "resume")) pressButtonFor(scene, "pause");
+    l.interrupted = on != 0;
+}
+
 int runWindow(Engine& engine, const WindowOptions& o) {
     // Both live as long as the page.
     static GameWindow* window = new GameWindow(engine);
@@ -131,6 +169,7 @@ int runWindow(Engine& engine, const WindowOptions& o) {
     // Draw the first frame now, so the page shows the game as soon as it has loaded.
     step(&loop);
     std::puts("fieldwork: first frame drawn");
+    tellPage("first-frame");
     emscripten_set_main_loop_arg(step, &loop, 0, 1);
     return 0;
 }

@@ -576,8 +576,9 @@ void GlRenderer::submit() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (!I.hasCamera) return;
     glBindBuffer(GL_ARRAY_BUFFER, I.instanceVbo);
+    // No pointer with no bytes: WebGL 2 would read a zero length as "the rest of the heap".
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(I.instances.size() * sizeof(Instance)),
-                 I.instances.data(), GL_STREAM_DRAW);
+                 I.instances.empty() ? nullptr : I.instances.data(), GL_STREAM_DRAW);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_BLEND);
@@ -707,10 +708,13 @@ void GlRenderer::submit() {
             glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(I.fxCapacity * sizeof(FxVertex)), nullptr,
                          GL_STREAM_DRAW);
         }
-        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(I.trails.size() * sizeof(FxVertex)),
-                        I.trails.data());
-        glBufferSubData(GL_ARRAY_BUFFER, GLintptr(I.trails.size() * sizeof(FxVertex)),
-                        GLsizeiptr(I.particles.size() * sizeof(FxVertex)), I.particles.data());
+        // WebGL 2 reads a zero length as "to the end of the source" and fails: no empty uploads.
+        if (!I.trails.empty())
+            glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(I.trails.size() * sizeof(FxVertex)),
+                            I.trails.data());
+        if (!I.particles.empty())
+            glBufferSubData(GL_ARRAY_BUFFER, GLintptr(I.trails.size() * sizeof(FxVertex)),
+                            GLsizeiptr(I.particles.size() * sizeof(FxVertex)), I.particles.data());
         if (!I.trails.empty()) {
             glUniform1i(I.fu.useTex, 0);
             glDrawArrays(GL_TRIANGLES, 0, GLsizei(I.trails.size()));

@@ -6,6 +6,10 @@
 // Assumptions: the store's database is small (a few pages), so copying it whole on each commit
 // is cheap; one tab plays at a time. A file is restored from storage the first time it is opened
 // in this page, never later, so a file the store moved aside as damaged is not brought back.
+// Copies kept aside earlier ("progress.db.damaged-N") are restored beside it, so the store
+// picks a free name for the next as it does on a disk; when the database is opened again and a
+// kept-aside file is not in storage yet, it is stored under its own key before the fresh
+// database can overwrite the old bytes.
 #include <emscripten.h>
 #include <sqlite3.h>
 
@@ -44,6 +48,26 @@ EM_JS(unsigned char*, fwStorageLoad, (const char* key, int* size), {
     HEAP32[size >> 2] = bin.length;
     return out;
 });
+// The stored keys that start with `prefix`, one a line, in a buffer the caller frees.
+EM_JS(char*, fwStorageKeys, (const char* prefix), {
+    const p = UTF8ToString(prefix);
+    const keys = [];
+    try {
+        for (let i = 0; i < localStorage.length; ++i) {
+            const k = localStorage.key(i);
+            if (k.startsWith(p)) keys.push(k);
+        }
+    } catch (e) {}
+    const text = keys.join("\n");
+    const size = lengthBytesUTF8(text) + 1;
+    const out = _malloc(size);
+    stringToUTF8(text, out, size);
+    return out;
+});
+
+EM_JS(int, fwStorageHas, (const char* key), {
+    try { return localStorage.getItem(UTF8ToString(key)) !== null ? 1 : 0; } catch (e) { return 0; }
+});
 // clang-format on
 
 struct File {
@@ -65,15 +89,15 @@ sqlite3_file* real(sqlite3_file* f) {
     return reinterpret_cast<File*>(f)->real;
 }
 
-// Copies the whole file into local storage.
-int persist(File& f) {
+// Copies the whole of an open page file into local storage under `path`'s key.
+int persist(sqlite3_file* f, const std::string& path) {
     sqlite3_int64 size = 0;
-    if (f.real->pMethods->xFileSize(f.real, &size) != SQLITE_OK || size > 0x7fffffff)
+    if (f->pMethods->xFileSize(f, &size) != SQLITE_OK || size > 0x7fffffff)
         return SQLITE_IOERR_FSYNC;
     std::vector<unsigned char> bytes(static_cast<size_t>(size));
-    if (size > 0 && f.real->pMethods->xRead(f.real, bytes.data(), int(size), 0) != SQLITE_OK)
+    if (size > 0 && f->pMethods->xRead(f, bytes.data(), int(size), 0) != SQLITE_OK)
         return SQLITE_IOERR_FSYNC;
-    switch (fwStorageSave(storageKey(*f.path).c_str(), bytes.data(), int(size))) {
+    switch (fwStorageSave(storageKey(path).c_str(), bytes.data(), int(size))) {
         case 0:
             return SQLITE_OK;
         case 1:
@@ -83,22 +107,72 @@ int persist(File& f) {
     }
 }
 
-// The stored copy of `path` into the page's file, once per page.
-void restore(const char* path) {
-    if (!g_restored.insert(path).second) return;
+// A page file opened on its own, for copying; closed and freed by the destructor.
+struct PageFile {
+    sqlite3_file* f = static_cast<sqlite3_file*>(sqlite3_malloc(g_real->szOsFile));
+    bool open = false;
+    explicit PageFile(const std::string& path) {
+        int out = 0;
+        const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_MAIN_DB;
+        if (f) std::memset(f, 0, size_t(g_real->szOsFile));
+        open = f && g_real->xOpen(g_real, path.c_str(), f, flags, &out) == SQLITE_OK;
+    }
+    ~PageFile() {
+        if (open) f->pMethods->xClose(f);
+        sqlite3_free(f);
+    }
+    PageFile(const PageFile&) = delete;
+    PageFile& operator=(const PageFile&) = delete;
+};
+
+void restoreFile(const std::string& path) {
     int size = 0;
     unsigned char* bytes = fwStorageLoad(storageKey(path).c_str(), &size);
     if (!bytes) return;
-    sqlite3_file* f = static_cast<sqlite3_file*>(sqlite3_malloc(g_real->szOsFile));
-    int out = 0;
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_MAIN_DB;
-    if (f && g_real->xOpen(g_real, path, f, flags, &out) == SQLITE_OK) {
-        f->pMethods->xTruncate(f, 0);
-        if (size > 0) f->pMethods->xWrite(f, bytes, size, 0);
-        f->pMethods->xClose(f);
+    PageFile page(path);
+    if (page.open) {
+        page.f->pMethods->xTruncate(page.f, 0);
+        if (size > 0) page.f->pMethods->xWrite(page.f, bytes, size, 0);
     }
-    sqlite3_free(f);
     free(bytes);
+}
+
+std::string asideName(const std::string& path, int n) {
+    return path + ".damaged-" + std::to_string(n);
+}
+
+// The stored copy of `path` and those kept aside from it into the page's files, once per page.
+void restore(const std::string& path) {
+    if (!g_restored.insert(path).second) return;
+    restoreFile(path);
+    char* keys = fwStorageKeys((storageKey(path) + ".damaged-").c_str());
+    std::string list(keys);
+    free(keys);
+    const size_t skip = storageKey("").size();
+    for (size_t at = 0; at < list.size();) {
+        size_t end = list.find('\n', at);
+        if (end == std::string::npos) end = list.size();
+        restoreFile(list.substr(at + skip, end - at - skip));
+        at = end + 1;
+    }
+}
+
+bool pagePresent(const std::string& path) {
+    int present = 0;
+    return g_real->xAccess(g_real, path.c_str(), SQLITE_ACCESS_EXISTS, &present) == SQLITE_OK &&
+           present;
+}
+
+// Stores each file moved aside from `path` in this page that storage does not hold yet.
+int keepAside(const std::string& path) {
+    for (int n = 1; pagePresent(asideName(path, n)); ++n) {
+        const std::string aside = asideName(path, n);
+        if (fwStorageHas(storageKey(aside).c_str())) continue;
+        PageFile page(aside);
+        const int rc = page.open ? persist(page.f, aside) : SQLITE_CANTOPEN;
+        if (rc != SQLITE_OK) return rc;
+    }
+    return SQLITE_OK;
 }
 
 int fileClose(sqlite3_file* f) {
@@ -113,7 +187,7 @@ int fileSync(sqlite3_file* f, int flags) {
     File& file = *reinterpret_cast<File*>(f);
     const int rc = file.real->pMethods->xSync(file.real, flags);
     if (rc != SQLITE_OK || !file.path) return rc;
-    return persist(file);
+    return persist(file.real, *file.path);
 }
 
 int vfsOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags) {
@@ -125,7 +199,9 @@ int vfsOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int
     std::memset(file.real, 0, size_t(g_real->szOsFile));
     const bool mainDb = (flags & SQLITE_OPEN_MAIN_DB) && name;
     if (mainDb) restore(name);
-    const int rc = g_real->xOpen(g_real, name, file.real, flags, outFlags);
+    // Opening the database afresh is what follows a move aside: the old bytes first.
+    int rc = mainDb ? keepAside(name) : SQLITE_OK;
+    if (rc == SQLITE_OK) rc = g_real->xOpen(g_real, name, file.real, flags, outFlags);
     if (rc != SQLITE_OK) {
         sqlite3_free(file.real);
         return rc;
