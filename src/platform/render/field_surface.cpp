@@ -147,12 +147,12 @@ void FieldSurface::paintMarker(const FieldMarker& m) {
     const float len = glm::length(across);
     if (len < 1e-4f) return;
     const Vec2 side = across / len;
-    // A marker just switched on, or put down elsewhere, starts with a strip one cell deep.
-    const bool fresh =
-        it->frame + 1 != frame_ || glm::distance((it->left + it->right) * 0.5f, centre) > kLeap;
-    const Vec2 back = Vec2(side.y, -side.x) * texel;
-    const Vec2 quad[4] = {fresh ? left - back : it->left, fresh ? right - back : it->right, right,
-                          left};
+    // A marker just switched on, or put down elsewhere, starts with a strip two cells deep.
+    const bool fresh = it->frame == 0 || it->frame + 1 != frame_ ||
+                       glm::distance((it->left + it->right) * 0.5f, centre) > kLeap;
+    const Vec2 back = fresh ? Vec2(side.y, -side.x) * texel : Vec2(0.f);
+    const Vec2 quad[4] = {fresh ? left - back : it->left, fresh ? right - back : it->right,
+                          right + back, left + back};
     paintSwept(m, quad, centre, side);
     *it = Trace{&m, left, right, frame_};
 }
