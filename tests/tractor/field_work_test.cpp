@@ -160,8 +160,8 @@ TEST_F(FieldWork, SeedingFillsTheBarAndThenShowsTheFieldView) {
 }
 
 // Up the western column of patches of a 40 x 30 m field, facing the far end, at 6 m/s: the
-// implement, 3.2 m behind the tractor's middle, works from the near edge (z = -15 from the
-// field's middle) to z = -5.2.
+// implement, about 3 m behind the tractor's middle (the plough 3.2 m, the drill's coulters
+// 2.8 m), works from the near edge (z = -15 from the field's middle) to z = -5.2 or -4.8.
 void FieldWork::driveUpTheWestColumn(int level) {
     tractor().setRotation(Quat(1, 0, 0, 0));
     for (int i = 0; i <= 120; ++i) {
@@ -195,7 +195,7 @@ TEST_F(FieldWork, TheWorkedStripShowsBehindTheImplementAsItPasses) {
             EXPECT_EQ(at(-12.5f, z), c.beside);
             EXPECT_EQ(at(-5, z), Cell::Untouched);  // the next column was never entered
         }
-        EXPECT_EQ(at(-15, -4.5f), c.beside);  // the tractor is over it, the implement not yet
+        EXPECT_EQ(at(-15, -4), c.beside);  // the tractor is over it, the implement not yet
     }
 }
 
