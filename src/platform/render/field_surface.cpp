@@ -122,8 +122,18 @@ FieldSurface::Cell FieldSurface::cell(int column, int row) const {
 
 FieldSurface::Cell FieldSurface::cellAt(const Vec3& world) const {
     const Vec2 f = toField(world);
-    if (f.x < 0 || f.y < 0) return Cell::Untouched;
+    // Tested before converting: a float beyond an int's range does not convert.
+    if (!(f.x >= 0 && f.y >= 0 && f.x < size_.x && f.y < size_.y)) return Cell::Untouched;
     return cell(int(f.x / size_.x * float(columns_)), int(f.y / size_.y * float(rows_)));
+}
+
+FieldSurface::Span FieldSurface::cellsOver(Vec2 lo, Vec2 hi) const {
+    if (!(hi.x >= 0 && hi.y >= 0 && lo.x <= size_.x && lo.y <= size_.y)) return {0, -1, 0, -1};
+    lo = glm::max(lo, Vec2(0.f));
+    hi = glm::min(hi, size_);
+    const Vec2 scale(float(columns_) / size_.x, float(rows_) / size_.y);
+    return {int(lo.x * scale.x), std::min(columns_ - 1, int(hi.x * scale.x)), int(lo.y * scale.y),
+            std::min(rows_ - 1, int(hi.y * scale.y))};
 }
 
 int FieldSurface::count(Cell c) const {
@@ -165,12 +175,9 @@ void FieldSurface::paintSwept(const FieldMarker& m, const Vec2 (&quad)[4], Vec2 
         hi = glm::max(hi, q);
     }
     const float cw = size_.x / float(columns_), ch = size_.y / float(rows_);
-    const int c0 = std::max(0, int(std::floor(lo.x / cw))),
-              c1 = std::min(columns_ - 1, int(hi.x / cw));
-    const int r0 = std::max(0, int(std::floor(lo.y / ch))),
-              r1 = std::min(rows_ - 1, int(hi.y / ch));
-    for (int r = r0; r <= r1; ++r)
-        for (int c = c0; c <= c1; ++c) {
+    const Span span = cellsOver(lo, hi);
+    for (int r = span.row0; r <= span.row1; ++r)
+        for (int c = span.column0; c <= span.column1; ++c) {
             const Vec2 p((float(c) + 0.5f) * cw, (float(r) + 0.5f) * ch);
             if (!inTriangle(p, quad[0], quad[1], quad[2]) &&
                 !inTriangle(p, quad[0], quad[2], quad[3]))
@@ -190,10 +197,11 @@ void FieldSurface::fillPatch(const GameObject& patch) {
             lo = glm::min(lo, toField(corner));
             hi = glm::max(hi, toField(corner));
         }
-    const float cw = size_.x / float(columns_), ch = size_.y / float(rows_);
-    for (int r = std::max(0, int(lo.y / ch)); r < std::min(rows_, int(std::ceil(hi.y / ch))); ++r)
-        for (int c = std::max(0, int(lo.x / cw)); c < std::min(columns_, int(std::ceil(hi.x / cw)));
-             ++c)
+    // Cells whose middles lie within the footprint.
+    const Vec2 inset(size_.x / float(columns_) * 0.5f, size_.y / float(rows_) * 0.5f);
+    const Span span = cellsOver(lo + inset, hi - inset);
+    for (int r = span.row0; r <= span.row1; ++r)
+        for (int c = span.column0; c <= span.column1; ++c)
             if (cell(c, r) == Cell::Untouched)
                 set(c, r, Cell::Counted,
                     pack(Vec3(doneColor) * (0.88f + 0.24f * grain(c / 2, r / 2))));

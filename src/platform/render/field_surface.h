@@ -71,7 +71,13 @@ class FieldSurface : public Script {
         uint64_t frame;
     };
 
+    struct Span {
+        int column0, column1, row0, row1;  // inclusive; empty when a first is past its last
+    };
+
     Vec2 toField(const Vec3& world) const;
+    /// The cells over a rectangle in field metres, clipped to the field.
+    Span cellsOver(Vec2 lo, Vec2 hi) const;
     void paintMarker(const FieldMarker& m);
     void paintSwept(const FieldMarker& m, const Vec2 (&quad)[4], Vec2 centre, Vec2 across);
     void fillPatch(const GameObject& patch);

@@ -97,6 +97,13 @@ TEST_F(FieldSurfaces, AMarkerPaintsOnlyWhileLiveAndNotTheWayItWasCarried) {
     EXPECT_EQ(at(-8, -4), Cell::Worked);
     EXPECT_EQ(at(8, -4), Cell::Worked);
     for (float x = -6; x <= 6; x += 1) EXPECT_EQ(at(x, -4), Cell::Untouched) << x;
+
+    // Far beyond the field, as a machine of another level may be: nothing, and no fault.
+    const int worked = field().count(Cell::Worked);
+    plough().setPosition({1e12f, 0, -1e12f});
+    step();
+    EXPECT_EQ(field().count(Cell::Worked), worked);
+    EXPECT_EQ(at(1e12f, -1e12f), Cell::Untouched);
 }
 
 TEST_F(FieldSurfaces, APatchWhoseBoxIsSwitchedOffIsFilledInUnderTheWorkedStrip) {
