@@ -1,7 +1,8 @@
 // Frames per second of the game in the real window at 1280x720: the main menu, and levels 1, 3
 // and 8 played from the command line as a player gets them (their gameplay cameras, shadows on);
 // and level 2 in a 320x180 window without shadows; level 2 again with every patch of its field
-// counted, so that the field's worked surface is drawn over all of it.
+// counted and the plough working, so that the field's worked surface is drawn over all of it
+// and sent again every frame.
 // Counters split the frame: the CPU time in our code (engine frame, renderer preparation, UI)
 // apart from issuing the GL calls and the swap, where a software driver rasterizes; and the draw
 // calls of the shadow and main passes. Needs a display:
@@ -38,15 +39,19 @@ struct Case {
     int msaa;       // -1: the game's choice (none on a software rasterizer)
     int shadowMap;  // -1: the game's choice, 0: no shadows
     int width = 1280, height = 720;
-    bool worked = false;  // every field patch of the level counted
+    bool worked = false;  // every field patch of the level counted, the plough working
 };
 
-// Each field patch counts by switching its box off; the field's surface then fills it in.
-void countEveryPatch(fw::Engine& engine, int level) {
-    const std::string patches = "Levels/Level" + std::to_string(level) + "/WorkField/Patches";
-    if (fw::GameObject* p = engine.scene()->find(patches))
+// Each field patch counts by switching its box off; the field's surface then fills it in. The
+// first tractor is put on the field with its plough down, which paints under it every frame.
+void workTheField(fw::Engine& engine, int level) {
+    const std::string field = "Levels/Level" + std::to_string(level);
+    if (fw::GameObject* p = engine.scene()->find(field + "/WorkField/Patches"))
         for (fw::GameObject* patch : p->children())
             if (auto* box = patch->getComponent<fw::BoxCollider>()) box->setEnabled(false);
+    fw::GameObject* land = engine.scene()->find(field + "/Field");
+    fw::GameObject* tractor = engine.scene()->find("Tractors/Tractor1");
+    if (land && tractor) tractor->setPosition(land->position() + fw::Vec3(0, 0.2f, 0));
 }
 
 bool openScene(fw::Engine& engine, const Case& c, std::string& error) {
@@ -93,7 +98,7 @@ void sceneFrames(benchmark::State& state, const Case& c) {
         const std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
         // The opening plays without drawing; then shaders are compiled and the picture settles.
         while (c.level > 0 && engine.time().gameTime() < kSettle) engine.frame(1.0 / 60.0);
-        if (c.worked) countEveryPatch(engine, c.level);
+        if (c.worked) workTheField(engine, c.level);
         for (int i = 0; i < 30; ++i) window.frame(1.0 / 60.0);
         double ours = 0, gl = 0, swap = 0;
         for (auto _ : state) {

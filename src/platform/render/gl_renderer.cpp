@@ -17,6 +17,7 @@
 #include "platform/render/field_surface.h"
 #include "platform/render/gl_shaders.h"
 #include "platform/render/meshes.h"
+#include "platform/render/mip_chain.h"
 #include "platform/render/procedural_textures.h"
 #include "platform/render/render_components.h"
 #include "platform/render/world_transforms.h"
@@ -53,7 +54,15 @@ struct Trail {
 struct SurfaceTexture {
     int slot = -1;
     uint64_t uploaded = 0;  // the surface's version the texture holds
+    MipChain mips;
 };
+
+// Rows first..last of one level of the bound texture.
+void sendRows(int level, int width, int first, int last, const uint8_t* rgba) {
+    if (last < first) return;
+    glTexSubImage2D(GL_TEXTURE_2D, level, 0, first, width, last - first + 1, GL_RGBA,
+                    GL_UNSIGNED_BYTE, rgba + size_t(first) * size_t(width) * 4);
+}
 
 uint32_t mixBits(uint32_t x) {
     x ^= x >> 16;
@@ -495,6 +504,7 @@ void GlRenderer::prepare(Scene* scene, int width, int height, double now) {
     std::stable_sort(I.items.begin(), I.items.end(), [&](const DrawItem& a, const DrawItem& b) {
         if (a.blend != b.blend) return !a.blend;
         if (a.blend) return depth(a) > depth(b);
+        if (a.drawnFirst != b.drawnFirst) return a.drawnFirst;
         if (a.cutout != b.cutout) return !a.cutout;
         return a.reach < b.reach;
     });
@@ -615,6 +625,7 @@ void GlRenderer::Impl::addSurfaces(std::vector<DrawItem>& out) {
         d.texture = st.slot;
         d.cutout = true;
         d.castShadow = false;
+        d.drawnFirst = true;
         out.push_back(d);
     }
 }
@@ -623,32 +634,43 @@ void GlRenderer::Impl::uploadSurfaces() {
     if (!doomedTextures.empty())
         glDeleteTextures(GLsizei(doomedTextures.size()), doomedTextures.data());
     doomedTextures.clear();
+    std::vector<std::pair<int, int>> spans;
     for (const FieldSurface* f : surfacesDrawn) {
         SurfaceTexture& st = surfaceTextures[f];
         GpuTexture& t = textures[size_t(st.slot)];
         if (st.uploaded == f->version()) continue;
+        const uint8_t* pixels = f->pixels().data();
         if (!t.id) {
             glGenTextures(1, &t.id);
             glBindTexture(GL_TEXTURE_2D, t.id);
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, f->columns(), f->rows(), 0, GL_RGBA,
-                         GL_UNSIGNED_BYTE, f->pixels().data());
+                         GL_UNSIGNED_BYTE, pixels);
+            st.mips.build(pixels, f->columns(), f->rows());
+            const auto& levels = st.mips.levels();
+            for (size_t i = 0; i < levels.size(); ++i)
+                glTexImage2D(GL_TEXTURE_2D, GLint(i + 1), GL_RGBA8, levels[i].width,
+                             levels[i].height, 0, GL_RGBA, GL_UNSIGNED_BYTE, levels[i].rgba.data());
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, GLint(levels.size()));
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
                             software ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         } else {
-            // Only the rows worked since the last upload.
-            int lo = f->rows(), hi = -1;
+            // Only the rows worked since the last upload, and the rows below them in each level.
+            int first = f->rows(), last = -1;
             for (int r = 0; r < f->rows(); ++r)
-                if (f->rowVersion(r) > st.uploaded) lo = std::min(lo, r), hi = r;
+                if (f->rowVersion(r) > st.uploaded) first = std::min(first, r), last = r;
             glBindTexture(GL_TEXTURE_2D, t.id);
-            if (hi >= lo)
-                glTexSubImage2D(GL_TEXTURE_2D, 0, 0, lo, f->columns(), hi - lo + 1, GL_RGBA,
-                                GL_UNSIGNED_BYTE,
-                                f->pixels().data() + size_t(lo) * size_t(f->columns()) * 4);
+            if (last >= first) {
+                sendRows(0, f->columns(), first, last, pixels);
+                st.mips.update(pixels, first, last, spans);
+                const auto& levels = st.mips.levels();
+                for (size_t i = 0; i < levels.size(); ++i)
+                    sendRows(int(i + 1), levels[i].width, spans[i].first, spans[i].second,
+                             levels[i].rgba.data());
+            }
         }
-        glGenerateMipmap(GL_TEXTURE_2D);
         st.uploaded = f->version();
     }
 }
