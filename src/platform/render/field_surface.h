@@ -60,7 +60,9 @@ class FieldSurface : public Script {
     const std::vector<uint8_t>& pixels() const { return pixels_; }
     /// Bumps whenever a cell changes; rowVersion(r) is the last bump that changed row r.
     uint64_t version() const { return version_; }
-    uint64_t rowVersion(int row) const { return rowVersions_[size_t(row)]; }
+    uint64_t rowVersion(int row) const {
+        return row >= 0 && row < rows_ ? rowVersions_[size_t(row)] : 0;
+    }
     /// Whether anything is to be drawn.
     bool marked() const { return version_ > 0; }
 
