@@ -1,6 +1,8 @@
 // Frames per second of the game in the real window at 1280x720: the main menu, and levels 1, 3
 // and 8 played from the command line as a player gets them (their gameplay cameras, shadows on);
-// and level 2 in a 320x180 window without shadows.
+// and level 2 in a 320x180 window without shadows; level 2 again with every patch of its field
+// counted and the plough working, so that the field's worked surface is drawn over all of it
+// and sent again every frame.
 // Counters split the frame: the CPU time in our code (engine frame, renderer preparation, UI)
 // apart from issuing the GL calls and the swap, where a software driver rasterizes; and the draw
 // calls of the shadow and main passes. Needs a display:
@@ -18,6 +20,8 @@
 #include "gameplay/chosen_vehicle.h"
 #include "platform/core/engine.h"
 #include "platform/core/registration.h"
+#include "platform/core/scene.h"
+#include "platform/physics/collider.h"
 
 #ifndef FW_ASSET_DIR
 #define FW_ASSET_DIR "."
@@ -35,7 +39,20 @@ struct Case {
     int msaa;       // -1: the game's choice (none on a software rasterizer)
     int shadowMap;  // -1: the game's choice, 0: no shadows
     int width = 1280, height = 720;
+    bool worked = false;  // every field patch of the level counted, the plough working
 };
+
+// Each field patch counts by switching its box off; the field's surface then fills it in. The
+// first tractor is put on the field with its plough down, which paints under it every frame.
+void workTheField(fw::Engine& engine, int level) {
+    const std::string field = "Levels/Level" + std::to_string(level);
+    if (fw::GameObject* p = engine.scene()->find(field + "/WorkField/Patches"))
+        for (fw::GameObject* patch : p->children())
+            if (auto* box = patch->getComponent<fw::BoxCollider>()) box->setEnabled(false);
+    fw::GameObject* land = engine.scene()->find(field + "/Field");
+    fw::GameObject* tractor = engine.scene()->find("Tractors/Tractor1");
+    if (land && tractor) tractor->setPosition(land->position() + fw::Vec3(0, 0.2f, 0));
+}
 
 bool openScene(fw::Engine& engine, const Case& c, std::string& error) {
     engine.setBuildList(
@@ -81,6 +98,7 @@ void sceneFrames(benchmark::State& state, const Case& c) {
         const std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
         // The opening plays without drawing; then shaders are compiled and the picture settles.
         while (c.level > 0 && engine.time().gameTime() < kSettle) engine.frame(1.0 / 60.0);
+        if (c.worked) workTheField(engine, c.level);
         for (int i = 0; i < 30; ++i) window.frame(1.0 / 60.0);
         double ours = 0, gl = 0, swap = 0;
         for (auto _ : state) {
@@ -123,6 +141,7 @@ void BM_SmallWindow(benchmark::State& state) {
 BENCHMARK(BM_MainMenu)->Args({-1, -1})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_Gameplay)
     ->Args({1, -1, -1})
+    ->Args({2, -1, -1})
     ->Args({3, -1, -1})
     ->Args({8, -1, -1})
     ->Args({3, -1, 2048})
@@ -130,6 +149,13 @@ BENCHMARK(BM_Gameplay)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(2.0);
+void BM_WorkedField(benchmark::State& state) {
+    Case c{kGameplayScene, int(state.range(0)), -1, -1};
+    c.worked = true;
+    sceneFrames(state, c);
+}
+
+BENCHMARK(BM_WorkedField)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_SmallWindow)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 }  // namespace

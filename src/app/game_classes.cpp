@@ -5,6 +5,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/core/animator.h"
 #include "platform/physics/physics_components.h"
+#include "platform/render/field_surface.h"
 #include "platform/render/render_components.h"
 #include "platform/ui/ui_components.h"
 #include "platform/vehicle/vehicle_components.h"
@@ -17,6 +18,7 @@ void registerGameClasses() {
     registerAudioComponents();
     registerRenderComponents();
     registerPhysicsComponents();
+    registerFieldComponents();
     registerVehicleComponents();
     registerFrontScripts();
     registerGameplayScripts();

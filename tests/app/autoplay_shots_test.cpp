@@ -11,11 +11,13 @@
 #include "app/autoplay.h"
 #include "app/autoplay_sight.h"
 #include "platform/core/material.h"
+#include "platform/render/field_surface.h"
 #include "platform/render/procedural_textures.h"
 #include "platform/render/render_components.h"
 #include "support/game_process.h"
 #include "support/gameplay_fixture.h"
 #include "support/picture.h"
+#include "tractor/playerScript.h"
 
 namespace fw::test {
 namespace {
@@ -58,6 +60,16 @@ bool project(const Camera& cam, const app::WorldBox& box, Rect& out) {
     out.x0 = std::max(out.x0, 0.f), out.y0 = std::max(out.y0, 0.f);
     out.x1 = std::min(out.x1, float(kW)), out.y1 = std::min(out.y1, float(kH));
     return true;
+}
+
+// Where a world point shows on a 1280x720 screen; false when it is behind the camera.
+bool project(const Camera& cam, Vec3 p, Vec2& out) {
+    app::WorldBox b;
+    b.add(p);
+    Rect r;
+    if (!project(cam, b, r)) return false;
+    out = {r.x0, r.y0};
+    return r.x0 > 0 && r.y0 > 0 && r.x0 < kW && r.y0 < kH;
 }
 
 // A seat that stops the headless run at the first frame `seen` accepts.
@@ -261,6 +273,48 @@ TEST_F(AutoplayShot, TheHarvesterStandsInTheWheatAtTheEnd) {
                      std::to_string(int(side.x1)));
         EXPECT_GT(shareOfColour(picture, side, {drawnColour(*crop)}), 0.15f) << where();
     }
+}
+
+// Level 2 half ploughed: the field shows turned soil where the bar has counted and stubble where
+// it has not, each where the field's own cells say.
+TEST_F(AutoplayShot, ThePloughedPartOfTheFieldShowsSoilAndTheRestStubble) {
+    shoot(
+        2, 0, "Levels/Level2/Field",
+        [] { return playerScript::Instance.get()->Fillbar->fillAmount() >= 0.5f; }, 0.5);
+    if (HasFatalFailure()) return;
+    const auto& field = component<FieldSurface>("Levels/Level2/Field");
+    const Camera* cam = drawingCamera(scene());
+    ASSERT_TRUE(cam);
+    const float soil = hueOf(Vec3(field.doneColor)).x;
+    const float stubble =
+        hueOf(drawnColour(*component<MeshRenderer>("Levels/Level2/Field").drawnMaterial())).x;
+    ASSERT_GT(std::abs(soil - stubble), 10.f);
+    // Clear of the panels, the driving buttons and the tractor in the middle.
+    auto clear = [](Vec2 p) {
+        return p.y > 250 && !(p.x < 420 && p.y > 500) && !(p.x > 960 && p.y > 460) &&
+               !(p.x > 500 && p.x < 780 && p.y < 480);
+    };
+    int worked = 0, workedSoil = 0, bare = 0, bareStubble = 0;
+    const Mat4 top = field.object().worldMatrix();
+    for (float u = 0.02f; u < 1; u += 0.04f)
+        for (float v = 0.02f; v < 1; v += 0.04f) {
+            const Vec3 p = Vec3(top * Vec4(u - 0.5f, 0.5f, v - 0.5f, 1.f));
+            Vec2 at;
+            if (!project(*cam, p, at) || !clear(at)) continue;
+            const float h = hueOf(picture.at(at.x, at.y)).x;
+            const bool soilHue = std::abs(h - soil) < std::abs(h - stubble);
+            if (field.cellAt(p) == FieldSurface::Cell::Untouched) {
+                ++bare;
+                bareStubble += !soilHue;
+            } else {
+                ++worked;
+                workedSoil += soilHue;
+            }
+        }
+    ASSERT_GT(worked, 20) << where();
+    ASSERT_GT(bare, 20) << where();
+    EXPECT_GT(workedSoil, worked * 8 / 10) << where();
+    EXPECT_GT(bareStubble, bare * 8 / 10) << where();
 }
 
 }  // namespace

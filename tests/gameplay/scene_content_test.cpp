@@ -11,6 +11,7 @@
 #include "harvest/OntriggerTextureChange.h"
 #include "platform/core/animator.h"
 #include "platform/physics/collider.h"
+#include "platform/render/field_surface.h"
 #include "platform/render/render_components.h"
 #include "support/gameplay_fixture.h"
 
@@ -102,6 +103,35 @@ TEST_F(SceneContent, EveryPatchThatFillsABarLiesOnTheDrawnFieldAndInTheWorkZone)
             EXPECT_TRUE(zone.holdsFootprint(b))
                 << p->path() << " at " << where(b) << " lies outside the work zone " << where(zone);
         }
+    }
+}
+
+// What shows a field's work stands on its counted patches: level 2's surface fills in each patch
+// that fills its bar, and each of level 3's grass tiles has the trigger of one such patch, so it
+// shows in the frame that patch counts.
+TEST_F(SceneContent, WhatShowsAFieldsProgressCoversExactlyThePatchesThatFillItsBar) {
+    auto ofTag = [&](int level, const char* tag) {
+        std::vector<GameObject*> all, tagged;
+        descendants(object("Levels/Level" + std::to_string(level)), all);
+        for (GameObject* o : all)
+            if (o->compareTag(tag)) tagged.push_back(o);
+        return tagged;
+    };
+    const auto ploughed = ofTag(2, "land");
+    const auto& surface = component<FieldSurface>("Levels/Level2/Field");
+    EXPECT_EQ(std::set<GameObject*>(surface.patches.begin(), surface.patches.end()),
+              std::set<GameObject*>(ploughed.begin(), ploughed.end()));
+
+    const auto sown = ofTag(3, "land"), tiles = ofTag(3, "grassgrow");
+    ASSERT_EQ(tiles.size(), sown.size());
+    for (GameObject* t : tiles) {
+        const Box b = triggerBounds(*t);
+        const auto same = [&](GameObject* p) {
+            const Box q = triggerBounds(*p);
+            return q.holdsFootprint(b) && b.holdsFootprint(q);
+        };
+        EXPECT_EQ(std::count_if(sown.begin(), sown.end(), same), 1)
+            << t->path() << " at " << where(b) << " is not over one field patch";
     }
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "harvest/MovingArrows.h"
 #include "harvest/OntriggerTextureChange.h"
 #include "harvest/grassgrow.h"
@@ -34,7 +36,37 @@ TEST_F(FieldEffects, GrassShowsOnEachPatchTheSeedingTractorPassesOnce) {
     driveTo(grass(12));
     EXPECT_TRUE(tuft.enabled());
     EXPECT_FALSE(box.enabled());
-    EXPECT_FALSE(component<SpriteRenderer>(grass(40)).enabled());  // not passed yet
+    EXPECT_FALSE(component<SpriteRenderer>(grass(19)).enabled());  // not passed yet
+}
+
+// The bar moves per field patch entered; the grass over a patch shows in that very frame, and no
+// grass shows anywhere else.
+TEST_F(FieldEffects, AGrassTileShowsInTheFrameItsPatchCountsAndNoOther) {
+    openLevel(3, 0);
+    step(2);
+    const Image& bar = *playerScript::Instance.get()->Fillbar;
+    const Vec3 middle = object("Levels/Level3/Field").position();
+    // Corner to corner at 6 m/s, in and out of a patch at a time.
+    const Vec3 from = middle + Vec3(-19, 0.2f - middle.y, -14),
+               to = middle + Vec3(19, 0.2f - middle.y, 14);
+    const int frames = int(glm::distance(from, to) / 0.1f);
+    int moves = 0;
+    float last = bar.fillAmount();
+    for (int f = 0; f <= frames; ++f) {
+        tractor().setPosition(glm::mix(from, to, float(f) / float(frames)));
+        step();
+        SCOPED_TRACE("frame " + std::to_string(f));
+        int shown = 0;
+        for (int i = 0; i < 20; ++i) {
+            const bool shows = component<SpriteRenderer>(grass(i)).enabled();
+            shown += shows;
+            ASSERT_EQ(shows, !component<BoxCollider>(patch(3, i)).enabled()) << grass(i);
+        }
+        ASSERT_EQ(shown, int(std::lround(bar.fillAmount() / 0.05f)));
+        moves += bar.fillAmount() != last;
+        last = bar.fillAmount();
+    }
+    EXPECT_GE(moves, 6);  // a diagonal of five rows and four columns enters at least six patches
 }
 
 TEST_F(FieldEffects, GrassPatchesOutsideLevel3StayBareAndKeepTheirCollider) {

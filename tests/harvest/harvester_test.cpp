@@ -3,6 +3,7 @@
 #include "cutscenes/CutSceneController.h"
 #include "harvest_fixture.h"
 #include "platform/physics/collider.h"
+#include "platform/render/field_surface.h"
 #include "platform/render/render_components.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "tractor/playerScript.h"
@@ -67,6 +68,30 @@ TEST_F(Harvester, EachWheatPlantIsCutOnce) {
     moveTo(wheat(9));
     EXPECT_FALSE(look.enabled());
     EXPECT_FALSE(box.enabled());
+}
+
+// The header's cut swath follows it across the field, the width of the header (5.5 m).
+TEST_F(Harvester, TheCutSwathShowsBehindTheHeaderAsItPasses) {
+    using Cell = FieldSurface::Cell;
+    openHarvest();
+    const auto& field = component<FieldSurface>("Levels/Level8/Field");
+    const Vec3 middle = object("Levels/Level8/Field").position();
+    auto on = [&](float x, float z) { return Vec3(middle.x + x, 0.2f, middle.z + z); };
+    harvester().setRotation(Quat(1, 0, 0, 0));  // up the field
+    moveTo(on(0, -12));
+    runFor(1.1);  // the header is down and working a second after entering
+    ASSERT_TRUE(live("Harvester/MudEffect"));
+    for (int i = 0; i <= 80; ++i) {
+        harvester().setPosition(on(0, -12 + 0.1f * float(i)));
+        step();
+    }
+    // The header, 4.2 m ahead of the middle, went from z = -7.8 to z = 0.2.
+    for (float z = -7.5f; z <= 0; z += 0.5f) {
+        SCOPED_TRACE(z);
+        for (float x : {-2.5f, 0.f, 2.5f}) EXPECT_EQ(field.cellAt(on(x, z)), Cell::Worked) << x;
+        for (float x : {-3.2f, 3.2f}) EXPECT_EQ(field.cellAt(on(x, z)), Cell::Untouched) << x;
+    }
+    EXPECT_EQ(field.cellAt(on(0, 1)), Cell::Untouched);
 }
 
 TEST_F(Harvester, TwentyPatchesFillTheBarExactlyAndCompleteTheLevelOnce) {

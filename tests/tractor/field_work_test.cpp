@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/physics/collider.h"
+#include "platform/render/field_surface.h"
 #include "tractor_fixture.h"
 
 namespace fw::test {
@@ -15,6 +17,12 @@ class FieldWork : public TractorFixture {
     std::string trail(int vehicle, int i) const {
         return "Tractors/Tractor" + std::to_string(vehicle + 1) +
                "/TrailRebdererAndEffect/TrailRebdererAndEffect" + std::to_string(i);
+    }
+    void driveUpTheWestColumn(int level);
+    /// A point on a level's field, in metres from its middle.
+    Vec3 onField(int level, float x, float z) const {
+        const Vec3 f = object("Levels/Level" + std::to_string(level) + "/Field").position();
+        return Vec3(f.x + x, 0, f.z + z);
     }
 };
 
@@ -149,6 +157,65 @@ TEST_F(FieldWork, SeedingFillsTheBarAndThenShowsTheFieldView) {
     step();
     EXPECT_TRUE(live("OutcomeCanvas/CompletePanel"));
     EXPECT_FALSE(live("EndScenes/EndScenes2"));
+}
+
+// Up the western column of patches of a 40 x 30 m field, facing the far end, at 6 m/s: the
+// implement, about 3 m behind the tractor's middle (the plough 3.2 m, the drill's coulters
+// 2.8 m), works from the near edge (z = -15 from the field's middle) to z = -5.2 or -4.8.
+void FieldWork::driveUpTheWestColumn(int level) {
+    tractor().setRotation(Quat(1, 0, 0, 0));
+    for (int i = 0; i <= 120; ++i) {
+        tractor().setPosition(onField(level, -15, -14 + 0.1f * float(i)) + Vec3(0, 0.2f, 0));
+        step();
+    }
+}
+
+TEST_F(FieldWork, TheWorkedStripShowsBehindTheImplementAsItPasses) {
+    using Cell = FieldSurface::Cell;
+    // The plough leaves furrows over turned soil where patches counted; the drill has the grass
+    // tiles for that and leaves the rest of its field as it was.
+    const struct {
+        int level;
+        Cell beside;  // in the counted patch, clear of the implement
+    } cases[] = {{2, Cell::Counted}, {3, Cell::Untouched}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.level));
+        openLevel(c.level, 0);
+        runFor(c.level == 2 ? 17 : 0.1);
+        const auto& field =
+            component<FieldSurface>("Levels/Level" + std::to_string(c.level) + "/Field");
+        ASSERT_EQ(field.count(Cell::Worked), 0);
+        driveUpTheWestColumn(c.level);
+        auto at = [&](float x, float z) { return field.cellAt(onField(c.level, x, z)); };
+        for (float z = -14.5f; z <= -5.5f; z += 0.5f) {
+            SCOPED_TRACE(z);
+            EXPECT_EQ(at(-15, z), Cell::Worked);
+            EXPECT_EQ(at(-14, z), Cell::Worked);
+            EXPECT_EQ(at(-16, z), Cell::Worked);
+            EXPECT_EQ(at(-12.5f, z), c.beside);
+            EXPECT_EQ(at(-5, z), Cell::Untouched);  // the next column was never entered
+        }
+        EXPECT_EQ(at(-15, -4), c.beside);  // the tractor is over it, the implement not yet
+    }
+}
+
+TEST_F(FieldWork, EachCountedPatchShowsDoneAndEveryOtherStaysAsItWas) {
+    openPloughing(0);
+    const auto& field = component<FieldSurface>("Levels/Level2/Field");
+    driveUpTheWestColumn(2);
+    int counted = 0;
+    for (int i = 0; i < 20; ++i) {
+        SCOPED_TRACE(patch(2, i));
+        const bool spent = !component<BoxCollider>(patch(2, i)).enabled();
+        counted += spent;
+        // A corner of the patch, clear of the plough's strip.
+        const Vec3 corner = object(patch(2, i)).position() + Vec3(4, 0, 2.5f);
+        EXPECT_EQ(field.cellAt(corner),
+                  spent ? FieldSurface::Cell::Counted : FieldSurface::Cell::Untouched);
+    }
+    // The tractor passed through three patches of the column; the bar says the same.
+    EXPECT_EQ(counted, 3);
+    EXPECT_NEAR(fill(), 0.15f, 1e-5f);
 }
 
 }  // namespace

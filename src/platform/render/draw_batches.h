@@ -18,9 +18,10 @@ struct DrawItem {
     bool blend = false;
     bool castShadow = true;
     bool mirrored = false;
-    bool inView = true;    // within the camera's frustum
-    bool inLight = false;  // a caster within the light's window
-    float reach = 0;       // how far ahead of the camera its far side lies
+    bool drawnFirst = false;  // a decal over the ground: what it hides is then never shaded
+    bool inView = true;       // within the camera's frustum
+    bool inLight = false;     // a caster within the light's window
+    float reach = 0;          // how far ahead of the camera its far side lies
 };
 
 /// What differs between the copies of one instanced draw, as the vertex shader reads it.

@@ -14,8 +14,10 @@
 #include "platform/render/component_lists.h"
 #include "platform/render/culling.h"
 #include "platform/render/draw_batches.h"
+#include "platform/render/field_surface.h"
 #include "platform/render/gl_shaders.h"
 #include "platform/render/meshes.h"
+#include "platform/render/mip_chain.h"
 #include "platform/render/procedural_textures.h"
 #include "platform/render/render_components.h"
 #include "platform/render/world_transforms.h"
@@ -47,6 +49,20 @@ struct Trail {
     std::deque<std::pair<Vec3, double>> points;
     bool seen = false;
 };
+
+// A field surface's cells as a texture of their own, kept in a slot after the procedural ones.
+struct SurfaceTexture {
+    int slot = -1;
+    uint64_t uploaded = 0;  // the surface's version the texture holds
+    MipChain mips;
+};
+
+// Rows first..last of one level of the bound texture.
+void sendRows(int level, int width, int first, int last, const uint8_t* rgba) {
+    if (last < first) return;
+    glTexSubImage2D(GL_TEXTURE_2D, level, 0, first, width, last - first + 1, GL_RGBA,
+                    GL_UNSIGNED_BYTE, rgba + size_t(first) * size_t(width) * 4);
+}
 
 uint32_t mixBits(uint32_t x) {
     x ^= x >> 16;
@@ -149,8 +165,16 @@ struct GlRenderer::Impl {
     std::vector<DrawItem> items;
     std::vector<FxVertex> particles, trails;
     std::map<const TrailRenderer*, Trail> trailState;
-    ComponentLists<MeshRenderer, SpriteRenderer, ParticleSystem, TrailRenderer, Camera, Light>
+    ComponentLists<MeshRenderer, SpriteRenderer, ParticleSystem, TrailRenderer, Camera, Light,
+                   FieldSurface>
         parts;
+    size_t proceduralTextures = 0;
+    std::map<const FieldSurface*, SurfaceTexture> surfaceTextures;
+    std::vector<const FieldSurface*> surfacesDrawn;
+    std::vector<GLuint> doomedTextures;  // of a scene no longer drawn
+
+    void addSurfaces(std::vector<DrawItem>& out);
+    void uploadSurfaces();
     std::pair<std::string, int> lastTexture{"", -1}, lastMesh{"", -1};
     const Scene* trailScene = nullptr;
 };
@@ -248,6 +272,7 @@ bool GlRenderer::init(std::string& error) {
         I.textures.push_back(t);
     }
     I.particleTex = I.texIndex["particle"];
+    I.proceduralTextures = I.textures.size();
 
     glGenVertexArrays(1, &I.fxVao);
     glGenBuffers(1, &I.fxVbo);
@@ -279,8 +304,14 @@ void GlRenderer::shutdown() {
     I.lastMesh = I.lastTexture = {"", -1};
     if (I.instanceVbo) glDeleteBuffers(1, &I.instanceVbo);
     I.instanceVbo = 0;
-    for (auto& t : I.textures) glDeleteTextures(1, &t.id);
+    for (auto& t : I.textures)
+        if (t.id) glDeleteTextures(1, &t.id);
     I.textures.clear();
+    I.surfaceTextures.clear();
+    I.surfacesDrawn.clear();
+    if (!I.doomedTextures.empty())
+        glDeleteTextures(GLsizei(I.doomedTextures.size()), I.doomedTextures.data());
+    I.doomedTextures.clear();
     I.texIndex.clear();
     for (GLuint* t : {&I.shadowTex, &I.noShadowTex})
         if (*t) glDeleteTextures(1, t);
@@ -325,6 +356,10 @@ void GlRenderer::prepare(Scene* scene, int width, int height, double now) {
     if (scene != I.trailScene) {
         I.trailState.clear();
         I.trailScene = scene;
+        for (size_t t = I.proceduralTextures; t < I.textures.size(); ++t)
+            I.doomedTextures.push_back(I.textures[t].id);
+        I.textures.resize(I.proceduralTextures);
+        I.surfaceTextures.clear();
     }
     // Scene data is checked at load; a name a script sets later is drawn plain (a texture) or
     // not at all (a mesh), with one warning.
@@ -451,6 +486,7 @@ void GlRenderer::prepare(Scene* scene, int width, int height, double now) {
             d.blend = false;
         }
     }
+    I.addSurfaces(I.items);
     stats_.meshes = int(I.items.size());
     // What neither the camera nor the light's window can see is not drawn at all.
     for (DrawItem& d : I.items) {
@@ -468,6 +504,7 @@ void GlRenderer::prepare(Scene* scene, int width, int height, double now) {
     std::stable_sort(I.items.begin(), I.items.end(), [&](const DrawItem& a, const DrawItem& b) {
         if (a.blend != b.blend) return !a.blend;
         if (a.blend) return depth(a) > depth(b);
+        if (a.drawnFirst != b.drawnFirst) return a.drawnFirst;
         if (a.cutout != b.cutout) return !a.cutout;
         return a.reach < b.reach;
     });
@@ -567,6 +604,77 @@ void pointInstances(int first) {
 
 }  // namespace
 
+// Each live surface with work on it is a cut-out plane just over its object's top face.
+void GlRenderer::Impl::addSurfaces(std::vector<DrawItem>& out) {
+    surfacesDrawn.clear();
+    for (FieldSurface* f : parts.of<FieldSurface>()) {
+        if (!f->isLive() || !f->marked()) continue;
+        SurfaceTexture& st = surfaceTextures[f];
+        if (st.slot < 0) {
+            st.slot = int(textures.size());
+            textures.push_back({0, true});
+        }
+        surfacesDrawn.push_back(f);
+        const Mat4 lift = glm::translate(Mat4(1.f), Vec3(0, 0.05f, 0));
+        const Mat4 top =
+            lift * f->object().worldMatrix() * glm::translate(Mat4(1.f), Vec3(0, 0.5f, 0));
+        DrawItem d;
+        d.mesh = planeMesh;
+        d.model = top;
+        d.normal = placement(top, glm::inverse(top)).normal;
+        d.texture = st.slot;
+        d.cutout = true;
+        d.castShadow = false;
+        d.drawnFirst = true;
+        out.push_back(d);
+    }
+}
+
+void GlRenderer::Impl::uploadSurfaces() {
+    if (!doomedTextures.empty())
+        glDeleteTextures(GLsizei(doomedTextures.size()), doomedTextures.data());
+    doomedTextures.clear();
+    std::vector<std::pair<int, int>> spans;
+    for (const FieldSurface* f : surfacesDrawn) {
+        SurfaceTexture& st = surfaceTextures[f];
+        GpuTexture& t = textures[size_t(st.slot)];
+        if (st.uploaded == f->version()) continue;
+        const uint8_t* pixels = f->pixels().data();
+        if (!t.id) {
+            glGenTextures(1, &t.id);
+            glBindTexture(GL_TEXTURE_2D, t.id);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, f->columns(), f->rows(), 0, GL_RGBA,
+                         GL_UNSIGNED_BYTE, pixels);
+            st.mips.build(pixels, f->columns(), f->rows());
+            const auto& levels = st.mips.levels();
+            for (size_t i = 0; i < levels.size(); ++i)
+                glTexImage2D(GL_TEXTURE_2D, GLint(i + 1), GL_RGBA8, levels[i].width,
+                             levels[i].height, 0, GL_RGBA, GL_UNSIGNED_BYTE, levels[i].rgba.data());
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, GLint(levels.size()));
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                            software ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        } else {
+            // Only the rows worked since the last upload, and the rows below them in each level.
+            int first = f->rows(), last = -1;
+            for (int r = 0; r < f->rows(); ++r)
+                if (f->rowVersion(r) > st.uploaded) first = std::min(first, r), last = r;
+            glBindTexture(GL_TEXTURE_2D, t.id);
+            if (last >= first) {
+                sendRows(0, f->columns(), first, last, pixels);
+                st.mips.update(pixels, first, last, spans);
+                const auto& levels = st.mips.levels();
+                for (size_t i = 0; i < levels.size(); ++i)
+                    sendRows(int(i + 1), levels[i].width, spans[i].first, spans[i].second,
+                             levels[i].rgba.data());
+            }
+        }
+        st.uploaded = f->version();
+    }
+}
+
 void GlRenderer::submit() {
     Impl& I = *impl_;
     glViewport(0, 0, I.width, I.height);
@@ -575,6 +683,7 @@ void GlRenderer::submit() {
     glClearColor(I.clear.x, I.clear.y, I.clear.z, 1.f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (!I.hasCamera) return;
+    I.uploadSurfaces();
     glBindBuffer(GL_ARRAY_BUFFER, I.instanceVbo);
     // No pointer with no bytes: WebGL 2 would read a zero length as "the rest of the heap".
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(I.instances.size() * sizeof(Instance)),
