@@ -113,6 +113,8 @@ TEST_F(Handover, DriveButtonForVehicle1SwitchesFromWalkingToDriving) {
     EXPECT_TRUE(active("VehicleCamera"));
     EXPECT_TRUE(active("VehicleControls"));
     EXPECT_FALSE(active("TpcControlls"));
+    // The walker is at the wheel now, not standing beside the tractor.
+    EXPECT_FALSE(live("L3Oblects/L3Oblects3/MainPlayer"));
 }
 
 }  // namespace
