@@ -78,5 +78,22 @@ TEST_F(SolidHarvester, TheTractorDrivenAtItFromAnySideStaysOutside) {
     }
 }
 
+// Level 7's lane runs between standing wheat: the driving view looks down onto the crop, not
+// across a wall of it, and the harvester's cab stands above it.
+TEST_F(SolidHarvester, Level7sCropStandsLowUnderTheChaseViewAndTheHarvestersCab) {
+    openLevel(7, 0);
+    runFor(11);  // past the opening: the tractor's chase view is the level's own
+    const float eye = object("VehicleCamera").position().y;
+    const GameObject& cab = object("Harvester/Cabin");
+    const float cabBottom = cab.position().y - cab.localScale().y / 2;
+    const auto& plants = object("Levels/Level7/StandingWheat").children();
+    ASSERT_EQ(plants.size(), 36u);
+    for (const GameObject* plant : plants) {
+        const float top = plant->position().y + plant->localScale().y / 2;  // a unit cylinder
+        EXPECT_LE(top, eye / 2) << plant->path();
+        EXPECT_LT(top, cabBottom) << plant->path();
+    }
+}
+
 }  // namespace
 }  // namespace fw::test
