@@ -66,11 +66,15 @@ Routine TypeWriterEffect::ShowText(std::string CurrentStatement) {
     Text* shown = componentOf<Text>(&object());
     if (!typeweriter) warnMissing(nameOf(&typeweriter));
     const size_t n = unitsOf(CurrentStatement);
+    // Steps fall due on a fixed beat from the start: frames slower than `delay` catch up
+    // instead of stretching the typing past the time its panel shows.
+    double due = time().realTime();
     for (size_t i = 0; i <= n; ++i) {
         if (typeweriter) typeweriter->play();
         currentText = prefixOf(CurrentStatement, i);
         if (shown) shown->text = currentText;
-        co_await waitRealSeconds(delay);
+        due += delay;
+        if (const double left = due - time().realTime(); left > 0) co_await waitRealSeconds(left);
         if (typeweriter) typeweriter->stop();
     }
 }

@@ -17,6 +17,8 @@ using namespace fw;
 
 namespace {
 
+constexpr int kLastLevel = 10;
+
 struct Volumes {
     float music;
     float effects;
@@ -38,6 +40,7 @@ Volumes menuVolumes(const Store& store) {
 
 void GamePlayController::describe(Describer<GamePlayController>& d) {
     d.field("CompletePanel", &GamePlayController::CompletePanel)
+        .field("GameCompletePanel", &GamePlayController::GameCompletePanel)
         .field("PausePanel", &GamePlayController::PausePanel)
         .field("failPanel", &GamePlayController::failPanel)
         .field("VehicleShowPanel", &GamePlayController::VehicleShowPanel)
@@ -147,6 +150,8 @@ void GamePlayController::LevelComplete() {
         if (s < n + 1 && s <= 9) c.setInt(store_key::levels, n + 1);
     });
     setActive(CompletePanel, true);
+    // The last level won is the game won: say so before its button goes on to the menu.
+    if (n == kLastLevel) setActive(GameCompletePanel, true);
 }
 
 void GamePlayController::LevelFail() {

@@ -14,6 +14,7 @@ class GamePlayController : public LevelScript {
     static inline fw::Registration<GamePlayController> Instance;
 
     fw::GameObject* CompletePanel = nullptr;
+    fw::GameObject* GameCompletePanel = nullptr;  // over the complete panel once level 10 is won
     fw::GameObject* PausePanel = nullptr;
     fw::GameObject* failPanel = nullptr;
     fw::GameObject* VehicleShowPanel = nullptr;

@@ -39,8 +39,10 @@ void GamePlayController::Drivebutton() {
     playClick();
     if (GameObject* cube = at(CubeForDrive, 0)) cube->setActive(false);
     setActive(playerBike, false);
-    if (auto* walker = AimControllerForPerson::Instance.require(*this))
+    if (auto* walker = AimControllerForPerson::Instance.require(*this)) {
         setActive(walker->drivebutton, false);
+        setActive(walker->MainPlayer, false);  // the walker is at the wheel now
+    }
     if (CutSceneController* cs = director()) {
         setActive(cs->VehicleCamera, true);
         setActive(cs->VehicleControls, true);

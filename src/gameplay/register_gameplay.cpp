@@ -3,6 +3,7 @@
 #include "cutscenes/CutSceneController.h"
 #include "cutscenes/TypeWriterEffect.h"
 #include "gameplay/GamePlayController.h"
+#include "gameplay/VehiclePicture.h"
 #include "harvest/Harvesting.h"
 #include "harvest/MovingArrows.h"
 #include "harvest/OntriggerTextureChange.h"
@@ -22,6 +23,7 @@ void registerGameplayScripts() {
     auto& r = fw::ClassRegistry::global();
     r.add<GamePlayController>("GamePlayController");
     r.add<ActiveTracktor>("ActiveTracktor");
+    r.add<VehiclePicture>("VehiclePicture");
     r.add<LevelsController>("LevelsController");
     r.add<GamePlayTimeCounter>("GamePlayTimeCounter");
     r.add<TPCpanelsControls>("TPCpanelsControls");

@@ -65,6 +65,9 @@ void AimControllerForPerson::boardingEnds() {
     if (gc) gc->playSlot(0);
     if (cs) setActive(cs->TpcEventSystem, false);
     setActive(animatedplayeronBike, false);
+    // The figure that climbed in is the driver now; left on, it would stand beside the tractor.
+    const int k = chosenVehicle();
+    if (k >= 0 && k <= 3) setElement(climbingdummyplayeraim, size_t(k), false);
 }
 
 void AimControllerForPerson::pickedUp() {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "cutscene_fixture.h"
+#include "platform/ui/ui_components.h"
+#include "platform/ui/ui_layout.h"
 
 namespace fw::test {
 namespace {
@@ -15,6 +17,55 @@ class Director : public CutSceneFixture {
         return out;
     }
 };
+
+// Screens the game is played on: desktop, small and large windows, phones either way up.
+const std::vector<std::pair<int, int>> kScreens = {{1280, 720},  {640, 360}, {844, 390},
+                                                   {1920, 1080}, {390, 844}, {720, 1280}};
+
+// While any of it can be seen, a full-screen overlay covers every pixel of every screen.
+void expectWholeScreen(const GameObject& overlay) {
+    if (!overlay.activeInHierarchy() || overlay.getComponent<Image>()->fadedOut()) return;
+    for (const auto& [w, h] : kScreens) {
+        const ScreenRect r = UiLayout(w, h).rectOf(overlay);
+        EXPECT_LE(r.x0, 0.5f) << overlay.path() << " at " << w << "x" << h;
+        EXPECT_LE(r.y0, 0.5f) << overlay.path() << " at " << w << "x" << h;
+        EXPECT_GE(r.x1, w - 0.5f) << overlay.path() << " at " << w << "x" << h;
+        EXPECT_GE(r.y1, h - 0.5f) << overlay.path() << " at " << w << "x" << h;
+    }
+}
+
+TEST_F(Director, TheLevel1FlashesCoverTheWholeScreenAtEverySizeAndFadeWithinASecond) {
+    open(1, 0);
+    const GameObject& white = object("Overlays/whiteScreen");
+    const GameObject& black = object("Overlays/BlackScreen");
+    int seenWhite = 0;
+    for (int f = 1; f <= frames(18); ++f) {
+        toFrame(f);
+        expectWholeScreen(white);
+        expectWholeScreen(black);
+        if (white.activeInHierarchy() && !white.getComponent<Image>()->fadedOut()) ++seenWhite;
+    }
+    // Two flashes (at 2.7 s and 13.9 s), each gone within a second so the shot under it shows.
+    EXPECT_GT(seenWhite, 2 * frames(0.5));
+    EXPECT_LT(seenWhite, 2 * frames(1));
+}
+
+TEST_F(Director, TheOnFootOverlaysCoverTheWholeScreenAtEverySize) {
+    open(4, 0);
+    toFrame(1);
+    object("TpcOverlays").setActive(true);
+    for (const char* path :
+         {"TpcOverlays/TPCcanvaswhitescreenON", "TpcOverlays/TPCcanvasblackscreenoff"}) {
+        SCOPED_TRACE(path);
+        object(path).setActive(true);
+        ASSERT_TRUE(live(path));
+        for (int f = 0; f < frames(1.5); ++f) {
+            expectWholeScreen(object(path));
+            step();
+        }
+        object(path).setActive(false);
+    }
+}
 
 TEST_F(Director, EveryLevelOpensWithTheEnvironmentOnAndTheDirectorRegistered) {
     for (int level = 1; level <= 10; ++level) {

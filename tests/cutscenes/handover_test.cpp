@@ -2,6 +2,8 @@
 
 #include "cutscene_fixture.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/render/render_components.h"
+#include "platform/ui/ui_components.h"
 #include "tractor/playerScript.h"
 
 namespace fw::test {
@@ -88,6 +90,29 @@ TEST_F(Handover, AVehicleIndexOutsideTheFourGetsOnlyTheFlash) {
     EXPECT_FALSE(live("TpcOverlays/TPCcanvaswhitescreenON"));
 }
 
+// The panel at the counter pictures the tractor that comes with the choice, in its colour.
+TEST_F(Handover, TheYourTractorPanelShowsTheChosenTractorInItsColour) {
+    const std::string pictures = "ShowroomCanvas/VehicleShowPanel/Picture/Pictures";
+    for (int vehicle = 0; vehicle < 4; ++vehicle) {
+        SCOPED_TRACE("vehicle " + std::to_string(vehicle));
+        atTheCounter(vehicle);
+        step();
+        const Material* paint =
+            component<MeshRenderer>("Tractors/Tractor" + std::to_string(vehicle + 1) + "/Body")
+                .drawnMaterial();
+        ASSERT_NE(paint, nullptr);
+        for (int k = 0; k < 4; ++k) {
+            const std::string picture = pictures + std::to_string(k);
+            EXPECT_EQ(live(picture), k == vehicle) << k;
+            if (k != vehicle) continue;
+            for (const char* part : {"Bonnet", "Chassis", "RearWheel", "FrontWheel", "Cab"})
+                EXPECT_TRUE(drawn(picture + "/" + part)) << part;
+            EXPECT_EQ(component<Image>(picture + "/Bonnet").color, paint->color);
+            EXPECT_EQ(component<Image>(picture + "/Chassis").color, paint->color);
+        }
+    }
+}
+
 TEST_F(Handover, DriveButtonDoesNothingForVehicles0And2And3) {
     for (int vehicle : {0, 2, 3}) {
         SCOPED_TRACE("vehicle " + std::to_string(vehicle));
@@ -113,6 +138,8 @@ TEST_F(Handover, DriveButtonForVehicle1SwitchesFromWalkingToDriving) {
     EXPECT_TRUE(active("VehicleCamera"));
     EXPECT_TRUE(active("VehicleControls"));
     EXPECT_FALSE(active("TpcControlls"));
+    // The walker is at the wheel now, not standing beside the tractor.
+    EXPECT_FALSE(live("L3Oblects/L3Oblects3/MainPlayer"));
 }
 
 }  // namespace

@@ -69,6 +69,17 @@ TEST_F(TypeWriter, FortyCharactersTake4point1SecondsOneCharacterPerStep) {
     EXPECT_EQ(component<TypeWriterEffect>("Label").shownText(), statement);
 }
 
+TEST_F(TypeWriter, FramesLongerThanTheDelayCatchUpWithTheBeat) {
+    const std::string statement = "Plough the field: drive over each patch.";
+    typeScene({statement}, 1);
+    // Four frames a second: each frame is due two and a half steps of 0.1 s.
+    // Typing starts in the first frame, at 0.25 s; its 41 steps end 4.1 s later.
+    for (int i = 0; i < 18; ++i) engine.frame(0.25);
+    EXPECT_EQ(shown(), statement);
+    EXPECT_EQ(typing().playCount(), 41);
+    EXPECT_FALSE(typing().isPlaying());
+}
+
 TEST_F(TypeWriter, TypingGoesOnWhileTheGameStandsStill) {
     typeScene({"Stop", "Go"}, 1);
     engine.setTimeScale(0);
@@ -129,6 +140,24 @@ TEST_F(TypeWriterInGame, TheInstructionPanelTypesTheLevelsStatementWhenShown) {
     toFrame(1 + 6 * int(statement.size()));
     EXPECT_EQ(text("VehicleCanvas/Instructions/InstructionText"), statement);
     EXPECT_EQ(sound("typeweriter").playCount(), int(statement.size()) + 1);
+}
+
+// A slow machine draws fewer frames than the typing has steps: the text is still whole before
+// level 4's panel goes 4.5 s after the start.
+TEST_F(TypeWriterInGame, TheStatementIsWholeBeforeItsPanelGoesAtFifteenFramesASecond) {
+    open(4, 0);
+    const std::string path = "VehicleCanvas/Instructions/InstructionText";
+    const std::string statement = component<TypeWriterEffect>(path).LevelStatement[3];
+    ASSERT_GT((statement.size() + 1) / 15.0, 4.5);  // one step a frame would run past the panel
+    engine.frame(1.0 / 15);
+    ASSERT_TRUE(live(path));
+    std::string lastShown;
+    for (int i = 0; i < 15 * 6 && live(path); ++i) {
+        lastShown = text(path);
+        engine.frame(1.0 / 15);
+    }
+    EXPECT_FALSE(live("VehicleCanvas/Instructions"));
+    EXPECT_EQ(lastShown, statement);
 }
 
 }  // namespace

@@ -89,6 +89,36 @@ TEST_F(Gameplay, NextGoesToTheFollowingLevelOrHomeAfterTheLast) {
     EXPECT_EQ(scene().name(), "MainMenu");
 }
 
+// Winning level 10 wins the game: a panel says so over the complete panel, stands until
+// its button is pressed, and the button goes on to the menu as the complete panel's Next does.
+TEST_F(Gameplay, WinningTheLastLevelSaysTheGameIsWonBeforeTheMenu) {
+    const std::string panel = "OutcomeCanvas/GameCompletePanel";
+    openLevel(9, 0);
+    step();
+    controller().LevelComplete();
+    EXPECT_FALSE(live(panel));  // only the last level
+
+    engine.store().setInt("levels", 10);
+    openLevel(10, 0);
+    step();
+    EXPECT_FALSE(live(panel));
+    const int coins = engine.store().getInt("Coin");
+    controller().LevelComplete();
+    EXPECT_TRUE(drawn(panel + "/Box/Title"));
+    EXPECT_EQ(text(panel + "/Box/Title"), "GAME COMPLETE");
+    EXPECT_TRUE(live("OutcomeCanvas/CompletePanel"));
+    EXPECT_FALSE(drawn("OutcomeCanvas/CompletePanel/Box/Next"));  // covered: one way on
+    EXPECT_EQ(engine.store().getInt("Coin"), coins + 1000);
+    EXPECT_EQ(engine.store().getInt("levels"), 10);
+    runFor(10);
+    EXPECT_TRUE(drawn(panel + "/Box/Title"));
+    EXPECT_EQ(scene().buildIndex(), 2);
+    press(panel + "/Box/Menu");
+    step();
+    EXPECT_EQ(scene().name(), "MainMenu");
+    EXPECT_EQ(MenuController::levelNo, 10);
+}
+
 TEST_F(Gameplay, RestartKeepsTheLevelAndTheRewardAlreadyStored) {
     openLevel(5, 2);
     step();

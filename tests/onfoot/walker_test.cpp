@@ -57,7 +57,13 @@ TEST_F(Walking, BoardingInLevel1RunsOnceAndHandsOverAfterFourSeconds) {
                       .activeSelf(),
                   k == 2)
             << k;
-    step(239);
+    // The boarding camera watches the figure climb up to the cab.
+    const std::string climber =
+        "Levels/Level1/climbingdummyplayeraim/climbingdummyplayeraim2/Climber";
+    const float foot = object(climber).position().y;
+    step(120);
+    EXPECT_GT(object(climber).position().y, foot + 1.f);
+    step(119);
     EXPECT_FALSE(live("VehicleControls"));
     EXPECT_TRUE(live("Levels/Level1/Tcam/Tcam0"));
     step();
@@ -66,6 +72,12 @@ TEST_F(Walking, BoardingInLevel1RunsOnceAndHandsOverAfterFourSeconds) {
     EXPECT_TRUE(live("VehicleCamera"));
     EXPECT_TRUE(live("VehicleCanvas"));
     EXPECT_TRUE(live("Tractors/Tractor3"));
+    // The figure that climbed aboard is the driver now: no one is left standing outside.
+    for (int k = 0; k < 4; ++k)
+        EXPECT_FALSE(
+            live("Levels/Level1/climbingdummyplayeraim/climbingdummyplayeraim" + std::to_string(k)))
+            << k;
+    EXPECT_FALSE(live("L3Oblects/L3Oblects3/MainPlayer"));
     EXPECT_FLOAT_EQ(camera().ChaseCameraDistance, 8.5f);
     EXPECT_FLOAT_EQ(camera().ChaseCameraHeight, 2.f);
     EXPECT_EQ(sound("Music/Music0").playCount(), music + 1);

@@ -17,12 +17,12 @@ void paint(const GameObject& o, std::vector<const GameObject*>& out) {
 }
 
 // A screen-wide image a player cannot see through (a panel's backdrop, a black or white
-// overlay) lying over the middle of `o`; a flash that has slid off the screen hides nothing,
-// nor does a bar's filling, stretched over its own small frame.
+// overlay) lying over the middle of `o`; a flash that has faded away hides nothing, nor does
+// a bar's filling, stretched over its own small frame.
 bool hides(const GameObject& cover, const GameObject& o, const UiLayout& layout) {
     const UiRect* r = cover.getComponent<UiRect>();
     const Image* i = cover.getComponent<Image>();
-    if (!r || !r->stretch || !i || !i->isLive() || i->color.w < 0.7f) return false;
+    if (!r || !r->stretch || !i || !i->isLive() || i->shownColor().w < 0.7f) return false;
     const ScreenRect at = layout.rectOf(cover);
     const bool screenWide =
         at.width() * at.height() >= 0.5f * layout.windowWidth() * layout.windowHeight();

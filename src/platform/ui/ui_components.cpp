@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/core/class_info.h"
+#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/render/texture_names.h"
 
@@ -34,10 +35,23 @@ void Image::setFillAmount(float amount) {
     fillAmount_ = amount >= 1.f ? 1.f : (amount > 0.f ? amount : 0.f);
 }
 
+void Image::onEnable() {
+    shownAt_ = engine().time().gameTime();
+}
+
+Vec4 Image::shownColor() const {
+    if (fadeOutFor <= 0) return color;
+    const double fading = engine().time().gameTime() - shownAt_ - fadeOutAfter;
+    const float left = std::clamp(1.f - float(fading / fadeOutFor), 0.f, 1.f);
+    return {color.x, color.y, color.z, color.w * left};
+}
+
 void Image::describe(Describer<Image>& d) {
     d.field("color", &Image::color)
         .namedField("sprite", &Image::sprite, sceneTextureNames(), true)
         .enumField("fill", &Image::fill, kFillMethods)
+        .field("fadeOutAfter", &Image::fadeOutAfter)
+        .field("fadeOutFor", &Image::fadeOutFor)
         .field("fillAmount", &Image::fillAmount_);
 }
 

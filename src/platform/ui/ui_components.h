@@ -61,16 +61,24 @@ class Image : public Component {
     Vec4 color{1.f};
     std::string sprite;  // a procedural sprite name; empty for a plain rectangle
     FillMethod fill = FillMethod::None;
+    float fadeOutAfter = 0;  // game seconds shown at full colour each time it is shown
+    float fadeOutFor = 0;    // game seconds it then takes to fade away; 0 never fades
     float fillAmount() const { return fillAmount_; }
+    /// The colour as seen now: `color`, its alpha faded once the fade-out is under way.
+    Vec4 shownColor() const;
+    /// Faded away completely: seen nowhere, in the way of nothing.
+    bool fadedOut() const { return shownColor().w <= 0.f; }
     /// A value above 1 is stored as 1 and below 0 as 0, so adding 0.05 twenty times gives 1.
     void setFillAmount(float amount);
     static void describe(Describer<Image>& d);
 
   protected:
     void onLoaded() override { setFillAmount(fillAmount_); }
+    void onEnable() override;
 
   private:
     float fillAmount_ = 1;
+    double shownAt_ = 0;  // game time of the last showing
 };
 
 /// A pressable button: a click calls its bound operation when it is usable and live.

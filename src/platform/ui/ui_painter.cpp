@@ -99,8 +99,8 @@ void UiPainter::paint(GameObject& o, const ScreenRect& r, float s, ImDrawList* l
 
     const ImVec2 a(r.x0, r.y0), b(r.x1, r.y1);
     const float rounding = button ? 10 * s : 0;
-    if (image && image->isLive()) {
-        Vec4 c = greyed ? greyOut(image->color) : image->color;
+    if (image && image->isLive() && !image->fadedOut()) {
+        Vec4 c = greyed ? greyOut(image->shownColor()) : image->shownColor();
         if (pressed) c = Vec4(Vec3(c) * 0.75f, c.w);
         const float f = image->fill == FillMethod::None ? 1.f : image->fillAmount();
         // A rounded box is drawn as one, so its corners stay round at any aspect ratio.
@@ -165,8 +165,8 @@ void UiPainter::drawObject(GameObject& o, const UiLayout& layout, ImDrawList* li
     if (button && button->isLive() && !button->interactable) greyed = true;
     if (list) paint(o, r, layout.scale(), list, greyed);
 
-    const bool catches =
-        (image && image->isLive()) || (button && button->isLive()) || (slider && slider->isLive());
+    const bool catches = (image && image->isLive() && !image->fadedOut()) ||
+                         (button && button->isLive()) || (slider && slider->isLive());
     if (catches) {
         Hit h{&o, r, nullptr, nullptr};
         h.slider = owner<Slider>(o);
