@@ -103,7 +103,7 @@ struct GlRenderer::Impl {
         GLuint id = 0;
         struct {
             GLint viewProj, lightViewProj, uvST, tex, shadow, useTex, useShadow, lightDir,
-                lightColor, ambient, camPos, fogColor, fog, shadowTexel;
+                lightColor, ambient, camPos, fogColor, fog, shadowTexel, look, time;
         } u{};
     };
     std::array<Lit, 2> lit;  // by cutout
@@ -141,6 +141,7 @@ struct GlRenderer::Impl {
     Mat4 viewProj{1.f}, lightViewProj{1.f};
     Vec3 camPos{0.f}, camRight{1, 0, 0}, camUp{0, 1, 0}, camFwd{0, 0, 1};
     float farPlane = 1000;
+    float time = 0;  // game seconds, for what moves in the shaders
     Vec3 lightDir = glm::normalize(Vec3(0.4f, -1.f, 0.3f));
     Vec3 lightColor{1.f};
     float ambient = 0.4f;
@@ -171,7 +172,8 @@ bool GlRenderer::init(std::string& error) {
         auto L = [&](const char* n) { return glGetUniformLocation(l.id, n); };
         l.u = {L("uViewProj"), L("uLightViewProj"), L("uUvST"),     L("uTex"),        L("uShadow"),
                L("uUseTex"),   L("uUseShadow"),     L("uLightDir"), L("uLightColor"), L("uAmbient"),
-               L("uCamPos"),   L("uFogColor"),      L("uFog"),      L("uShadowTexel")};
+               L("uCamPos"),   L("uFogColor"),      L("uFog"),      L("uShadowTexel"),
+               L("uLook"),     L("uTime")};
     }
     I.shadow = program(kShadowVs, kShadowFs, error);
     if (!I.shadow) return false;
@@ -186,7 +188,8 @@ bool GlRenderer::init(std::string& error) {
     I.noShadowTex = depthTexture(1);
     I.fu = {L(I.fx, "uViewProj"), L(I.fx, "uTex"), L(I.fx, "uUseTex")};
 
-    for (const char* name : {"box", "cylinder", "sphere", "plane", "quad", "cone", "capsule"}) {
+    for (const char* name :
+         {"box", "cylinder", "sphere", "plane", "quad", "cone", "capsule", "cloth"}) {
         const MeshData data = makeMesh(name);
         GpuMesh m;
         glGenVertexArrays(1, &m.vao);
@@ -214,7 +217,8 @@ bool GlRenderer::init(std::string& error) {
             glVertexAttribDivisor(loc, 1);
         }
         m.count = GLsizei(data.indices.size());
-        m.twoSided = std::string_view(name) == "plane" || std::string_view(name) == "quad";
+        const std::string_view flat = name;
+        m.twoSided = flat == "plane" || flat == "quad" || flat == "cloth";
         I.meshIndex[name] = int(I.meshes.size());
         I.meshes.push_back(m);
         I.meshBounds.push_back(boundsOf(data));
@@ -320,6 +324,7 @@ void GlRenderer::prepare(Scene* scene, int width, int height, double now) {
     stats_ = {};
     I.width = width;
     I.height = height;
+    I.time = float(now);
     I.hasCamera = false;
     if (!scene || width <= 0 || height <= 0) return;
     if (scene != I.trailScene) {
@@ -413,8 +418,11 @@ void GlRenderer::prepare(Scene* scene, int width, int height, double now) {
         const Vec2 offset = m ? m->textureOffset("_MainTex") : Vec2(0.f);
         d.uvST = Vec4(scale, offset);
         d.cutout = d.texture >= 0 && I.textures[size_t(d.texture)].cutout;
-        d.blend = !d.cutout && d.color.w < 0.99f;
-        d.castShadow = r.castShadows && d.color.w > 0.3f;
+        d.look = m ? m->look : Look::Lit;
+        // Light is added over what is behind it, never hiding it.
+        const bool glow = d.look == Look::Glow;
+        d.blend = !d.cutout && (glow || d.color.w < 0.99f);
+        d.castShadow = r.castShadows && !glow && d.color.w > 0.3f;
         d.mirrored = at.mirrored;
         I.items.push_back(d);
     };
@@ -643,6 +651,7 @@ void GlRenderer::submit() {
         const float fogEnd = std::min(I.farPlane, 450.f);
         glUniform2f(l.u.fog, fogEnd * 0.3f, fogEnd);
         glUniform2f(l.u.shadowTexel, I.shadowTexel, I.shadowTexel);
+        glUniform1f(l.u.time, I.time);
         glUniform1i(l.u.useShadow, I.shadows ? 1 : 0);
         glUniform1i(l.u.tex, 0);
         glUniform1i(l.u.shadow, 1);
@@ -686,6 +695,7 @@ void GlRenderer::submit() {
             boundTex = d.texture;
         }
         glUniform4fv(u.uvST, 1, glm::value_ptr(d.uvST));
+        glUniform1i(u.look, int(d.look));
         glDrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr, b.count);
         ++stats_.drawCalls;
     }
