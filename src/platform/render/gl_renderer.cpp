@@ -170,10 +170,10 @@ bool GlRenderer::init(std::string& error) {
         l.id = program(kLitVs, kLitFs, error, defines.c_str());
         if (!l.id) return false;
         auto L = [&](const char* n) { return glGetUniformLocation(l.id, n); };
-        l.u = {L("uViewProj"), L("uLightViewProj"), L("uUvST"),     L("uTex"),        L("uShadow"),
-               L("uUseTex"),   L("uUseShadow"),     L("uLightDir"), L("uLightColor"), L("uAmbient"),
-               L("uCamPos"),   L("uFogColor"),      L("uFog"),      L("uShadowTexel"),
-               L("uLook"),     L("uTime")};
+        l.u = {L("uViewProj"),   L("uLightViewProj"), L("uUvST"),      L("uTex"),
+               L("uShadow"),     L("uUseTex"),        L("uUseShadow"), L("uLightDir"),
+               L("uLightColor"), L("uAmbient"),       L("uCamPos"),    L("uFogColor"),
+               L("uFog"),        L("uShadowTexel"),   L("uLook"),      L("uTime")};
     }
     I.shadow = program(kShadowVs, kShadowFs, error);
     if (!I.shadow) return false;
