@@ -13,7 +13,8 @@ namespace fw {
 ///   lit    under the sun, still
 ///   glow   gives off its own light: no sun, no fog, soft at its edges, fading towards its top
 ///   cloth  lit, waving in the wind from its left edge (a flag on its pole)
-///   float  lit, bobbing gently up and down (guide arrows)
+///   float  bobbing gently up and down, and painted bright, so that it reads whichever side the
+///          sun is on (guide arrows)
 ///   water  lit, its ripples drifting, with the sun's glint on it
 enum class Look { Lit, Glow, Cloth, Float, Water };
 inline constexpr EnumName<Look> kLooks[] = {{"lit", Look::Lit},

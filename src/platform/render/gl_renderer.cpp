@@ -419,7 +419,7 @@ void GlRenderer::prepare(Scene* scene, int width, int height, double now) {
         d.uvST = Vec4(scale, offset);
         d.cutout = d.texture >= 0 && I.textures[size_t(d.texture)].cutout;
         d.look = m ? m->look : Look::Lit;
-        // Light is added over what is behind it, never hiding it.
+        // A glow is laid over what is behind it and casts no shadow.
         const bool glow = d.look == Look::Glow;
         d.blend = !d.cutout && (glow || d.color.w < 0.99f);
         d.castShadow = r.castShadows && !glow && d.color.w > 0.3f;
