@@ -98,10 +98,9 @@ void main() {
     c.w = 1.0;
 #endif
     vec3 n = normalize(vNormal);
-    vec3 toEye = normalize(uCamPos - vWorld);
     if (uLook == 1) {
         // A column of light: brightest face on, gone at its rim and towards its top.
-        float face = abs(dot(n, toEye));
+        float face = abs(dot(n, normalize(uCamPos - vWorld)));
         fragColor = vec4(c.rgb, c.w * face * (1.0 - vHeight * vHeight));
         return;
     }
@@ -111,7 +110,10 @@ void main() {
     // Sky above, warm ground bounce below: shapes stay readable on their shadowed sides.
     vec3 hemi = mix(vec3(0.55, 0.5, 0.45), vec3(0.85, 0.92, 1.0), n.y * 0.5 + 0.5);
     vec3 lit = c.rgb * (uAmbient * hemi * 1.4 + (1.0 - uAmbient) * uLightColor * ndl * sh);
-    if (uLook == 4) lit += uLightColor * pow(max(dot(reflect(uLightDir, n), toEye), 0.0), 40.0) * sh;
+    if (uLook == 4) {
+        vec3 toEye = normalize(uCamPos - vWorld);
+        lit += uLightColor * pow(max(dot(reflect(uLightDir, n), toEye), 0.0), 40.0) * sh;
+    }
     // Guide arrows are painted bright: they read the same with the sun behind them.
     if (uLook == 3) lit = mix(lit, c.rgb, 0.6);
     float d = length(vWorld - uCamPos);
