@@ -97,8 +97,10 @@ bool softwareRenderer() {
 }
 
 struct GlRenderer::Impl {
-    // The lit program twice: without discard for opaque surfaces, so that a rasterizer can test
-    // depth before shading, and with it for cut-out textures.
+    // The lit program four times: without discard for opaque surfaces, so that a rasterizer can
+    // test depth before shading, and with it for cut-out textures; each once plainly lit, and
+    // once with the looks that glow and move, whose branches a software rasterizer pays for on
+    // every fragment.
     struct Lit {
         GLuint id = 0;
         struct {
@@ -106,7 +108,7 @@ struct GlRenderer::Impl {
                 lightColor, ambient, camPos, fogColor, fog, shadowTexel, look, time;
         } u{};
     };
-    std::array<Lit, 2> lit;  // by cutout
+    std::array<Lit, 4> lit;  // by litVariant()
     GLuint shadow = 0, shadowSolid = 0, fx = 0;
     struct {
         GLint lightViewProj, uvST, tex;
@@ -162,10 +164,11 @@ GlRenderer::~GlRenderer() = default;
 bool GlRenderer::init(std::string& error) {
     Impl& I = *impl_;
     I.software = softwareRenderer();
-    for (int cutout = 0; cutout < 2; ++cutout) {
-        Impl::Lit& l = I.lit[size_t(cutout)];
+    for (size_t variant = 0; variant < I.lit.size(); ++variant) {
+        Impl::Lit& l = I.lit[variant];
         // A software rasterizer samples the shadow map once, filtered; a GPU four times.
-        std::string defines = cutout ? "#define CUTOUT 1\n" : "";
+        std::string defines = variant & 1 ? "#define CUTOUT 1\n" : "";
+        if (variant & 2) defines += "#define LOOKS 1\n";
         if (I.software) defines += "#define ONE_SHADOW_TAP 1\n";
         l.id = program(kLitVs, kLitFs, error, defines.c_str());
         if (!l.id) return false;
@@ -295,7 +298,8 @@ void GlRenderer::shutdown() {
     if (I.fxVao) glDeleteVertexArrays(1, &I.fxVao);
     I.fxVbo = I.fxVao = 0;
     I.fxCapacity = 0;
-    for (GLuint* p : {&I.lit[0].id, &I.lit[1].id, &I.shadow, &I.shadowSolid, &I.fx}) {
+    for (GLuint* p : {&I.lit[0].id, &I.lit[1].id, &I.lit[2].id, &I.lit[3].id, &I.shadow,
+                      &I.shadowSolid, &I.fx}) {
         if (*p) glDeleteProgram(*p);
         *p = 0;
     }
@@ -559,6 +563,11 @@ void GlRenderer::prepare(Scene* scene, int width, int height, double now) {
 
 namespace {
 
+// The lit program an item is drawn with: cut out or not, plainly lit or with another look.
+int litVariant(const DrawItem& d) {
+    return int(d.cutout) + (d.look == Look::Lit ? 0 : 2);
+}
+
 // Points the per-instance attributes of the bound mesh at the instances from `first` on.
 void pointInstances(int first) {
     const auto base = size_t(first) * sizeof(Instance);
@@ -665,8 +674,8 @@ void GlRenderer::submit() {
     for (const Batch& b : I.cameraBatches) {
         const DrawItem& d = I.items[b.item];
         const GpuMesh& m = I.meshes[size_t(d.mesh)];
-        if (int(d.cutout) != boundLit) {
-            boundLit = int(d.cutout);
+        if (litVariant(d) != boundLit) {
+            boundLit = litVariant(d);
             glUseProgram(I.lit[size_t(boundLit)].id);
             boundTex = -2;  // useTex is the program's own
         }
