@@ -1,8 +1,8 @@
-// Frames per second of the game in the real window at 1280x720: the main menu, and levels 1, 3
-// and 8 played from the command line as a player gets them (their gameplay cameras, shadows on);
-// and level 2 in a 320x180 window without shadows; level 2 again with every patch of its field
-// counted and the plough working, so that the field's worked surface is drawn over all of it
-// and sent again every frame.
+// Frames per second of the game in the real window at 1280x720: the main menu, and levels 1, 3,
+// 8 and 10 (whose finish, flag and light, is in view from its start) played from the command
+// line as a player gets them (their gameplay cameras, shadows on); and level 2 in a 320x180
+// window without shadows; level 2 again with every patch of its field counted and the plough
+// working, so that the field's worked surface is drawn over all of it and sent again every frame.
 // Counters split the frame: the CPU time in our code (engine frame, renderer preparation, UI)
 // apart from issuing the GL calls and the swap, where a software driver rasterizes; and the draw
 // calls of the shadow and main passes. Needs a display:
@@ -144,6 +144,7 @@ BENCHMARK(BM_Gameplay)
     ->Args({2, -1, -1})
     ->Args({3, -1, -1})
     ->Args({8, -1, -1})
+    ->Args({10, -1, -1})
     ->Args({3, -1, 2048})
     ->Args({3, -1, 0})
     ->Unit(benchmark::kMillisecond)

@@ -160,7 +160,7 @@ void GamePlayController::LevelFail() {
     if (fail || finishes) return;
     ads().ShowBottomLeftRectangleBanner();
     fail = true;
-    setActive(failPanel, true);
+    showFailPanel(failPanel, &object());  // the controller carries the time-out's reason
 }
 
 void GamePlayController::Next() {

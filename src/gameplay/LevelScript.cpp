@@ -4,6 +4,7 @@
 #include "gameplay/GamePlayController.h"
 #include "platform/core/animator.h"
 #include "platform/physics/rigidbody.h"
+#include "staging/FailPanel.h"
 
 using namespace fw;
 
@@ -43,6 +44,13 @@ void LevelScript::playAds() {
 void LevelScript::homeAds() {
     ads().HideAllBanners();
     ads().HideBottomLeftBanner();
+}
+
+void LevelScript::showFailPanel(GameObject* const& panel, const GameObject* cause) {
+    if (panel)
+        FailPanel::show(*panel, cause);
+    else
+        setActive(panel, true);  // names what is missing
 }
 
 void LevelScript::showPausePanel(GameObject* const& panel, bool shown) {

@@ -28,6 +28,8 @@ class LevelScript : public fw::Script {
     void pauseAds();
     void playAds();
     void homeAds();
+    /// Shows a fail panel with the reason that `cause` (a fail zone, the time-out) carries.
+    void showFailPanel(fw::GameObject* const& panel, const fw::GameObject* cause);
     /// A pause panel's own steps: shown or hidden with its banners, HOME and RESTART.
     void showPausePanel(fw::GameObject* const& panel, bool shown);
     void goHome();

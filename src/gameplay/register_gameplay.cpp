@@ -11,7 +11,9 @@
 #include "onfoot/AimControllerForPerson.h"
 #include "onfoot/AnimatorController.h"
 #include "staging/ActiveTracktor.h"
+#include "staging/FailPanel.h"
 #include "staging/FailPassController.h"
+#include "staging/FailReason.h"
 #include "staging/FinishCamMove.h"
 #include "staging/GamePlayTimeCounter.h"
 #include "staging/LevelsController.h"
@@ -31,6 +33,8 @@ void registerGameplayScripts() {
     r.add<FinishCamMove>("FinishCamMove");
     r.add<playerScript>("playerScript");
     r.add<FailPassController>("FailPassController");
+    r.add<FailReason>("FailReason");
+    r.add<FailPanel>("FailPanel");
     r.add<Harvesting>("Harvesting");
     r.add<CutSceneController>("CutSceneController");
     r.add<TypeWriterEffect>("TypeWriterEffect");

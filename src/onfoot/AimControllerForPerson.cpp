@@ -66,7 +66,7 @@ Routine AimControllerForPerson::entry(Collider* touched) {
     GameObject& z = touched->object();
     if (z.compareTag(tag::EndGame))
         if (auto* panels = TPCpanelsControls::Intance.require(*this))
-            setActive(panels->failPanel, true);
+            showFailPanel(panels->failPanel, &z);
     if (z.compareTag(tag::ShowGate)) {
         co_await waitSeconds(0.01);
         openShowroom();

@@ -80,7 +80,7 @@ Routine AnimatorController::entry(Collider* touched) {
     GamePlayController* gc = game();
     const bool level1 = MenuController::levelNo == 1;
     if (z.compareTag(tag::EndGame)) {
-        if (gc) setActive(gc->failPanel, true);
+        if (gc) showFailPanel(gc->failPanel, &z);
         if (cs) setActive(cs->BikeSounds, false);
     }
     if (z.compareTag(tag::arrows)) {

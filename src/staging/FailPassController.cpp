@@ -36,7 +36,7 @@ Routine FailPassController::entry(Collider* entered) {
     GameObject& z = entered->object();
     GamePlayController* gc = game();
     if (z.compareTag(tag::EndGame)) {
-        if (gc) setActive(gc->failPanel, true);
+        if (gc) showFailPanel(gc->failPanel, &z);
         freeze(true);
     }
     if (z.compareTag(tag::arrows)) z.setActive(false);

@@ -114,7 +114,7 @@ class playerScript : public LevelScript {
     fw::Routine stationScene(fw::GameObject& station, CutSceneController& cs, size_t scene);
     void vehicleRig(CutSceneController& cs, bool camera, bool controls);
     // The zone run's steps.
-    void failHere();
+    void failHere(const fw::GameObject& zone);
     fw::Routine takeEffect(fw::GameObject& marker);
     void passMarker(fw::GameObject& zone);
     void fieldJob(fw::GameObject& zone, int vehicle);

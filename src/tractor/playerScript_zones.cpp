@@ -27,15 +27,15 @@ bool known(int vehicle) {
 Routine playerScript::zone(Collider* entered) {
     GameObject& z = entered->object();
     const int vehicle = chosenVehicle();
-    if (z.compareTag(tag::EndGame)) failHere();
+    if (z.compareTag(tag::EndGame)) failHere(z);
     if (z.compareTag(tag::vfx)) co_await takeEffect(z);
     passMarker(z);
     fieldJob(z, vehicle);
     if (MenuController::levelNo == 9 && z.compareTag(tag::petrolpump)) co_await unloadGrain(z);
 }
 
-void playerScript::failHere() {
-    if (GamePlayController* gc = game()) setActive(gc->failPanel, true);
+void playerScript::failHere(const GameObject& zone) {
+    if (GamePlayController* gc = game()) showFailPanel(gc->failPanel, &zone);
     freeze(true);
 }
 

@@ -14,6 +14,7 @@
 #include "platform/render/field_surface.h"
 #include "platform/render/procedural_textures.h"
 #include "platform/render/render_components.h"
+#include "support/drawn_colour.h"
 #include "support/game_process.h"
 #include "support/gameplay_fixture.h"
 #include "support/picture.h"
@@ -22,12 +23,8 @@
 namespace fw::test {
 namespace {
 
-constexpr int kW = 1280, kH = 720;
-
-struct Rect {
-    float x0 = kW, y0 = kH, x1 = 0, y1 = 0;
-    float area() const { return std::max(0.f, x1 - x0) * std::max(0.f, y1 - y0); }
-};
+constexpr int kW = kShotW, kH = kShotH;
+using Rect = ScreenBox;
 
 // The live camera with the highest priority, the first of equals, as the renderer picks it.
 const Camera* drawingCamera(const Scene& scene) {
@@ -38,28 +35,8 @@ const Camera* drawingCamera(const Scene& scene) {
     return best;
 }
 
-// Where a box shows on a 1280x720 screen; false when part of it is behind the camera.
 bool project(const Camera& cam, const app::WorldBox& box, Rect& out) {
-    const GameObject& co = cam.object();
-    const Vec3 pos = co.position(), fwd = co.rotation() * Vec3(0, 0, 1);
-    const Mat4 viewProj =
-        glm::perspectiveLH_NO(glm::radians(cam.fieldOfView), float(kW) / float(kH),
-                              std::max(cam.nearPlane, 0.01f), cam.farPlane) *
-        glm::lookAtLH(pos, pos + fwd, co.rotation() * Vec3(0, 1, 0));
-    out = {};
-    for (int c = 0; c < 8; ++c) {
-        const Vec3 p(c & 1 ? box.max.x : box.min.x, c & 2 ? box.max.y : box.min.y,
-                     c & 4 ? box.max.z : box.min.z);
-        const Vec4 clip = viewProj * Vec4(p, 1.f);
-        if (clip.w <= 0.1f) return false;
-        const float x = (clip.x / clip.w * 0.5f + 0.5f) * kW;
-        const float y = (0.5f - clip.y / clip.w * 0.5f) * kH;
-        out.x0 = std::min(out.x0, x), out.x1 = std::max(out.x1, x);
-        out.y0 = std::min(out.y0, y), out.y1 = std::max(out.y1, y);
-    }
-    out.x0 = std::max(out.x0, 0.f), out.y0 = std::max(out.y0, 0.f);
-    out.x1 = std::min(out.x1, float(kW)), out.y1 = std::min(out.y1, float(kH));
-    return true;
+    return projectBox(cam, box.min, box.max, out);
 }
 
 // Where a world point shows on a 1280x720 screen; false when it is behind the camera.
@@ -101,54 +78,6 @@ using test::Picture;
 
 Picture load(const std::filesystem::path& file) {
     return test::loadPicture(file);
-}
-
-// Hue in degrees and saturation of a colour; lighting and shading keep the hue.
-Vec2 hueOf(Vec3 c) {
-    const float hi = std::max({c.x, c.y, c.z}), lo = std::min({c.x, c.y, c.z});
-    if (hi <= 0 || hi - lo < 1e-4f) return {0, 0};
-    const float d = hi - lo;
-    float h = hi == c.x   ? std::fmod((c.y - c.z) / d, 6.f)
-              : hi == c.y ? (c.z - c.x) / d + 2
-                          : (c.x - c.y) / d + 4;
-    h *= 60;
-    return {h < 0 ? h + 360 : h, d / hi};
-}
-
-// The share of a rectangle's pixels (of the pixels outside it with `outside`) with the hue of
-// one of `colours`. Greys are left out: every scene has them.
-float shareOfColour(const Picture& p, const Rect& r, const std::vector<Vec3>& colours,
-                    bool outside = false) {
-    constexpr float kSaturated = 0.25f, kHue = 8;
-    std::vector<float> hues;
-    for (const Vec3& c : colours)
-        if (hueOf(c).y >= kSaturated) hues.push_back(hueOf(c).x);
-    int hits = 0, all = 0;
-    for (int y = 0; y < p.h; ++y)
-        for (int x = 0; x < p.w; ++x) {
-            const bool in = x >= int(r.x0) && x < int(r.x1) && y >= int(r.y0) && y < int(r.y1);
-            if (in == outside) continue;
-            const Vec2 h = hueOf(p.at(x, y));
-            ++all;
-            hits += h.y >= kSaturated && std::any_of(hues.begin(), hues.end(), [&](float w) {
-                        const float d = std::abs(h.x - w);
-                        return std::min(d, 360 - d) < kHue;
-                    });
-        }
-    return all ? float(hits) / float(all) : 0.f;
-}
-
-// A material's colour as drawn: its colour times its texture's mean, where it has one.
-Vec3 drawnColour(const Material& m) {
-    Vec3 mean(1.f);
-    const TextureImage t = makeTexture(m.texture, 64);
-    if (!t.rgba.empty()) {
-        mean = Vec3(0.f);
-        for (size_t i = 0; i + 3 < t.rgba.size(); i += 4)
-            mean += Vec3(t.rgba[i], t.rgba[i + 1], t.rgba[i + 2]) / 255.f;
-        mean /= float(t.rgba.size() / 4);
-    }
-    return Vec3(m.color) * mean;
 }
 
 // The colours of everything drawn in o and below it.

@@ -3,8 +3,13 @@
 //   window_driver --assets DIR --data-dir DIR [--screenshot FILE --at S] [--script FILE]
 //                 [--tap OPERATION SECONDS] [--dump FILE] [--seconds S] [--no-ads] [--size W H]
 //                 [--scene BUILD-INDEX] [--level N] [--shadow-map TEXELS] [--pace TIMES]
+//                 [--show OBJECT-PATH]... [--hide OBJECT-PATH]...
+//                 [--camera EYE-X EYE-Y EYE-Z AT-X AT-Y AT-Z]
 // --pace keeps the game from running more than TIMES faster than the clock on the wall, so a
 // test that plays along as a person would reacts within the same game time on any machine.
+// --show keeps an object switched on (a goal as a level's later job leaves it), --hide one
+// switched off (a part of it that would start a scene of its own); --camera draws
+// from a camera of its own at EYE looking at AT, over every camera of the scene.
 #include <SDL.h>
 
 #include <chrono>
@@ -24,6 +29,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/registration.h"
 #include "platform/core/scene.h"
+#include "platform/render/render_components.h"
 #include "platform/ui/ui_components.h"
 #include "platform/ui/ui_layout.h"
 
@@ -43,6 +49,16 @@ fw::GameObject* buttonFor(fw::Engine& engine, const std::string& op) {
         if (b && b->isLive() && b->onClick.valid() && b->onClick.op->name == op) return o.get();
     }
     return nullptr;
+}
+
+// The driver's own camera, made once in the scene it is asked for in.
+void viewFrom(fw::Engine& engine, const fw::Vec3& eye, const fw::Vec3& at) {
+    fw::Scene* scene = engine.scene();
+    if (!scene || scene->find("DriverCamera")) return;
+    fw::GameObject& o = scene->createObject("DriverCamera");
+    o.addComponent<fw::Camera>().priority = 1 << 20;
+    o.setPosition(eye);
+    o.setRotation(glm::quatLookAtLH(glm::normalize(at - eye), fw::Vec3(0, 1, 0)));
 }
 
 void pushMouse(Uint32 type, float x, float y) {
@@ -67,6 +83,8 @@ int main(int argc, char** argv) {
     int firstScene = 0;
     int level = 0;    // a level opened straight away with tractor 0, as --level does
     double pace = 0;  // 0: as fast as frames go
+    std::vector<std::string> shown, hidden;
+    std::vector<fw::Vec3> camera;  // eye and target
     for (size_t i = 0; i < a.size(); ++i) {
         auto next = [&] { return i + 1 < a.size() ? a[++i] : std::string(); };
         if (a[i] == "--assets")
@@ -96,6 +114,16 @@ int main(int argc, char** argv) {
             wo.height = std::atoi(next().c_str());
         } else if (a[i] == "--pace") {
             pace = std::atof(next().c_str());
+        } else if (a[i] == "--show") {
+            shown.push_back(next());
+        } else if (a[i] == "--hide") {
+            hidden.push_back(next());
+        } else if (a[i] == "--camera") {
+            for (int k = 0; k < 2; ++k) {
+                fw::Vec3 p;
+                for (int c = 0; c < 3; ++c) p[c] = float(std::atof(next().c_str()));
+                camera.push_back(p);
+            }
         } else if (a[i] == "--tap") {
             tap.op = next();
             tap.at = std::atof(next().c_str());
@@ -128,6 +156,16 @@ int main(int argc, char** argv) {
             wo.beforeFrame = [start, pace](fw::Engine& e) {
                 const auto due = start + std::chrono::duration<double>(e.time().gameTime() / pace);
                 std::this_thread::sleep_until(due);
+            };
+        }
+        if (!shown.empty() || !hidden.empty() || camera.size() == 2) {
+            wo.beforeFrame = [&, pacer = wo.beforeFrame](fw::Engine& e) {
+                if (pacer) pacer(e);
+                for (const auto* paths : {&hidden, &shown})
+                    for (const std::string& path : *paths)
+                        if (fw::GameObject* o = e.scene() ? e.scene()->find(path) : nullptr)
+                            o->setActive(paths == &shown);
+                if (camera.size() == 2) viewFrom(e, camera[0], camera[1]);
             };
         }
         if (!tap.op.empty()) {

@@ -13,6 +13,8 @@
 #include "platform/physics/collider.h"
 #include "platform/render/field_surface.h"
 #include "platform/render/render_components.h"
+#include "staging/FailPanel.h"
+#include "staging/FailReason.h"
 #include "support/gameplay_fixture.h"
 
 namespace fw::test {
@@ -392,6 +394,24 @@ TEST_F(SceneContent, EveryTagTheScriptsReactToSitsInALevel) {
         if (std::string(tag) == "vfx" && level == 2) {
             for (GameObject* o : live) EXPECT_TRUE(o->getComponent<ParticleSystem>()) << o->path();
         }
+    }
+}
+
+// Whatever can fail a level says why on the panel it shows: every fail zone carries a reason,
+// and every fail panel a line to say it in.
+TEST_F(SceneContent, EveryFailZoneCarriesTheReasonItsPanelShows) {
+    int zones = 0;
+    for (const auto& o : scene().objects()) {
+        if (o->compareTag("EndGame")) {
+            ++zones;
+            const auto* why = o->getComponent<FailReason>();
+            EXPECT_TRUE(why && !why->text.empty()) << o->path();
+        }
+    }
+    EXPECT_GE(zones, 10);  // a pond in every level
+    for (const char* panel : {"OutcomeCanvas/failPanel", "TpcCanvas/failPanel"}) {
+        const auto* p = object(panel).getComponent<FailPanel>();
+        EXPECT_TRUE(p && p->Reason) << panel;
     }
 }
 

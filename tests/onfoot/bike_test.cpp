@@ -110,6 +110,8 @@ TEST_F(Riding, GettingOffHandsTheRigOverAtOnceAndFadesForThreeSeconds) {
 TEST_F(Riding, AFailZoneShowsTheFailPanelAndStopsTheBikeSound) {
     moveInto(kBike, level + "Pond");
     EXPECT_TRUE(drawn("OutcomeCanvas/failPanel"));  // over the riding screen
+    EXPECT_TRUE(drawn("OutcomeCanvas/failPanel/Box/Reason"));
+    EXPECT_EQ(text("OutcomeCanvas/failPanel/Box/Reason"), "You went into the pond");
     EXPECT_FALSE(object("BikeLevel1/BikeSounds").activeSelf());
 }
 

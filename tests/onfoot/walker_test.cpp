@@ -254,8 +254,10 @@ TEST_F(Spraying, TheFinishCompletesTheLevelFourSecondsLater) {
 TEST_F(Spraying, AFailZoneShowsTheOnFootFailPanel) {
     object("TpcCanvas").setActive(true);  // the on-foot screen, as after the store drop
     step();
+    EXPECT_EQ(text("TpcCanvas/failPanel/Box/Reason"), "");
     moveInto(kWalker, "Levels/Level4/Pond");
     EXPECT_TRUE(object("TpcCanvas/failPanel").activeSelf());
+    EXPECT_EQ(text("TpcCanvas/failPanel/Box/Reason"), "You went into the pond");
 }
 
 }  // namespace

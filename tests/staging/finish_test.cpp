@@ -13,11 +13,23 @@ TEST_F(Finish, AFailZoneFreezesTheTractorAndShowsTheFailPanelOnly) {
     runFor(8);
     moveTo("Levels/Level5/Pond");
     EXPECT_TRUE(live("OutcomeCanvas/failPanel"));
+    EXPECT_EQ(text("OutcomeCanvas/failPanel/Box/Reason"), "You went into the pond");
     EXPECT_TRUE(body().isKinematic());
     EXPECT_FALSE(controller().fail);  // not the time-out failure: the countdown goes on
     const std::string before = text("CountdownCanvas/levelTime");
     runFor(2);
     EXPECT_NE(text("CountdownCanvas/levelTime"), before);
+}
+
+// The panel names the first fail, the one the player made: the time-out after it changes nothing.
+TEST_F(Finish, AFailZoneStaysTheReasonGivenWhenTheTimeRunsOutLater) {
+    openLevel(5, 0);
+    runFor(8);
+    moveTo("Levels/Level5/Pond");
+    runFor(280 + 2.1 - 8 + 1);
+    EXPECT_TRUE(controller().fail);
+    EXPECT_TRUE(live("OutcomeCanvas/failPanel"));
+    EXPECT_EQ(text("OutcomeCanvas/failPanel/Box/Reason"), "You went into the pond");
 }
 
 TEST_F(Finish, Level2FinishOnlyGoesAway) {

@@ -40,9 +40,11 @@ TEST_F(Gameplay, RunningOutOfTimeFailsTheLevelExactly2point1SecondsLater) {
     EXPECT_FALSE(live("OutcomeCanvas/failPanel"));
     step(framesFor(2.1) - 1);
     EXPECT_FALSE(live("OutcomeCanvas/failPanel"));
+    EXPECT_EQ(text("OutcomeCanvas/failPanel/Box/Reason"), "");
     EXPECT_EQ(text("CountdownCanvas/levelTime").find("-01:-0"), 0u);  // counts on below zero
     step(1);
     EXPECT_TRUE(live("OutcomeCanvas/failPanel"));
+    EXPECT_EQ(text("OutcomeCanvas/failPanel/Box/Reason"), "Time is up");
     EXPECT_TRUE(controller().fail);
     EXPECT_EQ(engine.ads().count("ShowBottomLeftRectangleBanner"), 1);
     runFor(5);

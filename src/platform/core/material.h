@@ -3,9 +3,25 @@
 #include <map>
 #include <string>
 
+#include "platform/core/enum_names.h"
 #include "platform/core/math.h"
 
 namespace fw {
+
+/// How a surface is shaded and moved as it is drawn; the motion is the renderer's alone (no
+/// object moves, nothing else sees it).
+///   lit    under the sun, still
+///   glow   gives off its own light: no sun, no fog, soft at its edges, fading towards its top
+///   cloth  lit, waving in the wind from its left edge (a flag on its pole)
+///   float  bobbing gently up and down, and painted bright, so that it reads whichever side the
+///          sun is on (guide arrows)
+///   water  lit, its ripples drifting, with the sun's glint on it
+enum class Look { Lit, Glow, Cloth, Float, Water };
+inline constexpr EnumName<Look> kLooks[] = {{"lit", Look::Lit},
+                                            {"glow", Look::Glow},
+                                            {"cloth", Look::Cloth},
+                                            {"float", Look::Float},
+                                            {"water", Look::Water}};
 
 /// A surface look: colour, a procedural texture by name and per-property texture offsets.
 struct Material {
@@ -13,6 +29,7 @@ struct Material {
     Vec4 color{1.f};
     std::string texture;  // procedural texture name; empty for plain colour
     Vec2 textureScale{1.f};
+    Look look = Look::Lit;
     std::map<std::string, Vec2, std::less<>> textureOffsets;
 
     Vec2 textureOffset(const std::string& property) const {

@@ -33,6 +33,7 @@ std::shared_ptr<Scene> Loader::build(std::string name, int buildIndex) {
         mat.color = m.color;
         mat.texture = m.texture;
         mat.textureScale = m.textureScale;
+        mat.look = m.look;
     }
     createObjects(*scene);
     // Every object and component exists now, so references can point anywhere.

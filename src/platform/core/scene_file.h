@@ -57,7 +57,8 @@ class SceneFileCache {
 ///   {
 ///     "startOrder": ["GamePlayController", ...],  // classes whose start steps go first
 ///     "include": ["prefabs.json"],                 // more materials and prefabs, same folder
-///     "materials": {"soil": {"color": [r,g,b,a], "texture": "furrows", "textureScale": [x,y]}},
+///     "materials": {"soil": {"color": [r,g,b,a], "texture": "furrows", "textureScale": [x,y],
+///                              "look": "lit"}},  // lit, glow, cloth, float or water (Look)
 ///     "prefabs": {"Tractor": <object>},
 ///     "objects": [<object>, ...]
 ///   }

@@ -64,6 +64,7 @@ struct MaterialDef {
     Vec4 color{1.f};
     std::string texture;
     Vec2 textureScale{1.f};
+    Look look = Look::Lit;
 };
 
 // A prefab as read; expansion checks its chain and resolves it once, on first use.

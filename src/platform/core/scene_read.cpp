@@ -309,6 +309,19 @@ bool knownTexture(const std::string& name) {
     return name.empty() || n.empty() || std::find(n.begin(), n.end(), name) != n.end();
 }
 
+bool readLook(const Json& v, Look& out) {
+    if (!v.is_string()) return false;
+    for (const EnumName<Look>& n : kLooks)
+        if (v.get_ref<const std::string&>() == n.name) return out = n.value, true;
+    return false;
+}
+
+std::string lookNames() {
+    std::string list;
+    for (const EnumName<Look>& n : kLooks) list.append(list.empty() ? "" : ", ").append(n.name);
+    return "expected one of: " + list;
+}
+
 std::string unknownTexture(const std::string& name) {
     std::string list;
     for (const std::string& n : textureNames()) list.append(list.empty() ? "" : ", ").append(n);
@@ -359,6 +372,8 @@ bool Loader::materialKeys(const Json& def, const Ctx& c, const std::string& wher
         } else if (k == "textureScale") {
             if (!readVec2(v, mat.textureScale))
                 ok = false, fault(c, where + ".textureScale", "expected [x, y]");
+        } else if (k == "look") {
+            if (!readLook(v, mat.look)) ok = false, fault(c, where + ".look", lookNames());
         } else {
             ok = false, fault(c, where, "unknown key " + inQuotes(k));
         }

@@ -7,7 +7,8 @@ namespace {
 bool sameDraw(const DrawItem& a, const DrawItem& b, Pass pass) {
     if (a.mesh != b.mesh || a.cutout != b.cutout) return false;
     if (pass == Pass::Shadow) return !a.cutout || (a.texture == b.texture && a.uvST == b.uvST);
-    return a.texture == b.texture && a.uvST == b.uvST && a.mirrored == b.mirrored;
+    return a.texture == b.texture && a.uvST == b.uvST && a.look == b.look &&
+           a.mirrored == b.mirrored;
 }
 
 bool drawnIn(const DrawItem& d, Pass pass) {

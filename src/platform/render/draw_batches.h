@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/core/material.h"
 #include "platform/core/math.h"
 
 namespace fw {
@@ -14,6 +15,7 @@ struct DrawItem {
     glm::mat3 normal{1.f};
     Vec4 color{1.f};
     Vec4 uvST{1, 1, 0, 0};
+    Look look = Look::Lit;
     bool cutout = false;
     bool blend = false;
     bool castShadow = true;
@@ -32,7 +34,7 @@ struct Instance {
 };
 
 /// One draw call: `count` instances from `first` on, all alike in the item `item`'s mesh,
-/// texture, texture placement, cut-out and winding.
+/// texture, texture placement, look, cut-out and winding.
 struct Batch {
     size_t item;
     int first;

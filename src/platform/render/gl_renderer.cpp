@@ -113,16 +113,18 @@ bool softwareRenderer() {
 }
 
 struct GlRenderer::Impl {
-    // The lit program twice: without discard for opaque surfaces, so that a rasterizer can test
-    // depth before shading, and with it for cut-out textures.
+    // The lit program four times: without discard for opaque surfaces, so that a rasterizer can
+    // test depth before shading, and with it for cut-out textures; each once plainly lit, and
+    // once with the looks that glow and move, whose branches a software rasterizer pays for on
+    // every fragment.
     struct Lit {
         GLuint id = 0;
         struct {
             GLint viewProj, lightViewProj, uvST, tex, shadow, useTex, useShadow, lightDir,
-                lightColor, ambient, camPos, fogColor, fog, shadowTexel;
+                lightColor, ambient, camPos, fogColor, fog, shadowTexel, look, time;
         } u{};
     };
-    std::array<Lit, 2> lit;  // by cutout
+    std::array<Lit, 4> lit;  // by litVariant()
     GLuint shadow = 0, shadowSolid = 0, fx = 0;
     struct {
         GLint lightViewProj, uvST, tex;
@@ -157,6 +159,7 @@ struct GlRenderer::Impl {
     Mat4 viewProj{1.f}, lightViewProj{1.f};
     Vec3 camPos{0.f}, camRight{1, 0, 0}, camUp{0, 1, 0}, camFwd{0, 0, 1};
     float farPlane = 1000;
+    float time = 0;  // game seconds, for what moves in the shaders
     Vec3 lightDir = glm::normalize(Vec3(0.4f, -1.f, 0.3f));
     Vec3 lightColor{1.f};
     float ambient = 0.4f;
@@ -185,17 +188,19 @@ GlRenderer::~GlRenderer() = default;
 bool GlRenderer::init(std::string& error) {
     Impl& I = *impl_;
     I.software = softwareRenderer();
-    for (int cutout = 0; cutout < 2; ++cutout) {
-        Impl::Lit& l = I.lit[size_t(cutout)];
+    for (size_t variant = 0; variant < I.lit.size(); ++variant) {
+        Impl::Lit& l = I.lit[variant];
         // A software rasterizer samples the shadow map once, filtered; a GPU four times.
-        std::string defines = cutout ? "#define CUTOUT 1\n" : "";
+        std::string defines = variant & 1 ? "#define CUTOUT 1\n" : "";
+        if (variant & 2) defines += "#define LOOKS 1\n";
         if (I.software) defines += "#define ONE_SHADOW_TAP 1\n";
         l.id = program(kLitVs, kLitFs, error, defines.c_str());
         if (!l.id) return false;
         auto L = [&](const char* n) { return glGetUniformLocation(l.id, n); };
-        l.u = {L("uViewProj"), L("uLightViewProj"), L("uUvST"),     L("uTex"),        L("uShadow"),
-               L("uUseTex"),   L("uUseShadow"),     L("uLightDir"), L("uLightColor"), L("uAmbient"),
-               L("uCamPos"),   L("uFogColor"),      L("uFog"),      L("uShadowTexel")};
+        l.u = {L("uViewProj"),   L("uLightViewProj"), L("uUvST"),      L("uTex"),
+               L("uShadow"),     L("uUseTex"),        L("uUseShadow"), L("uLightDir"),
+               L("uLightColor"), L("uAmbient"),       L("uCamPos"),    L("uFogColor"),
+               L("uFog"),        L("uShadowTexel"),   L("uLook"),      L("uTime")};
     }
     I.shadow = program(kShadowVs, kShadowFs, error);
     if (!I.shadow) return false;
@@ -210,7 +215,8 @@ bool GlRenderer::init(std::string& error) {
     I.noShadowTex = depthTexture(1);
     I.fu = {L(I.fx, "uViewProj"), L(I.fx, "uTex"), L(I.fx, "uUseTex")};
 
-    for (const char* name : {"box", "cylinder", "sphere", "plane", "quad", "cone", "capsule"}) {
+    for (const char* name :
+         {"box", "cylinder", "sphere", "plane", "quad", "cone", "capsule", "cloth"}) {
         const MeshData data = makeMesh(name);
         GpuMesh m;
         glGenVertexArrays(1, &m.vao);
@@ -238,7 +244,8 @@ bool GlRenderer::init(std::string& error) {
             glVertexAttribDivisor(loc, 1);
         }
         m.count = GLsizei(data.indices.size());
-        m.twoSided = std::string_view(name) == "plane" || std::string_view(name) == "quad";
+        const std::string_view flat = name;
+        m.twoSided = flat == "plane" || flat == "quad" || flat == "cloth";
         I.meshIndex[name] = int(I.meshes.size());
         I.meshes.push_back(m);
         I.meshBounds.push_back(boundsOf(data));
@@ -322,7 +329,8 @@ void GlRenderer::shutdown() {
     if (I.fxVao) glDeleteVertexArrays(1, &I.fxVao);
     I.fxVbo = I.fxVao = 0;
     I.fxCapacity = 0;
-    for (GLuint* p : {&I.lit[0].id, &I.lit[1].id, &I.shadow, &I.shadowSolid, &I.fx}) {
+    for (GLuint* p : {&I.lit[0].id, &I.lit[1].id, &I.lit[2].id, &I.lit[3].id, &I.shadow,
+                      &I.shadowSolid, &I.fx}) {
         if (*p) glDeleteProgram(*p);
         *p = 0;
     }
@@ -351,6 +359,7 @@ void GlRenderer::prepare(Scene* scene, int width, int height, double now) {
     stats_ = {};
     I.width = width;
     I.height = height;
+    I.time = float(now);
     I.hasCamera = false;
     if (!scene || width <= 0 || height <= 0) return;
     if (scene != I.trailScene) {
@@ -448,8 +457,11 @@ void GlRenderer::prepare(Scene* scene, int width, int height, double now) {
         const Vec2 offset = m ? m->textureOffset("_MainTex") : Vec2(0.f);
         d.uvST = Vec4(scale, offset);
         d.cutout = d.texture >= 0 && I.textures[size_t(d.texture)].cutout;
-        d.blend = !d.cutout && d.color.w < 0.99f;
-        d.castShadow = r.castShadows && d.color.w > 0.3f;
+        d.look = m ? m->look : Look::Lit;
+        // A glow is laid over what is behind it and casts no shadow.
+        const bool glow = d.look == Look::Glow;
+        d.blend = !d.cutout && (glow || d.color.w < 0.99f);
+        d.castShadow = r.castShadows && !glow && d.color.w > 0.3f;
         d.mirrored = at.mirrored;
         I.items.push_back(d);
     };
@@ -587,6 +599,11 @@ void GlRenderer::prepare(Scene* scene, int width, int height, double now) {
 }
 
 namespace {
+
+// The lit program an item is drawn with: cut out or not, plainly lit or with another look.
+int litVariant(const DrawItem& d) {
+    return int(d.cutout) + (d.look == Look::Lit ? 0 : 2);
+}
 
 // Points the per-instance attributes of the bound mesh at the instances from `first` on.
 void pointInstances(int first) {
@@ -753,6 +770,7 @@ void GlRenderer::submit() {
         const float fogEnd = std::min(I.farPlane, 450.f);
         glUniform2f(l.u.fog, fogEnd * 0.3f, fogEnd);
         glUniform2f(l.u.shadowTexel, I.shadowTexel, I.shadowTexel);
+        glUniform1f(l.u.time, I.time);
         glUniform1i(l.u.useShadow, I.shadows ? 1 : 0);
         glUniform1i(l.u.tex, 0);
         glUniform1i(l.u.shadow, 1);
@@ -766,8 +784,8 @@ void GlRenderer::submit() {
     for (const Batch& b : I.cameraBatches) {
         const DrawItem& d = I.items[b.item];
         const GpuMesh& m = I.meshes[size_t(d.mesh)];
-        if (int(d.cutout) != boundLit) {
-            boundLit = int(d.cutout);
+        if (litVariant(d) != boundLit) {
+            boundLit = litVariant(d);
             glUseProgram(I.lit[size_t(boundLit)].id);
             boundTex = -2;  // useTex is the program's own
         }
@@ -796,6 +814,7 @@ void GlRenderer::submit() {
             boundTex = d.texture;
         }
         glUniform4fv(u.uvST, 1, glm::value_ptr(d.uvST));
+        glUniform1i(u.look, int(d.look));
         glDrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr, b.count);
         ++stats_.drawCalls;
     }

@@ -4,6 +4,8 @@
 
 namespace fw::gl {
 
+// uLook is Material::Look: 0 lit, 1 glow, 2 cloth, 3 float, 4 water; only a program built with
+// LOOKS draws the looks other than lit.
 const char* const kLitVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -14,15 +16,36 @@ layout(location = 10) in vec4 iColor;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 uniform vec4 uUvST;
+uniform int uLook;
+uniform float uTime;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vLightPos;
 out vec3 vWorld;
 out vec4 vColor;
+#ifdef LOOKS
+out float vHeight;
+#endif
 void main() {
-    vec4 w = iModel * vec4(aPos, 1.0);
+    vec3 p = aPos;
+    vec3 n = aNormal;
+#ifdef LOOKS
+    if (uLook == 2) {
+        // A wave runs out from the pole (x = -0.5), growing towards the free edge.
+        float x = aPos.x + 0.5;
+        float phase = x * 7.0 + aPos.y * 1.5 - uTime * 6.0;
+        p.z += sin(phase) * 0.16 * x;
+        n = normalize(vec3(cos(phase) * 1.12 * x + sin(phase) * 0.16, 0.0, -1.0));
+    }
+#endif
+    vec4 w = iModel * vec4(p, 1.0);
+#ifdef LOOKS
+    // Each copy bobs by where it stands, so a row of them ripples.
+    if (uLook == 3) w.y += 0.15 * sin(uTime * 2.4 + (iModel[3].x + iModel[3].z) * 0.4);
+    vHeight = aPos.y + 0.5;
+#endif
     vWorld = w.xyz;
-    vNormal = iNormal * aNormal;
+    vNormal = iNormal * n;
     vColor = iColor;
     vUv = aUv * uUvST.xy + uUvST.zw;
     vLightPos = uLightViewProj * w;
@@ -36,10 +59,15 @@ in vec2 vUv;
 in vec4 vLightPos;
 in vec3 vWorld;
 in vec4 vColor;
+#ifdef LOOKS
+in float vHeight;
+#endif
 uniform sampler2D uTex;
 uniform sampler2DShadow uShadow;
 uniform int uUseTex;
 uniform int uUseShadow;
+uniform int uLook;
+uniform float uTime;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform float uAmbient;
@@ -63,20 +91,48 @@ float shadowAt(vec3 n, float ndl) {
     s += texture(uShadow, vec3(p.xy + vec2(0.5, 0.5) * uShadowTexel, p.z - bias));
     return s * 0.25;
 }
-void main() {
+vec4 surface() {
     vec4 c = vColor;
-    if (uUseTex == 1) c *= texture(uTex, vUv);
+    if (uUseTex == 0) return c;
+#ifndef LOOKS
+    return c * texture(uTex, vUv);
+#else
+    if (uLook != 4) return c * texture(uTex, vUv);
+    // Two layers of ripples drifting across each other.
+    vec4 a = texture(uTex, vUv + vec2(0.02, 0.035) * uTime);
+    vec4 b = texture(uTex, vUv * 1.7 - vec2(0.03, 0.01) * uTime);
+    return c * mix(a, b, 0.5);
+#endif
+}
+void main() {
+    vec4 c = surface();
 #ifdef CUTOUT
     if (c.w < 0.5) discard;
     c.w = 1.0;
 #endif
     vec3 n = normalize(vNormal);
+#ifdef LOOKS
+    if (uLook == 1) {
+        // A column of light: brightest face on, gone at its rim and towards its top.
+        float face = abs(dot(n, normalize(uCamPos - vWorld)));
+        fragColor = vec4(c.rgb, c.w * face * (1.0 - vHeight * vHeight));
+        return;
+    }
+#endif
     if (!gl_FrontFacing) n = -n;
     float ndl = max(dot(n, -uLightDir), 0.0);
     float sh = ndl > 0.0 ? shadowAt(n, ndl) : 1.0;
     // Sky above, warm ground bounce below: shapes stay readable on their shadowed sides.
     vec3 hemi = mix(vec3(0.55, 0.5, 0.45), vec3(0.85, 0.92, 1.0), n.y * 0.5 + 0.5);
     vec3 lit = c.rgb * (uAmbient * hemi * 1.4 + (1.0 - uAmbient) * uLightColor * ndl * sh);
+#ifdef LOOKS
+    if (uLook == 4) {
+        vec3 toEye = normalize(uCamPos - vWorld);
+        lit += uLightColor * pow(max(dot(reflect(uLightDir, n), toEye), 0.0), 40.0) * sh;
+    }
+    // Guide arrows are painted bright: they read the same with the sun behind them.
+    if (uLook == 3) lit = mix(lit, c.rgb, 0.6);
+#endif
     float d = length(vWorld - uCamPos);
     float f = clamp((d - uFog.x) / max(uFog.y - uFog.x, 1.0), 0.0, 1.0);
     fragColor = vec4(mix(lit, uFogColor, f * 0.7), c.w);

@@ -53,6 +53,25 @@ MeshData quadXY() {
     return m;
 }
 
+MeshData cloth() {
+    MeshData m;
+    constexpr int kAcross = 16, kDown = 8;
+    const Vec3 n(0, 0, -1);
+    for (int j = 0; j <= kDown; ++j)
+        for (int i = 0; i <= kAcross; ++i) {
+            const Vec2 uv(float(i) / kAcross, float(j) / kDown);
+            m.vertices.push_back({{uv.x - 0.5f, uv.y - 0.5f, 0}, n, uv});
+        }
+    for (int j = 0; j < kDown; ++j)
+        for (int i = 0; i < kAcross; ++i) {
+            const auto a = uint32_t(j * (kAcross + 1) + i), b = a + 1, c = a + kAcross + 1,
+                       d = c + 1;
+            // The quad's own winding: counter-clockwise seen from -Z.
+            m.indices.insert(m.indices.end(), {a, d, b, a, c, d});
+        }
+    return m;
+}
+
 void ring(MeshData& m, int segments, float y0, float y1, float r0, float r1, float v0, float v1) {
     const auto base = uint32_t(m.vertices.size());
     const float slope = (r0 - r1) / (y1 - y0);
@@ -155,6 +174,7 @@ MeshData makeMesh(std::string_view n) {
     if (n == "quad") return quadXY();
     if (n == "cone") return cone();
     if (n == "capsule") return capsule();
+    if (n == "cloth") return cloth();
     return {};
 }
 

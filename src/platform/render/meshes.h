@@ -29,6 +29,7 @@ struct MeshData {
 ///   "quad"     1 x 1 in XY facing -Z (signs, billboards)
 ///   "cone"     base diameter 1 at y = -0.5, apex at y = +0.5
 ///   "capsule"  diameter 1, height 2 along Y (people)
+///   "cloth"    the quad in a grid of 16 x 8 cells, so a vertex shader can bend it
 /// An unknown name gives an empty mesh.
 MeshData makeMesh(std::string_view name);
 bool isKnownMesh(std::string_view name);

@@ -129,7 +129,8 @@ using test::TempDir;  // a scratch folder for files that include each other
 
 const char* kGoodScene = R"({
   "startOrder": ["LoaderOther", "LoaderScript"],
-  "materials": {"soil": {"color": [0.5, 0.25, 0.125], "texture": "furrows", "textureScale": [2, 3]}},
+  "materials": {"soil": {"color": [0.5, 0.25, 0.125], "texture": "furrows", "textureScale": [2, 3],
+                         "look": "water"}},
   "prefabs": {
     "Cart": {"name": "Cart", "tag": "Vehicle",
              "components": [{"type": "LoaderThing", "count": 1, "speed": 2}],
@@ -255,6 +256,7 @@ TEST_F(SceneFileTest, GoodFileBuildsTheObjectsFieldsAndBindings) {
     EXPECT_EQ(t.material->texture, "furrows");
     EXPECT_EQ(t.material->color, Vec4(0.5f, 0.25f, 0.125f, 1.f));
     EXPECT_EQ(t.material->textureScale, Vec2(2, 3));
+    EXPECT_EQ(t.material->look, Look::Water);
     EXPECT_EQ(t.items, (std::vector<GameObject*>{&at(s, "Canvas/Panel/A"), &at(s, "Canvas/Panel/B"),
                                                  &at(s, "Canvas/Panel/C")}));
     ASSERT_EQ(t.things.size(), 4u);
@@ -482,6 +484,9 @@ TEST_F(SceneFileTest, EachMalformedFileGivesOneFaultNamingFileObjectAndField) {
         {"material colour",
          withObjects(R"({"name": "A"})", R"("materials": {"m": {"color": [1, 1]}},)"),
          "case.json: materials.m.color: expected [r, g, b]"},
+        {"material look",
+         withObjects(R"({"name": "A"})", R"("materials": {"m": {"look": "shiny"}},)"),
+         "case.json: materials.m.look: expected one of: lit, glow, cloth, float, water"},
         {"start order", withObjects(R"({"name": "A"})", R"("startOrder": ["Nobody"],)"),
          R"(case.json: startOrder[0]: unknown class "Nobody")"},
         {"repeat negative", withObjects(R"({"name": "A", "repeat": {"count": -1}})"),

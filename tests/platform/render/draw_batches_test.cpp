@@ -56,6 +56,7 @@ TEST(DrawBatches, WhatDrawsDifferentlyStaysApart) {
                  {"another texture", [](DrawItem& d) { d.texture = kLeaves; }},
                  {"another tiling", [](DrawItem& d) { d.uvST = Vec4(4, 4, 0, 0); }},
                  {"mirrored", [](DrawItem& d) { d.mirrored = true; }},
+                 {"waving", [](DrawItem& d) { d.look = Look::Cloth; }},
                  {"see-through", [](DrawItem& d) { d.blend = true; }}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

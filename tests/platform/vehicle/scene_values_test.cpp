@@ -96,7 +96,7 @@ TEST(SceneValues, UnknownNamesAreLoadErrorsListingTheAllowedOnes) {
         std::string fault;  // empty: loads
     };
     const std::string fills = "none, horizontal, vertical, radial";
-    const std::string meshes = "box, cube, cylinder, sphere, plane, quad, cone, capsule";
+    const std::string meshes = "box, cube, cylinder, sphere, plane, quad, cone, capsule, cloth";
     const Case cases[] = {
         {"known names", cartScene(R"("components": [{"type": "Image", "fill": "radial"},
                       {"type": "Text", "align": "right"},
