@@ -37,7 +37,7 @@ const Camera* drawingCamera(const Scene& scene) {
 }
 
 // Where a box shows on a 1280x720 screen; false when part of it is behind the camera.
-bool project(const Camera& cam, const app::WorldBox& box, Rect& out) {
+bool project(const Camera& cam, const WorldBox& box, Rect& out) {
     const GameObject& co = cam.object();
     const Vec3 pos = co.position(), fwd = co.rotation() * Vec3(0, 0, 1);
     const Mat4 viewProj =
@@ -165,8 +165,8 @@ class AutoplayShot : public GameplayFixture {
         Lookout look(engine, [&] {
             GameObject* o = scene().find(subject);
             const Camera* cam = drawingCamera(scene());
-            const bool inView = o && cam && ready() && app::drawn(*o) &&
-                                project(*cam, app::drawnBounds(*o), rect) && rect.area() > 60 * 60;
+            const bool inView = o && cam && ready() && fw::drawn(*o) &&
+                                project(*cam, drawnBounds(*o), rect) && rect.area() > 60 * 60;
             if (!inView) since = -1;
             if (inView && since < 0) since = engine.time().gameTime();
             return inView && engine.time().gameTime() - since + 1e-9 >= hold;

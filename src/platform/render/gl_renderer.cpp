@@ -365,11 +365,7 @@ void GlRenderer::prepare(Scene* scene, int width, int height, double now) {
     I.camRight = cr * Vec3(1, 0, 0);
     I.clear = camera->clearColor;
     I.farPlane = camera->farPlane;
-    const Mat4 view = glm::lookAtLH(I.camPos, I.camPos + I.camFwd, I.camUp);
-    const Mat4 proj = glm::perspectiveLH_NO(
-        glm::radians(std::clamp(camera->fieldOfView, 1.f, 170.f)), float(width) / float(height),
-        std::max(camera->nearPlane, 0.01f), std::max(camera->farPlane, camera->nearPlane + 1.f));
-    I.viewProj = proj * view;
+    I.viewProj = camera->viewProjection(float(width) / float(height));
 
     if (light) {
         I.lightDir = glm::normalize(light->object().rotation() * Vec3(0, 0, 1));

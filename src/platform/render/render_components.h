@@ -94,6 +94,8 @@ class Camera : public Component {
     float nearPlane = 0.1f;
     float farPlane = 1000;
     Vec4 clearColor{0.55f, 0.75f, 0.95f, 1.f};
+    /// World to clip space from where the camera's object stands, for width / height `aspect`.
+    Mat4 viewProjection(float aspect) const;
     static void describe(Describer<Camera>& d);
 };
 

@@ -1,0 +1,80 @@
+#include "platform/ui/goal_pointer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/class_info.h"
+#include "platform/core/game_object.h"
+#include "platform/core/scene.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/render/render_components.h"
+#include "platform/ui/goal_line.h"
+#include "platform/vehicle/vehicle_camera.h"
+#include "platform/vehicle/vehicle_controller.h"
+
+namespace fw {
+
+namespace {
+
+// Reference-screen pixels (1280x720) of the band the badge runs along: clear of the countdown
+// and goal line above and the driving controls below.
+constexpr float kSide = 70, kTop = 270, kBottom = 190;
+constexpr float kRadius = 38, kLeastRadius = 24;
+
+// What the camera films: the driven vehicle, or the walker or bike a follow camera is behind.
+const GameObject* followed(const Camera& camera) {
+    const GameObject& o = camera.object();
+    if (const auto* v = o.getComponent<VehicleCamera>(); v && v->target())
+        return &v->target()->object();
+    if (const auto* f = o.getComponent<FollowCamera>()) return f->target;
+    return nullptr;
+}
+
+// Where a line from the band's middle along d leaves the band.
+Vec2 onBand(Vec2 d, float width, float height, float scale) {
+    const float x0 = kSide * scale, x1 = width - kSide * scale;
+    const float y0 = kTop * scale, y1 = height - kBottom * scale;
+    const Vec2 mid((x0 + x1) / 2, (y0 + y1) / 2);
+    const float half = std::max(0.f, (x1 - x0) / 2), tall = std::max(0.f, (y1 - y0) / 2);
+    const float tx = std::abs(d.x) > 1e-6f ? half / std::abs(d.x) : 1e9f;
+    const float ty = std::abs(d.y) > 1e-6f ? tall / std::abs(d.y) : 1e9f;
+    return mid + d * std::min(tx, ty);
+}
+
+}  // namespace
+
+GoalPointer::Place GoalPointer::place(float width, float height) const {
+    Place p;
+    const GameObject* parent = object().parent();
+    const GoalLine* line = parent ? parent->getComponent<GoalLine>() : nullptr;
+    const GameObject* goal = line && line->isLive() ? line->currentGoal() : nullptr;
+    const Camera* camera = goal && isLive() ? camera_.of(object().scene()) : nullptr;
+    if (!camera) return p;
+    const WorldBox box = drawnBounds(*goal);
+    if (box.empty) return p;
+    const GameObject* from = followed(*camera);
+    const Rigidbody* body = from ? from->getComponent<Rigidbody>() : nullptr;
+    const CameraView view = viewFrom(*camera, width, height);
+    if (sight(view, object().scene().findSystem<PhysicsWorld>(), *goal, body).seen()) return p;
+
+    // A pixel is as wide as it is tall, so the way across and up the camera's axes is the way
+    // on screen; for a goal behind too, where projecting it would turn it round.
+    const Vec3 d = box.centre() - view.position;
+    const Vec2 across(glm::dot(d, view.right), -glm::dot(d, view.up));
+    const float length = glm::length(across);
+    const Vec2 dir = length > 1e-4f ? across / length : Vec2(0, 1);
+    const float scale = std::sqrt(width / kSightWidth * height / kSightHeight);
+    p.shown = true;
+    p.direction = dir;
+    p.at = onBand(dir, width, height, scale);
+    p.radius = std::max(kRadius * scale, kLeastRadius);
+    const Vec3 here = from ? from->position() : view.position;
+    p.metres =
+        int(std::lround(glm::length(Vec2(box.centre().x - here.x, box.centre().z - here.z))));
+    return p;
+}
+
+void GoalPointer::describe(Describer<GoalPointer>&) {}
+
+}  // namespace fw

@@ -1,0 +1,153 @@
+#include "platform/ui/sight.h"
+
+#include <algorithm>
+#include <array>
+
+#include "platform/core/game_object.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
+#include "platform/render/render_components.h"
+#include "platform/ui/ui_components.h"
+
+namespace fw {
+
+void WorldBox::add(const Vec3& p) {
+    min = empty ? p : glm::min(min, p);
+    max = empty ? p : glm::max(max, p);
+    empty = false;
+}
+
+namespace {
+
+bool drawnHere(const GameObject& o) {
+    const auto* r = o.getComponent<Renderer>();
+    if (r && r->isLive()) return true;
+    const auto* i = o.getComponent<Image>();
+    const auto* t = o.getComponent<Text>();
+    return (i && i->isLive()) || (t && t->isLive() && !t->text.empty());
+}
+
+void addDrawn(const GameObject& o, WorldBox& box) {
+    if (!o.activeInHierarchy()) return;
+    const auto* r = o.getComponent<Renderer>();
+    if (r && r->isLive()) {
+        const Mat4 m = o.worldMatrix();
+        for (int c = 0; c < 8; ++c) {
+            const Vec3 corner(c & 1 ? 0.5f : -0.5f, c & 2 ? 0.5f : -0.5f, c & 4 ? 0.5f : -0.5f);
+            box.add(Vec3(m * Vec4(corner, 1.f)));
+        }
+    }
+    for (const GameObject* c : o.children()) addDrawn(*c, box);
+}
+
+// A line that ends this close short of its point has reached it: a pad's corner lies on the
+// ground it stands on.
+constexpr float kReachSlack = 0.3f;
+// Points looked at are this share of the way in from the box's corners to its middle.
+constexpr float kInset = 0.2f;
+
+std::array<Vec3, 9> samplePoints(const WorldBox& box) {
+    std::array<Vec3, 9> out;
+    const Vec3 mid = box.centre();
+    out[0] = mid;
+    for (int c = 0; c < 8; ++c) {
+        const Vec3 corner(c & 1 ? box.max.x : box.min.x, c & 2 ? box.max.y : box.min.y,
+                          c & 4 ? box.max.z : box.min.z);
+        out[size_t(c) + 1] = glm::mix(corner, mid, kInset);
+    }
+    return out;
+}
+
+bool onScreen(const CameraView& v, const Vec3& p) {
+    Vec2 px;
+    return v.project(p, px) && px.x >= 0 && px.x <= v.width && px.y >= 0 && px.y <= v.height;
+}
+
+bool reaches(const CameraView& v, PhysicsWorld* physics, const GameObject& o, const Vec3& p,
+             const Rigidbody* ignore) {
+    if (!physics) return true;
+    RaycastHit hit;
+    if (!physics->raycast(v.position, p, &hit, ignore)) return true;
+    if (hit.collider && hit.collider->object().isWithin(o)) return true;
+    return hit.distance >= glm::distance(v.position, p) - kReachSlack;
+}
+
+// Screen height of the box's corners; a box reaching behind the camera is as tall as the screen.
+float pixelsTall(const CameraView& v, const WorldBox& box) {
+    float top = v.height, bottom = 0;
+    for (int c = 0; c < 8; ++c) {
+        const Vec3 corner(c & 1 ? box.max.x : box.min.x, c & 2 ? box.max.y : box.min.y,
+                          c & 4 ? box.max.z : box.min.z);
+        Vec2 px;
+        if (!v.project(corner, px)) return v.height;
+        top = std::min(top, px.y);
+        bottom = std::max(bottom, px.y);
+    }
+    return std::clamp(bottom - top, 0.f, v.height);
+}
+
+}  // namespace
+
+bool drawn(const GameObject& o) {
+    if (!o.activeInHierarchy()) return false;
+    if (drawnHere(o)) return true;
+    for (const GameObject* c : o.children())
+        if (drawn(*c)) return true;
+    return false;
+}
+
+WorldBox drawnBounds(const GameObject& o) {
+    WorldBox box;
+    addDrawn(o, box);
+    return box;
+}
+
+bool CameraView::project(const Vec3& p, Vec2& px) const {
+    const Vec4 clip = viewProj * Vec4(p, 1.f);
+    if (clip.w <= 1e-4f) return false;
+    px = {(clip.x / clip.w * 0.5f + 0.5f) * width, (0.5f - clip.y / clip.w * 0.5f) * height};
+    return true;
+}
+
+CameraView viewFrom(const Camera& camera, float width, float height) {
+    CameraView v;
+    const GameObject& o = camera.object();
+    const Quat r = o.rotation();
+    v.position = o.position();
+    v.forward = r * Vec3(0, 0, 1);
+    v.right = r * Vec3(1, 0, 0);
+    v.up = r * Vec3(0, 1, 0);
+    v.width = width;
+    v.height = height;
+    v.viewProj = camera.viewProjection(width / height);
+    return v;
+}
+
+const Camera* LiveCamera::of(const Scene& scene) {
+    lists_.update(scene);
+    const Camera* best = nullptr;
+    for (const Camera* c : lists_.of<Camera>())
+        if (c->object().activeInHierarchy() && c->isLive() &&
+            (!best || c->priority > best->priority))
+            best = c;
+    return best;
+}
+
+Sighting sight(const CameraView& view, PhysicsWorld* physics, const GameObject& o,
+               const Rigidbody* ignore) {
+    Sighting s;
+    const WorldBox box = drawnBounds(o);
+    if (box.empty) return s;
+    for (const Vec3& p : samplePoints(box)) {
+        if (!onScreen(view, p)) continue;
+        s.inView = true;
+        if (reaches(view, physics, o, p, ignore)) {
+            s.clear = true;
+            break;
+        }
+    }
+    if (s.inView) s.pixels = pixelsTall(view, box);
+    return s;
+}
+
+}  // namespace fw

@@ -1,0 +1,78 @@
+#pragma once
+
+// What a player can make out on screen, the same for the on-screen goal pointer and the
+// built-in player. Assumes the drawn shape of an object is its primitives' scaled unit cubes
+// (see drawnBounds) and that solid colliders are what hides things; triggers and the player's
+// own body do not. An object is seen when its drawn box is in the camera's view, at least
+// kSmallestSeen pixels tall, and a straight line from the camera reaches one of a few points of
+// the box before any other solid collider.
+
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/render/component_lists.h"
+
+namespace fw {
+
+class Camera;
+class GameObject;
+class PhysicsWorld;
+class Rigidbody;
+class Scene;
+
+/// A box in world axes.
+struct WorldBox {
+    Vec3 min{0.f}, max{0.f};
+    bool empty = true;
+    Vec3 centre() const { return (min + max) * 0.5f; }
+    void add(const Vec3& p);
+};
+
+/// Something a player can see: the object or one of its descendants is drawn (a live mesh or
+/// sprite renderer, or a live image or text on a canvas).
+bool drawn(const GameObject& o);
+
+/// The world box around everything drawn in o and below it (primitive meshes are one unit
+/// across, so each is its object's scaled unit cube).
+WorldBox drawnBounds(const GameObject& o);
+
+/// Sight is judged on a 1280x720 screen whatever the window, so a run sees the same anywhere.
+constexpr float kSightWidth = 1280, kSightHeight = 720;
+/// The least height on that screen, in pixels, of something a player makes out.
+constexpr float kSmallestSeen = 8;
+
+/// A camera's view through a viewport of width x height pixels.
+struct CameraView {
+    Vec3 position{0.f}, forward{0, 0, 1}, right{1, 0, 0}, up{0, 1, 0};
+    Mat4 viewProj{1.f};
+    float width = kSightWidth, height = kSightHeight;
+
+    /// Window pixels (y down) where p is drawn; false when p is not in front of the camera.
+    bool project(const Vec3& p, Vec2& px) const;
+};
+CameraView viewFrom(const Camera& camera, float width = kSightWidth, float height = kSightHeight);
+
+/// The camera a scene is drawn from: its live camera of highest priority, the first in scene
+/// order among equals (as the renderer picks it).
+class LiveCamera {
+  public:
+    const Camera* of(const Scene& scene);
+
+  private:
+    ComponentLists<Camera> lists_;
+};
+
+/// How an object shows from a camera.
+struct Sighting {
+    bool inView = false;  // some of its drawn box is on screen, in front of the camera
+    bool clear = false;   // a line from the camera reaches it past every other solid collider
+    float pixels = 0;     // height of its drawn box on screen, at most the screen's
+    bool seen() const { return inView && clear && pixels >= kSmallestSeen; }
+};
+
+/// How o shows in `view`; without a physics world nothing hides it. `ignore` (the player's own
+/// body) never hides it either.
+Sighting sight(const CameraView& view, PhysicsWorld* physics, const GameObject& o,
+               const Rigidbody* ignore = nullptr);
+
+}  // namespace fw
