@@ -31,10 +31,12 @@ const GameObject* followed(const Camera& camera) {
     return nullptr;
 }
 
-// Where a line from the band's middle along d leaves the band.
-Vec2 onBand(Vec2 d, float width, float height, float scale) {
-    const float x0 = kSide * scale, x1 = width - kSide * scale;
-    const float y0 = kTop * scale, y1 = height - kBottom * scale;
+// Where a line from the band's middle along d leaves the band; `reach` (the badge and its
+// tip) keeps it whole on screen however small the screen.
+Vec2 onBand(Vec2 d, float width, float height, float scale, float reach) {
+    const float side = std::max(kSide * scale, reach);
+    const float x0 = side, x1 = width - side;
+    const float y0 = std::max(kTop * scale, reach), y1 = height - std::max(kBottom * scale, reach);
     const Vec2 mid((x0 + x1) / 2, (y0 + y1) / 2);
     const float half = std::max(0.f, (x1 - x0) / 2), tall = std::max(0.f, (y1 - y0) / 2);
     const float tx = std::abs(d.x) > 1e-6f ? half / std::abs(d.x) : 1e9f;
@@ -67,8 +69,8 @@ GoalPointer::Place GoalPointer::place(float width, float height) const {
     const float scale = std::sqrt(width / kSightWidth * height / kSightHeight);
     p.shown = true;
     p.direction = dir;
-    p.at = onBand(dir, width, height, scale);
     p.radius = std::max(kRadius * scale, kLeastRadius);
+    p.at = onBand(dir, width, height, scale, p.radius * GoalPointer::kTipReach);
     const Vec3 here = from ? from->position() : view.position;
     p.metres =
         int(std::lround(glm::length(Vec2(box.centre().x - here.x, box.centre().z - here.z))));

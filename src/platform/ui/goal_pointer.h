@@ -23,6 +23,8 @@ class GoalPointer : public Script {
         float radius = 0;      // the badge's, pixels
         int metres = 0;        // on the ground, from what the camera follows
     };
+    /// The tip reaches this many radii from the badge's middle.
+    static constexpr float kTipReach = 1.75f;
 
     /// Where the pointer is on a window of that size.
     Place place(float width = kSightWidth, float height = kSightHeight) const;

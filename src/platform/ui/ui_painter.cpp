@@ -244,7 +244,8 @@ void UiPainter::drawPointer(const GoalPointer& pointer, const UiLayout& layout, 
     if (!p.shown) return;
     const ImU32 bright = IM_COL32(255, 225, 70, 255);
     const Vec2 d = p.direction, side(-d.y, d.x);
-    const Vec2 base = p.at + d * (p.radius * 0.8f), tip = p.at + d * (p.radius * 1.75f);
+    const Vec2 base = p.at + d * (p.radius * 0.8f),
+               tip = p.at + d * (p.radius * GoalPointer::kTipReach);
     const Vec2 l = base + side * (p.radius * 0.6f), r = base - side * (p.radius * 0.6f);
     list->AddTriangleFilled({tip.x, tip.y}, {l.x, l.y}, {r.x, r.y}, bright);
     list->AddCircleFilled({p.at.x, p.at.y}, p.radius, IM_COL32(20, 24, 20, 215));
