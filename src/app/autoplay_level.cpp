@@ -152,11 +152,11 @@ bool LevelRun::drawnTarget(const Target& t) const {
     return !t.paths.empty();
 }
 
-// Seen from the live camera on the 1280x720 screen sight is judged on; the player's own body
-// hides nothing.
+// Seen from the live camera on the 1280x720 screen sight is judged on, with nothing over the
+// whole screen; the player's own body hides nothing.
 bool LevelRun::seen(const GameObject& o, const GameObject& player) const {
     const Camera* cam = camera_.of(scene());
-    if (!cam || !drawn(o)) return false;
+    if (!cam || !drawn(o) || worldCovered(scene())) return false;
     return sight(viewFrom(*cam), scene().findSystem<PhysicsWorld>(), o,
                  player.getComponent<Rigidbody>())
         .seen();
@@ -179,6 +179,13 @@ bool LevelRun::targetSeen(const Target& t, const GameObject& player) const {
 // The way is taken again every kLookEvery seconds, as the view turns.
 void LevelRun::lookAround(GameObject& player, const Leg& leg) {
     const double now = engine_.time().gameTime();
+    // A slide, a flash or another camera's shot: a person waits for their own view.
+    const Camera* shown = camera_.of(scene());
+    if (!shown || worldCovered(scene()) || filmed(*shown) != &player) {
+        pilot().setEnabled(false);
+        looking_ = false;
+        return;
+    }
     if (looking_ && now - lookedAt_ < kLookEvery && !pilot().finished()) return;
     if (!looking_) {
         trace("looks around");
@@ -193,9 +200,8 @@ void LevelRun::lookAround(GameObject& player, const Leg& leg) {
     Vec3 way = glm::normalize(ahead + right);
     const GameObject* o = lookup_.find(pointerPath(leg.rig));
     const auto* pointer = o ? o->getComponent<GoalPointer>() : nullptr;
-    const Camera* cam = camera_.of(scene());
-    if (const auto place = pointer ? pointer->place() : GoalPointer::Place(); place.shown && cam) {
-        const CameraView view = viewFrom(*cam);
+    if (const auto place = pointer ? pointer->place() : GoalPointer::Place(); place.shown) {
+        const CameraView view = viewFrom(*shown);
         const Vec3 across(view.right.x, 0, view.right.z), on(view.forward.x, 0, view.forward.z);
         const Vec3 w = across * place.direction.x - on * place.direction.y;
         if (glm::length(w) > 1e-3f) way = glm::normalize(w);
@@ -332,7 +338,7 @@ bool LevelRun::goLeg(const Leg& leg) {
         }
         if (!targetSeen(t, *player)) {
             lookAround(*player, leg);
-            waitingFor("its way to come into view", lookSince_);
+            if (looking_) waitingFor("its way to come into view", lookSince_);
             return false;
         }
         std::vector<Vec3> points;
@@ -367,7 +373,7 @@ bool LevelRun::workLeg(const Leg& leg) {
         }
         if (!seen(*field, *player)) {
             lookAround(*player, leg);
-            waitingFor(leg.path + " to come into view", lookSince_);
+            if (looking_) waitingFor(leg.path + " to come into view", lookSince_);
             return false;
         }
         looking_ = false;

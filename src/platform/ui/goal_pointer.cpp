@@ -10,8 +10,6 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/render/render_components.h"
 #include "platform/ui/goal_line.h"
-#include "platform/vehicle/vehicle_camera.h"
-#include "platform/vehicle/vehicle_controller.h"
 
 namespace fw {
 
@@ -21,15 +19,6 @@ namespace {
 // and goal line above and the driving controls below.
 constexpr float kSide = 70, kTop = 270, kBottom = 190;
 constexpr float kRadius = 38, kLeastRadius = 24;
-
-// What the camera films: the driven vehicle, or the walker or bike a follow camera is behind.
-const GameObject* followed(const Camera& camera) {
-    const GameObject& o = camera.object();
-    if (const auto* v = o.getComponent<VehicleCamera>(); v && v->target())
-        return &v->target()->object();
-    if (const auto* f = o.getComponent<FollowCamera>()) return f->target;
-    return nullptr;
-}
 
 // Where a line from the band's middle along d leaves the band; `reach` (the badge and its
 // tip) keeps it whole on screen however small the screen.
@@ -55,7 +44,7 @@ GoalPointer::Place GoalPointer::place(float width, float height) const {
     if (!camera) return p;
     const WorldBox box = drawnBounds(*goal);
     if (box.empty) return p;
-    const GameObject* from = followed(*camera);
+    const GameObject* from = filmed(*camera);
     const Rigidbody* body = from ? from->getComponent<Rigidbody>() : nullptr;
     const CameraView view = viewFrom(*camera, width, height);
     if (sight(view, object().scene().findSystem<PhysicsWorld>(), *goal, body).seen()) return p;

@@ -8,6 +8,9 @@
 #include "platform/physics/physics_world.h"
 #include "platform/render/render_components.h"
 #include "platform/ui/ui_components.h"
+#include "platform/ui/ui_layout.h"
+#include "platform/vehicle/vehicle_camera.h"
+#include "platform/vehicle/vehicle_controller.h"
 
 namespace fw {
 
@@ -72,6 +75,26 @@ bool reaches(const CameraView& v, PhysicsWorld* physics, const GameObject& o, co
     return hit.distance >= glm::distance(v.position, p) - kReachSlack;
 }
 
+// A stretched image, nearly opaque, over at least half the screen and its middle; a flash that
+// has slid off the screen covers nothing.
+bool covers(const GameObject& o, const UiLayout& layout) {
+    const UiRect* r = o.getComponent<UiRect>();
+    const Image* i = o.getComponent<Image>();
+    if (!r || !r->stretch || !i || !i->isLive() || i->color.w < 0.7f) return false;
+    const ScreenRect at = layout.rectOf(o);
+    const float screen = float(layout.windowWidth() * layout.windowHeight());
+    return at.width() * at.height() >= 0.5f * screen &&
+           at.contains(Vec2(layout.windowWidth(), layout.windowHeight()) * 0.5f);
+}
+
+bool coveredBelow(const GameObject& o, const UiLayout& layout) {
+    if (!o.activeInHierarchy()) return false;
+    if (covers(o, layout)) return true;
+    for (const GameObject* c : o.children())
+        if (coveredBelow(*c, layout)) return true;
+    return false;
+}
+
 // Screen height of the box's corners; a box reaching behind the camera is as tall as the screen.
 float pixelsTall(const CameraView& v, const WorldBox& box) {
     float top = v.height, bottom = 0;
@@ -131,6 +154,21 @@ const Camera* LiveCamera::of(const Scene& scene) {
             (!best || c->priority > best->priority))
             best = c;
     return best;
+}
+
+const GameObject* filmed(const Camera& camera) {
+    const GameObject& o = camera.object();
+    if (const auto* v = o.getComponent<VehicleCamera>(); v && v->target())
+        return &v->target()->object();
+    if (const auto* f = o.getComponent<FollowCamera>()) return f->target;
+    return nullptr;
+}
+
+bool worldCovered(const Scene& scene) {
+    const UiLayout layout{int(kSightWidth), int(kSightHeight)};
+    for (const Canvas* c : UiLayout::canvases(scene))
+        if (coveredBelow(c->object(), layout)) return true;
+    return false;
 }
 
 Sighting sight(const CameraView& view, PhysicsWorld* physics, const GameObject& o,

@@ -62,6 +62,14 @@ class LiveCamera {
     ComponentLists<Camera> lists_;
 };
 
+/// Whether a screen-wide picture a player cannot see through (a panel's backdrop, a black or
+/// white overlay, a slide) lies over the middle of the screen, so that nothing of the world shows.
+bool worldCovered(const Scene& scene);
+
+/// What a camera follows: the driven vehicle, or the walker or bike a follow camera is behind;
+/// null for a camera of a cut scene or a slide.
+const GameObject* filmed(const Camera& camera);
+
 /// How an object shows from a camera.
 struct Sighting {
     bool inView = false;  // some of its drawn box is on screen, in front of the camera
