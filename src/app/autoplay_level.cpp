@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string_view>
 
 #include "app/autoplay_sight.h"
 #include "gameplay/GamePlayController.h"
@@ -39,7 +40,7 @@ constexpr float kLookAhead = 12.f;
 constexpr float kLookSpeed = 4.f;
 
 // The goal pointer on the screen of each rig's controls; the bike's screen has none.
-const char* pointerPath(Rig rig) {
+std::string_view pointerPath(Rig rig) {
     switch (rig) {
         case Rig::Vehicle:
             return "VehicleCanvas/GoalLine/GoalPointer";
@@ -48,7 +49,7 @@ const char* pointerPath(Rig rig) {
         case Rig::Bike:
             break;
     }
-    return "bikeCanvas/GoalLine/GoalPointer";
+    return {};
 }
 
 bool tracing() {
@@ -198,7 +199,8 @@ void LevelRun::lookAround(GameObject& player, const Leg& leg) {
         glm::length(Vec2(f.x, f.z)) > 1e-3f ? glm::normalize(Vec3(f.x, 0, f.z)) : Vec3(0, 0, 1);
     const Vec3 right(ahead.z, 0, -ahead.x);
     Vec3 way = glm::normalize(ahead + right);
-    const GameObject* o = lookup_.find(pointerPath(leg.rig));
+    const std::string_view path = pointerPath(leg.rig);
+    const GameObject* o = path.empty() ? nullptr : lookup_.find(path);
     const auto* pointer = o ? o->getComponent<GoalPointer>() : nullptr;
     if (const auto place = pointer ? pointer->place() : GoalPointer::Place(); place.shown) {
         const CameraView view = viewFrom(*shown);
@@ -328,7 +330,11 @@ void LevelRun::aimsOf(const Target& t, std::vector<Vec3>& out) const {
 
 bool LevelRun::goLeg(const Leg& leg) {
     GameObject* player = playerOn(leg.rig);
-    if (target_ >= leg.points.size()) return true;
+    // The game may move on while the player looks for the next target, as while driving to it.
+    if (target_ >= leg.points.size() || (looking_ && handedOver())) {
+        pilot().setEnabled(false);
+        return true;
+    }
     if (!driving_) {
         if (!player) return false;
         const Target& t = leg.points[target_];
