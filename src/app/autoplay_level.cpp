@@ -10,7 +10,6 @@
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
 #include "platform/physics/physics_world.h"
-#include "platform/physics/rigidbody.h"
 #include "platform/render/render_components.h"
 #include "platform/ui/goal_pointer.h"
 #include "platform/ui/ui_components.h"
@@ -154,24 +153,22 @@ bool LevelRun::drawnTarget(const Target& t) const {
 }
 
 // Seen from the live camera on the 1280x720 screen sight is judged on, with nothing over the
-// whole screen; the player's own body hides nothing.
-bool LevelRun::seen(const GameObject& o, const GameObject& player) const {
+// whole screen.
+bool LevelRun::seen(const GameObject& o) const {
     const Camera* cam = camera_.of(scene());
     if (!cam || !drawn(o) || worldCovered(scene())) return false;
-    return sight(viewFrom(*cam), scene().findSystem<PhysicsWorld>(), o,
-                 player.getComponent<Rigidbody>())
-        .seen();
+    return sight(viewFrom(*cam), scene().findSystem<PhysicsWorld>(), o).seen();
 }
 
 // A gate is seen by either leaf, a row of arrows by any arrow still drawn.
-bool LevelRun::targetSeen(const Target& t, const GameObject& player) const {
+bool LevelRun::targetSeen(const Target& t) const {
     for (const std::string& p : t.paths) {
         const GameObject* o = object(p);
         if (!o) continue;
-        if (!t.follow && seen(*o, player)) return true;
+        if (!t.follow && seen(*o)) return true;
         if (t.follow)
             for (const GameObject* part : o->children())
-                if (seen(*part, player)) return true;
+                if (seen(*part)) return true;
     }
     return false;
 }
@@ -342,7 +339,7 @@ bool LevelRun::goLeg(const Leg& leg) {
             waitingFor("its way to show");
             return false;
         }
-        if (!targetSeen(t, *player)) {
+        if (!targetSeen(t)) {
             lookAround(*player, leg);
             if (looking_) waitingFor("its way to come into view", lookSince_);
             return false;
@@ -377,7 +374,7 @@ bool LevelRun::workLeg(const Leg& leg) {
             waitingFor(leg.path + " to show");
             return false;
         }
-        if (!seen(*field, *player)) {
+        if (!seen(*field)) {
             lookAround(*player, leg);
             if (looking_) waitingFor(leg.path + " to come into view", lookSince_);
             return false;

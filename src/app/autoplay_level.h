@@ -40,8 +40,8 @@ class LevelRun {
     std::string resolve(const std::string& path) const;
     GameObject* object(const std::string& path) const;
     bool drawnTarget(const Target& t) const;
-    bool seen(const GameObject& o, const GameObject& player) const;
-    bool targetSeen(const Target& t, const GameObject& player) const;
+    bool seen(const GameObject& o) const;
+    bool targetSeen(const Target& t) const;
     void lookAround(GameObject& player, const Leg& leg);
     void aimsOf(const Target& t, std::vector<Vec3>& out) const;
     std::vector<GameObject*> markers(const std::vector<Vec3>& points);

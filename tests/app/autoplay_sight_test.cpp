@@ -7,12 +7,9 @@
 
 #include "app/autoplay.h"
 #include "platform/physics/physics_world.h"
-#include "platform/physics/rigidbody.h"
 #include "platform/render/render_components.h"
 #include "platform/ui/sight.h"
 #include "platform/vehicle/autopilot.h"
-#include "platform/vehicle/vehicle_controller.h"
-#include "platform/vehicle/vehicle_system.h"
 #include "support/gameplay_fixture.h"
 
 namespace fw::test {
@@ -42,14 +39,11 @@ class Watcher : public app::Seat {
         if (!pilot || pilot->waypoints.empty() || pilot->waypoints[0]->name()[0] != 'P') return;
         setOff = true;
         lookedFirst = scene.find("Autoplay/Look") != nullptr;
-        const auto* vs = scene.findSystem<VehicleSystem>();
-        const GameObject* tractor = vs && vs->driven() ? &vs->driven()->object() : nullptr;
         const Camera* cam = camera_.of(scene);
-        if (!tractor || !cam) return;
+        if (!cam) return;
         for (const GameObject* arrow : scene.find(arrows_)->children())
-            arrowSeen = arrowSeen || sight(viewFrom(*cam), scene.findSystem<PhysicsWorld>(), *arrow,
-                                           tractor->getComponent<Rigidbody>())
-                                         .seen();
+            arrowSeen =
+                arrowSeen || sight(viewFrom(*cam), scene.findSystem<PhysicsWorld>(), *arrow).seen();
     }
 
     Engine& engine_;

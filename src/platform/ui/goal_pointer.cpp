@@ -7,7 +7,6 @@
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
 #include "platform/physics/physics_world.h"
-#include "platform/physics/rigidbody.h"
 #include "platform/render/render_components.h"
 #include "platform/ui/goal_line.h"
 
@@ -45,9 +44,8 @@ GoalPointer::Place GoalPointer::place(float width, float height) const {
     const WorldBox box = drawnBounds(*goal);
     if (box.empty) return p;
     const GameObject* from = filmed(*camera);
-    const Rigidbody* body = from ? from->getComponent<Rigidbody>() : nullptr;
     const CameraView view = viewFrom(*camera, width, height);
-    if (sight(view, object().scene().findSystem<PhysicsWorld>(), *goal, body).seen()) return p;
+    if (sight(view, object().scene().findSystem<PhysicsWorld>(), *goal).seen()) return p;
 
     // A pixel is as wide as it is tall, so the way across and up the camera's axes is the way
     // on screen; for a goal behind too, where projecting it would turn it round.

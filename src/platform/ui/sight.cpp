@@ -46,18 +46,21 @@ void addDrawn(const GameObject& o, WorldBox& box) {
 // A line that ends this close short of its point has reached it: a pad's corner lies on the
 // ground it stands on.
 constexpr float kReachSlack = 0.3f;
-// Points looked at are this share of the way in from the box's corners to its middle.
+// A collider hit this close to the camera is one it sits in (a cab's seat): it hides nothing.
+constexpr float kInside = 0.05f;
+// Points looked at are this share of the way in from a part's corners to its middle.
 constexpr float kInset = 0.2f;
 
-std::array<Vec3, 9> samplePoints(const WorldBox& box) {
+Vec3 unitCorner(int c) {
+    return {c & 1 ? 0.5f : -0.5f, c & 2 ? 0.5f : -0.5f, c & 4 ? 0.5f : -0.5f};
+}
+
+// A drawn part's middle and its corners drawn in a little, all on the part itself.
+std::array<Vec3, 9> samplePoints(const Mat4& part) {
     std::array<Vec3, 9> out;
-    const Vec3 mid = box.centre();
-    out[0] = mid;
-    for (int c = 0; c < 8; ++c) {
-        const Vec3 corner(c & 1 ? box.max.x : box.min.x, c & 2 ? box.max.y : box.min.y,
-                          c & 4 ? box.max.z : box.min.z);
-        out[size_t(c) + 1] = glm::mix(corner, mid, kInset);
-    }
+    out[0] = Vec3(part[3]);
+    for (int c = 0; c < 8; ++c)
+        out[size_t(c) + 1] = Vec3(part * Vec4(unitCorner(c) * (1 - kInset), 1.f));
     return out;
 }
 
@@ -66,13 +69,35 @@ bool onScreen(const CameraView& v, const Vec3& p) {
     return v.project(p, px) && px.x >= 0 && px.x <= v.width && px.y >= 0 && px.y <= v.height;
 }
 
-bool reaches(const CameraView& v, PhysicsWorld* physics, const GameObject& o, const Vec3& p,
-             const Rigidbody* ignore) {
+bool reaches(const CameraView& v, PhysicsWorld* physics, const GameObject& o, const Vec3& p) {
     if (!physics) return true;
     RaycastHit hit;
-    if (!physics->raycast(v.position, p, &hit, ignore)) return true;
+    if (!physics->raycast(v.position, p, &hit)) return true;
+    if (hit.distance < kInside && hit.collider && hit.collider->attachedRigidbody() &&
+        !physics->raycast(v.position, p, &hit, hit.collider->attachedRigidbody()))
+        return true;
     if (hit.collider && hit.collider->object().isWithin(o)) return true;
     return hit.distance >= glm::distance(v.position, p) - kReachSlack;
+}
+
+// Screen height of a part's corners; a part reaching behind the camera is as tall as the screen.
+float pixelsTall(const CameraView& v, const Mat4& part) {
+    float top = v.height, bottom = 0;
+    for (int c = 0; c < 8; ++c) {
+        Vec2 px;
+        if (!v.project(Vec3(part * Vec4(unitCorner(c), 1.f)), px)) return v.height;
+        top = std::min(top, px.y);
+        bottom = std::max(bottom, px.y);
+    }
+    return std::clamp(bottom - top, 0.f, v.height);
+}
+
+// The world matrices of the live renderers in o and below it.
+void drawnParts(const GameObject& o, std::vector<Mat4>& out) {
+    if (!o.activeInHierarchy()) return;
+    if (const auto* r = o.getComponent<Renderer>(); r && r->isLive())
+        out.push_back(o.worldMatrix());
+    for (const GameObject* c : o.children()) drawnParts(*c, out);
 }
 
 // A stretched image, nearly opaque, over at least half the screen and its middle; a flash that
@@ -93,20 +118,6 @@ bool coveredBelow(const GameObject& o, const UiLayout& layout) {
     for (const GameObject* c : o.children())
         if (coveredBelow(*c, layout)) return true;
     return false;
-}
-
-// Screen height of the box's corners; a box reaching behind the camera is as tall as the screen.
-float pixelsTall(const CameraView& v, const WorldBox& box) {
-    float top = v.height, bottom = 0;
-    for (int c = 0; c < 8; ++c) {
-        const Vec3 corner(c & 1 ? box.max.x : box.min.x, c & 2 ? box.max.y : box.min.y,
-                          c & 4 ? box.max.z : box.min.z);
-        Vec2 px;
-        if (!v.project(corner, px)) return v.height;
-        top = std::min(top, px.y);
-        bottom = std::max(bottom, px.y);
-    }
-    return std::clamp(bottom - top, 0.f, v.height);
 }
 
 }  // namespace
@@ -171,20 +182,23 @@ bool worldCovered(const Scene& scene) {
     return false;
 }
 
-Sighting sight(const CameraView& view, PhysicsWorld* physics, const GameObject& o,
-               const Rigidbody* ignore) {
+Sighting sight(const CameraView& view, PhysicsWorld* physics, const GameObject& o) {
     Sighting s;
-    const WorldBox box = drawnBounds(o);
-    if (box.empty) return s;
-    for (const Vec3& p : samplePoints(box)) {
-        if (!onScreen(view, p)) continue;
-        s.inView = true;
-        if (reaches(view, physics, o, p, ignore)) {
-            s.clear = true;
-            break;
+    std::vector<Mat4> parts;
+    drawnParts(o, parts);
+    for (const Mat4& part : parts) {
+        bool inView = false, clear = false;
+        for (const Vec3& p : samplePoints(part)) {
+            if (!onScreen(view, p)) continue;
+            inView = true;
+            if ((clear = reaches(view, physics, o, p))) break;
         }
+        s.inView = s.inView || inView;
+        if (!clear) continue;
+        s.clear = true;
+        s.pixels = std::max(s.pixels, pixelsTall(view, part));
+        if (s.seen()) break;
     }
-    if (s.inView) s.pixels = pixelsTall(view, box);
     return s;
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 
 // What a player can make out on screen, the same for the on-screen goal pointer and the
-// built-in player. Assumes the drawn shape of an object is its primitives' scaled unit cubes
-// (see drawnBounds) and that solid colliders are what hides things; triggers and the player's
-// own body do not. An object is seen when its drawn box is in the camera's view, at least
-// kSmallestSeen pixels tall, and a straight line from the camera reaches one of a few points of
-// the box before any other solid collider.
+// built-in player. Assumes each drawn primitive is its object's scaled unit cube (see
+// drawnBounds) and that solid colliders are what hides things (the player's own tractor too);
+// triggers do not. An object is seen when one of its drawn parts is in the camera's view, at
+// least kSmallestSeen pixels tall, and a straight line from the camera reaches one of a few
+// points of that part before any other solid collider.
 
 #include <vector>
 
@@ -17,7 +17,6 @@ namespace fw {
 class Camera;
 class GameObject;
 class PhysicsWorld;
-class Rigidbody;
 class Scene;
 
 /// A box in world axes.
@@ -72,15 +71,14 @@ const GameObject* filmed(const Camera& camera);
 
 /// How an object shows from a camera.
 struct Sighting {
-    bool inView = false;  // some of its drawn box is on screen, in front of the camera
-    bool clear = false;   // a line from the camera reaches it past every other solid collider
-    float pixels = 0;     // height of its drawn box on screen, at most the screen's
+    bool inView = false;  // some drawn part is on screen, in front of the camera
+    bool clear = false;   // a line from the camera reaches such a part past other solid colliders
+    float pixels = 0;     // the screen height of the tallest part so reached, at most the screen's
     bool seen() const { return inView && clear && pixels >= kSmallestSeen; }
 };
 
-/// How o shows in `view`; without a physics world nothing hides it. `ignore` (the player's own
-/// body) never hides it either.
-Sighting sight(const CameraView& view, PhysicsWorld* physics, const GameObject& o,
-               const Rigidbody* ignore = nullptr);
+/// How o shows in `view`; without a physics world nothing hides it. A collider the camera sits
+/// in (a cab's, in the first-person view) hides nothing.
+Sighting sight(const CameraView& view, PhysicsWorld* physics, const GameObject& o);
 
 }  // namespace fw

@@ -30,10 +30,10 @@ class SightTest : public PhysicsFixture {
         o.addComponent<MeshRenderer>();
         return o;
     }
-    Sighting look(const std::string& path, const Rigidbody* ignore = nullptr) {
+    Sighting look(const std::string& path) {
         const Camera* cam = camera_.of(scene());
         EXPECT_NE(cam, nullptr);
-        return sight(viewFrom(*cam), &world(), object(path), ignore);
+        return sight(viewFrom(*cam), &world(), object(path));
     }
     LiveCamera camera_;
 };
@@ -68,16 +68,44 @@ TEST_F(SightTest, WhatIsInViewClearAndLargeEnoughIsSeenAndNothingElse) {
     EXPECT_LT(look("TooSmall").pixels, kSmallestSeen);
 }
 
-TEST_F(SightTest, ThePlayersOwnBodyAndTriggersHideNothing) {
+// The player's own tractor in front of the camera hides what is behind it on screen; a body the
+// camera sits in (the cab, in the first-person view) and a trigger zone hide nothing.
+TEST_F(SightTest, WhatTheCameraSitsInAndTriggersHideNothing) {
     post("Open", Vec3(20, 0, 30));
     GameObject& tractor = bodyBox("Tractor", Vec3(2.7f, 1.5f, 4), Vec3(4, 4, 1));
     staticBox("Zone", Vec3(-3, 1.5f, 100), Vec3(30, 4, 2), true);
     post("PastTheZone", Vec3(-10, 0, 110));
     begin();
     step();
+    EXPECT_TRUE(look("Open").inView);
     EXPECT_FALSE(look("Open").clear);
-    EXPECT_TRUE(look("Open", tractor.getComponent<Rigidbody>()).seen());
     EXPECT_TRUE(look("PastTheZone").seen());
+    tractor.setPosition(Vec3(0, 1.5f, 0));
+    step();
+    EXPECT_TRUE(look("Open").seen());
+}
+
+// A flat pad and a pole on it make one goal: far off the pad is a sliver, but the pole alone
+// is tall enough to be made out.
+TEST_F(SightTest, AnyPartTallEnoughAndInTheClearIsEnough) {
+    GameObject& goal = scene().createObject("Goal");
+    goal.setPosition(Vec3(-10, 0, 60));
+    GameObject& pad = scene().createObject("Pad", &goal);
+    pad.setLocalPosition(Vec3(0, 0.02f, 0));
+    pad.setLocalScale(Vec3(7, 0.04f, 4));
+    pad.addComponent<MeshRenderer>();
+    begin();
+    step();
+    // A 4 m deep pad seen from 1.5 m up at 60 m: about 1.7 m * 4 / 60 of a focal length tall.
+    EXPECT_TRUE(look("Goal").inView);
+    EXPECT_LT(look("Goal").pixels, kSmallestSeen);
+    EXPECT_FALSE(look("Goal").seen());
+    GameObject& pole = scene().createObject("Pole", &goal);
+    pole.setLocalPosition(Vec3(3.5f, 2, 0));
+    pole.setLocalScale(Vec3(0.1f, 4, 0.1f));
+    pole.addComponent<MeshRenderer>();
+    step();
+    EXPECT_TRUE(look("Goal").seen());
 }
 
 TEST_F(SightTest, AnUndrawnObjectIsNotSeen) {
