@@ -347,11 +347,9 @@ void GlRenderer::prepare(Scene* scene, int width, int height, double now) {
     };
 
     I.parts.update(*scene);
-    Camera* camera = nullptr;
+    const Camera* camera = Camera::drawingOf(I.parts.of<Camera>());
     Light* light = nullptr;
     auto live = [](const Component* c) { return c->object().activeInHierarchy() && c->isLive(); };
-    for (Camera* cam : I.parts.of<Camera>())
-        if (live(cam) && (!camera || cam->priority > camera->priority)) camera = cam;
     for (Light* l : I.parts.of<Light>())
         if (live(l) && !light) light = l;
     if (!camera) return;

@@ -80,6 +80,15 @@ Mat4 Camera::viewProjection(float aspect) const {
     return proj * view;
 }
 
+const Camera* Camera::drawingOf(const std::vector<Camera*>& cameras) {
+    const Camera* best = nullptr;
+    for (const Camera* c : cameras)
+        if (c->object().activeInHierarchy() && c->isLive() &&
+            (!best || c->priority > best->priority))
+            best = c;
+    return best;
+}
+
 void Camera::describe(Describer<Camera>& d) {
     d.field("priority", &Camera::priority)
         .field("fieldOfView", &Camera::fieldOfView)

@@ -159,12 +159,7 @@ CameraView viewFrom(const Camera& camera, float width, float height) {
 
 const Camera* LiveCamera::of(const Scene& scene) {
     lists_.update(scene);
-    const Camera* best = nullptr;
-    for (const Camera* c : lists_.of<Camera>())
-        if (c->object().activeInHierarchy() && c->isLive() &&
-            (!best || c->priority > best->priority))
-            best = c;
-    return best;
+    return Camera::drawingOf(lists_.of<Camera>());
 }
 
 const GameObject* filmed(const Camera& camera) {
