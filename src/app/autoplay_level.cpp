@@ -1,12 +1,17 @@
 #include "app/autoplay_level.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <string_view>
 
 #include "app/autoplay_sight.h"
 #include "gameplay/GamePlayController.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
+#include "platform/physics/physics_world.h"
+#include "platform/render/render_components.h"
+#include "platform/ui/goal_pointer.h"
 #include "platform/ui/ui_components.h"
 #include "platform/ui/ui_painter.h"
 #include "platform/vehicle/autopilot.h"
@@ -26,6 +31,25 @@ bool live(const GameObject* o) {
 constexpr double kTellAfter = 20.0;
 
 const std::string kTractorToken = "{tractor}";
+
+// Looking round: the way is taken again this often (s), driven towards a point this far (m)
+// at no more than this speed (m/s).
+constexpr double kLookEvery = 1.0;
+constexpr float kLookAhead = 12.f;
+constexpr float kLookSpeed = 4.f;
+
+// The goal pointer on the screen of each rig's controls; the bike's screen has none.
+std::string_view pointerPath(Rig rig) {
+    switch (rig) {
+        case Rig::Vehicle:
+            return "VehicleCanvas/GoalLine/GoalPointer";
+        case Rig::Walker:
+            return "TpcCanvas/GoalLine/GoalPointer";
+        case Rig::Bike:
+            break;
+    }
+    return {};
+}
 
 bool tracing() {
     static const bool on = std::getenv("FW_AUTOPLAY_TRACE") != nullptr;
@@ -56,8 +80,9 @@ void LevelRun::trace(const char* what) const {
         std::fprintf(stderr, "  %.1f s: leg %zu %s\n", engine_.time().gameTime(), leg_ + 1, what);
 }
 
-void LevelRun::waitingFor(const std::string& what) {
-    if (toldWaiting_ || engine_.time().gameTime() - legStart_ < kTellAfter) return;
+void LevelRun::waitingFor(const std::string& what, double since) {
+    const double from = since < 0 ? legStart_ : since;
+    if (toldWaiting_ || engine_.time().gameTime() - from < kTellAfter) return;
     toldWaiting_ = true;
     std::fprintf(stderr, "fieldwork: autoplay: leg %zu waits for %s\n", leg_ + 1, what.c_str());
 }
@@ -127,10 +152,67 @@ bool LevelRun::drawnTarget(const Target& t) const {
     return !t.paths.empty();
 }
 
-bool LevelRun::targetsDrawn(const Leg& leg) const {
-    for (const Target& t : leg.points)
-        if (!drawnTarget(t)) return false;
-    return true;
+// Seen from the live camera on the 1280x720 screen sight is judged on, with nothing over the
+// whole screen.
+bool LevelRun::seen(const GameObject& o) const {
+    const Camera* cam = camera_.of(scene());
+    if (!cam || !drawn(o) || worldCovered(scene())) return false;
+    return sight(viewFrom(*cam), scene().findSystem<PhysicsWorld>(), o).seen();
+}
+
+// A gate is seen by either leaf, a row of arrows by any arrow still drawn.
+bool LevelRun::targetSeen(const Target& t) const {
+    for (const std::string& p : t.paths) {
+        const GameObject* o = object(p);
+        if (!o) continue;
+        if (!t.follow && seen(*o)) return true;
+        if (t.follow)
+            for (const GameObject* part : o->children())
+                if (seen(*part)) return true;
+    }
+    return false;
+}
+
+// Unseen, as a person does: drive the way the goal pointer shows, or turn right to look round.
+// The way is taken again every kLookEvery seconds, as the view turns.
+void LevelRun::lookAround(GameObject& player, const Leg& leg) {
+    const double now = engine_.time().gameTime();
+    // A slide, a flash or another camera's shot: a person waits for their own view.
+    const Camera* shown = camera_.of(scene());
+    if (!shown || worldCovered(scene()) || filmed(*shown) != &player) {
+        pilot().setEnabled(false);
+        looking_ = false;
+        return;
+    }
+    if (looking_ && now - lookedAt_ < kLookEvery && !pilot().finished()) return;
+    if (!looking_) {
+        trace("looks around");
+        lookSince_ = now;
+    }
+    looking_ = true;
+    lookedAt_ = now;
+    const Vec3 f = player.forward();
+    const Vec3 ahead =
+        glm::length(Vec2(f.x, f.z)) > 1e-3f ? glm::normalize(Vec3(f.x, 0, f.z)) : Vec3(0, 0, 1);
+    const Vec3 right(ahead.z, 0, -ahead.x);
+    Vec3 way = glm::normalize(ahead + right);
+    const std::string_view path = pointerPath(leg.rig);
+    const GameObject* o = path.empty() ? nullptr : lookup_.find(path);
+    const auto* pointer = o ? o->getComponent<GoalPointer>() : nullptr;
+    if (const auto place = pointer ? pointer->place() : GoalPointer::Place(); place.shown) {
+        const CameraView view = viewFrom(*shown);
+        const Vec3 across(view.right.x, 0, view.right.z), on(view.forward.x, 0, view.forward.z);
+        const Vec3 w = across * place.direction.x - on * place.direction.y;
+        if (glm::length(w) > 1e-3f) way = glm::normalize(w);
+    }
+    Autopilot& p = pilot();
+    if (!lookMark_) lookMark_ = &scene().createObject("Look", scene().find("Autoplay"));
+    lookMark_->setPosition(player.position() + way * kLookAhead);
+    p.speed = std::min(leg.speed, kLookSpeed);
+    p.arriveRadius = 2.f;
+    p.setWaypoints({lookMark_});
+    p.vehicle = &player;
+    p.setEnabled(true);
 }
 
 std::vector<GameObject*> LevelRun::markers(const std::vector<Vec3>& points) {
@@ -191,6 +273,8 @@ bool LevelRun::stepLeg(const Leg& leg) {
         toldWaiting_ = false;
         rounds_ = 0;
         field_ = {};
+        target_ = 0;
+        looking_ = false;
         // Only a change during this leg hands over (level 10's finish is there all along).
         nextReadyAtStart_ = nextReady();
     }
@@ -243,22 +327,37 @@ void LevelRun::aimsOf(const Target& t, std::vector<Vec3>& out) const {
 
 bool LevelRun::goLeg(const Leg& leg) {
     GameObject* player = playerOn(leg.rig);
+    // The game may move on while the player looks for the next target, as while driving to it.
+    if (target_ >= leg.points.size() || (looking_ && handedOver())) {
+        pilot().setEnabled(false);
+        return true;
+    }
     if (!driving_) {
         if (!player) return false;
-        if (!targetsDrawn(leg)) {
+        const Target& t = leg.points[target_];
+        if (!drawnTarget(t)) {
             waitingFor("its way to show");
             return false;
         }
+        if (!targetSeen(t)) {
+            lookAround(*player, leg);
+            if (looking_) waitingFor("its way to come into view", lookSince_);
+            return false;
+        }
         std::vector<Vec3> points;
-        for (const Target& t : leg.points) aimsOf(t, points);
+        aimsOf(t, points);
         driving_ = true;
+        looking_ = false;
         trace("goes");
         pilot().speed = leg.speed;
         // On foot a player walks right up to what they aim for.
         pilot().arriveRadius = leg.rig == Rig::Walker ? 0.6f : 2.f;
         pilot().setWaypoints(markers(points));
     }
-    return drive(player, leg);
+    if (!drive(player, leg)) return false;
+    if (handedOver() || ++target_ >= leg.points.size()) return true;
+    driving_ = false;
+    return false;
 }
 
 // Rounds of passes over the drawn field, each shifted by half a lane, until the bar is full.
@@ -275,6 +374,12 @@ bool LevelRun::workLeg(const Leg& leg) {
             waitingFor(leg.path + " to show");
             return false;
         }
+        if (!seen(*field)) {
+            lookAround(*player, leg);
+            if (looking_) waitingFor(leg.path + " to come into view", lookSince_);
+            return false;
+        }
+        looking_ = false;
         field_ = drawnBounds(*field);
     }
     if (!driving_ || pilot().finished()) {

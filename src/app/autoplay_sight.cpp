@@ -3,56 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/core/game_object.h"
-#include "platform/render/render_components.h"
-#include "platform/ui/ui_components.h"
-
 namespace fw::app {
-
-void WorldBox::add(const Vec3& p) {
-    min = empty ? p : glm::min(min, p);
-    max = empty ? p : glm::max(max, p);
-    empty = false;
-}
-
-namespace {
-
-bool drawnHere(const GameObject& o) {
-    const auto* r = o.getComponent<Renderer>();
-    if (r && r->isLive()) return true;
-    const auto* i = o.getComponent<Image>();
-    const auto* t = o.getComponent<Text>();
-    return (i && i->isLive()) || (t && t->isLive() && !t->text.empty());
-}
-
-void addDrawn(const GameObject& o, WorldBox& box) {
-    if (!o.activeInHierarchy()) return;
-    const auto* r = o.getComponent<Renderer>();
-    if (r && r->isLive()) {
-        const Mat4 m = o.worldMatrix();
-        for (int c = 0; c < 8; ++c) {
-            const Vec3 corner(c & 1 ? 0.5f : -0.5f, c & 2 ? 0.5f : -0.5f, c & 4 ? 0.5f : -0.5f);
-            box.add(Vec3(m * Vec4(corner, 1.f)));
-        }
-    }
-    for (const GameObject* c : o.children()) addDrawn(*c, box);
-}
-
-}  // namespace
-
-bool drawn(const GameObject& o) {
-    if (!o.activeInHierarchy()) return false;
-    if (drawnHere(o)) return true;
-    for (const GameObject* c : o.children())
-        if (drawn(*c)) return true;
-    return false;
-}
-
-WorldBox drawnBounds(const GameObject& o) {
-    WorldBox box;
-    addDrawn(o, box);
-    return box;
-}
 
 std::vector<Vec3> passesOver(const WorldBox& field, float lane, float minTurn, float shift,
                              bool alongShort) {

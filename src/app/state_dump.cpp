@@ -8,6 +8,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
 #include "platform/render/render_components.h"
+#include "platform/ui/goal_pointer.h"
 #include "platform/ui/ui_components.h"
 
 namespace fw::app {
@@ -61,6 +62,16 @@ class Paths {
     std::vector<std::string> paths_;  // by GameObject::sceneIndex; empty: not yet worked out
 };
 
+// On the 1280x720 screen sight is judged on, whatever the window.
+nlohmann::json pointerJson(const GoalPointer& g) {
+    const GoalPointer::Place p = g.place();
+    if (!p.shown) return {{"shown", false}};
+    return {{"shown", true},
+            {"at", {p.at.x, p.at.y}},
+            {"direction", {p.direction.x, p.direction.y}},
+            {"metres", p.metres}};
+}
+
 void dumpScene(Scene& scene, nlohmann::json& out) {
     out["scene"] = {{"index", scene.buildIndex()}, {"name", scene.name()}};
     auto& objects = out["objects"] = nlohmann::json::array();
@@ -69,6 +80,7 @@ void dumpScene(Scene& scene, nlohmann::json& out) {
     auto& buttons = out["buttons"] = nlohmann::json::object();
     auto& sliders = out["sliders"] = nlohmann::json::object();
     auto& sounds = out["sounds"] = nlohmann::json::object();
+    auto& pointers = out["pointers"] = nlohmann::json::object();
     Paths paths(scene);
     for (const auto& o : scene.objects()) {
         const std::string& path = paths.of(*o);
@@ -86,6 +98,7 @@ void dumpScene(Scene& scene, nlohmann::json& out) {
             if (auto* b = dynamic_cast<Button*>(c.get()))
                 buttons[path] = {{"onClick", bindingJson(b->onClick)}, {"usable", b->usable()}};
             if (auto* s = dynamic_cast<Slider*>(c.get())) sliders[path] = s->value();
+            if (auto* g = dynamic_cast<GoalPointer*>(c.get())) pointers[path] = pointerJson(*g);
             if (auto* a = dynamic_cast<AudioSource*>(c.get()))
                 sounds[path] = {
                     {"clip", a->clip}, {"playing", a->isPlaying()}, {"volume", a->volume()}};

@@ -2,12 +2,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 
 #include "app/options.h"
 #include "app/step_script.h"
+#include "platform/core/math.h"
 #include "support/game_process.h"
 
 namespace fw::app {
@@ -208,6 +210,31 @@ TEST(StepScripts, DumpShowsWhatThePlayerSees) {
     EXPECT_NE(warnings.find("Canvas/Hidden is not live or not usable"), std::string::npos);
     EXPECT_NE(warnings.find("no button at Canvas/Nowhere"), std::string::npos);
     EXPECT_TRUE(b["log"].empty());  // runtime warnings never reach the game's log
+}
+
+// Level 4 opens with the tractor on the road and the trolley to hitch far off to its right:
+// the driving screen's pointer is at the right edge with the trolley's distance on the ground,
+// and the walking screen's, whose controls are down, is not shown.
+TEST(StepScripts, DumpTellsWhereTheGoalPointerPoints) {
+    TempDir dir;
+    const fs::path steps = dir.path() / "steps.txt", dump = dir.path() / "dump.json";
+    std::ofstream(steps) << "wait 6\ndump " << dump.string() << "\n";
+    const GameRun r =
+        runGame("--headless --level 4 --vehicle 0 --assets " + std::string(FW_GAME_ASSETS) +
+                " --data-dir " + (dir.path() / "data").string() + " --script " + steps.string());
+    ASSERT_EQ(r.code, 0) << r.output;
+    const auto d = readJson(dump);
+    std::map<std::string, Vec3> at;
+    for (const auto& o : d["objects"])
+        at[o["path"]] = Vec3(o["position"][0], o["position"][1], o["position"][2]);
+    const Vec3 from = at["Tractors/Tractor1"], to = at["Levels/Level4/dummtTrolly"];
+    const float metres = glm::length(Vec2(to.x - from.x, to.z - from.z));
+    const auto& driving = d["pointers"]["VehicleCanvas/GoalLine/GoalPointer"];
+    ASSERT_EQ(driving["shown"], true) << driving.dump();
+    EXPECT_NEAR(driving["metres"].get<float>(), metres, 3.f);
+    EXPECT_GT(driving["direction"][0].get<float>(), 0.9f);
+    EXPECT_GT(driving["at"][0].get<float>(), 1280 * 0.9f);
+    EXPECT_EQ(d["pointers"]["TpcCanvas/GoalLine/GoalPointer"]["shown"], false);
 }
 
 TEST(StepScripts, StoredValuesOutliveTheRun) {

@@ -35,13 +35,13 @@ const Camera* drawingCamera(const Scene& scene) {
     return best;
 }
 
-bool project(const Camera& cam, const app::WorldBox& box, Rect& out) {
+bool project(const Camera& cam, const WorldBox& box, Rect& out) {
     return projectBox(cam, box.min, box.max, out);
 }
 
 // Where a world point shows on a 1280x720 screen; false when it is behind the camera.
 bool project(const Camera& cam, Vec3 p, Vec2& out) {
-    app::WorldBox b;
+    WorldBox b;
     b.add(p);
     Rect r;
     if (!project(cam, b, r)) return false;
@@ -106,8 +106,8 @@ class AutoplayShot : public GameplayFixture {
         Lookout look(engine, [&] {
             GameObject* o = scene().find(subject);
             const Camera* cam = drawingCamera(scene());
-            const bool inView = o && cam && ready() && app::drawn(*o) &&
-                                project(*cam, app::drawnBounds(*o), rect) && rect.area() > 60 * 60;
+            const bool inView = o && cam && ready() && fw::drawn(*o) &&
+                                project(*cam, drawnBounds(*o), rect) && rect.area() > 60 * 60;
             if (!inView) since = -1;
             if (inView && since < 0) since = engine.time().gameTime();
             return inView && engine.time().gameTime() - since + 1e-9 >= hold;

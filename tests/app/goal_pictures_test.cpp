@@ -71,7 +71,7 @@ class GoalPictures : public GameplayFixture, public ::testing::WithParamInterfac
         Part p;
         p.name = name;
         GameObject& o = object(std::string(l.finish) + "/" + name);
-        const app::WorldBox b = app::drawnBounds(o);
+        const WorldBox b = drawnBounds(o);
         EXPECT_FALSE(b.empty) << name << " is not drawn";
         EXPECT_TRUE(projectBox(*camera, b.min, b.max, p.box)) << name << " is behind the view";
         if (const auto* r = o.getComponent<Renderer>(); r && r->drawnMaterial())

@@ -219,7 +219,7 @@ TEST_F(HeldKeys, LevelTwoIsPloughedToItsCompletePanel) {
     step();
     const float turn = 2.2f * component<VehicleController>("Tractors/Tractor1").turningRadius();
     const auto passes =
-        app::passesOver(app::drawnBounds(object("Levels/Level2/WorkField/effecton")), 6, turn);
+        app::passesOver(drawnBounds(object("Levels/Level2/WorkField/effecton")), 6, turn);
     RegistrationBase::resetAll();
     EXPECT_TRUE(playByKeys(2, passes)) << "reached " << reached << " of " << passes.size() << "\n"
                                        << log();

@@ -391,11 +391,9 @@ void GlRenderer::prepare(Scene* scene, int width, int height, double now) {
     };
 
     I.parts.update(*scene);
-    Camera* camera = nullptr;
+    const Camera* camera = Camera::drawingOf(I.parts.of<Camera>());
     Light* light = nullptr;
     auto live = [](const Component* c) { return c->object().activeInHierarchy() && c->isLive(); };
-    for (Camera* cam : I.parts.of<Camera>())
-        if (live(cam) && (!camera || cam->priority > camera->priority)) camera = cam;
     for (Light* l : I.parts.of<Light>())
         if (live(l) && !light) light = l;
     if (!camera) return;
@@ -409,11 +407,7 @@ void GlRenderer::prepare(Scene* scene, int width, int height, double now) {
     I.camRight = cr * Vec3(1, 0, 0);
     I.clear = camera->clearColor;
     I.farPlane = camera->farPlane;
-    const Mat4 view = glm::lookAtLH(I.camPos, I.camPos + I.camFwd, I.camUp);
-    const Mat4 proj = glm::perspectiveLH_NO(
-        glm::radians(std::clamp(camera->fieldOfView, 1.f, 170.f)), float(width) / float(height),
-        std::max(camera->nearPlane, 0.01f), std::max(camera->farPlane, camera->nearPlane + 1.f));
-    I.viewProj = proj * view;
+    I.viewProj = camera->viewProjection(float(width) / float(height));
 
     if (light) {
         I.lightDir = glm::normalize(light->object().rotation() * Vec3(0, 0, 1));

@@ -1,5 +1,7 @@
 #include "platform/render/render_components.h"
 
+#include <algorithm>
+
 #include "platform/core/class_info.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -65,6 +67,26 @@ void TrailRenderer::describe(Describer<TrailRenderer>& d) {
         .field("time", &TrailRenderer::time)
         .field("width", &TrailRenderer::width)
         .field("color", &TrailRenderer::color);
+}
+
+Mat4 Camera::viewProjection(float aspect) const {
+    const GameObject& o = object();
+    const Quat r = o.rotation();
+    const Vec3 at = o.position();
+    const Mat4 view = glm::lookAtLH(at, at + r * Vec3(0, 0, 1), r * Vec3(0, 1, 0));
+    const Mat4 proj =
+        glm::perspectiveLH_NO(glm::radians(std::clamp(fieldOfView, 1.f, 170.f)), aspect,
+                              std::max(nearPlane, 0.01f), std::max(farPlane, nearPlane + 1.f));
+    return proj * view;
+}
+
+const Camera* Camera::drawingOf(const std::vector<Camera*>& cameras) {
+    const Camera* best = nullptr;
+    for (const Camera* c : cameras)
+        if (c->object().activeInHierarchy() && c->isLive() &&
+            (!best || c->priority > best->priority))
+            best = c;
+    return best;
 }
 
 void Camera::describe(Describer<Camera>& d) {

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/component.h"
 #include "platform/core/material.h"
@@ -94,6 +95,10 @@ class Camera : public Component {
     float nearPlane = 0.1f;
     float farPlane = 1000;
     Vec4 clearColor{0.55f, 0.75f, 0.95f, 1.f};
+    /// World to clip space from where the camera's object stands, for width / height `aspect`.
+    Mat4 viewProjection(float aspect) const;
+    /// The one a scene is drawn from: the live camera of highest priority, the first of equals.
+    static const Camera* drawingOf(const std::vector<Camera*>& cameras);
     static void describe(Describer<Camera>& d);
 };
 

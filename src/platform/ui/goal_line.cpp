@@ -7,13 +7,23 @@
 
 namespace fw {
 
+size_t GoalLine::currentIndex() const {
+    const size_t n = std::min(goals.size(), texts.size());
+    if (controls && !controls->activeInHierarchy()) return n;
+    for (size_t i = 0; i < n; ++i)
+        if (goals[i] && goals[i]->activeInHierarchy()) return i;
+    return n;
+}
+
 const std::string& GoalLine::current() const {
     static const std::string none;
-    if (controls && !controls->activeInHierarchy()) return none;
-    const size_t n = std::min(goals.size(), texts.size());
-    for (size_t i = 0; i < n; ++i)
-        if (goals[i] && goals[i]->activeInHierarchy()) return texts[i];
-    return none;
+    const size_t i = currentIndex();
+    return i < std::min(goals.size(), texts.size()) ? texts[i] : none;
+}
+
+const GameObject* GoalLine::currentGoal() const {
+    const size_t i = currentIndex();
+    return i < std::min(goals.size(), texts.size()) && !texts[i].empty() ? goals[i] : nullptr;
 }
 
 void GoalLine::lateUpdate() {

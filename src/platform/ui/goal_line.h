@@ -23,8 +23,14 @@ class GoalLine : public Script {
 
     /// The text of the first live goal, empty when none is.
     const std::string& current() const;
+    /// The first live goal while its text is told, else null.
+    const GameObject* currentGoal() const;
     void lateUpdate() override;
     static void describe(Describer<GoalLine>& d);
+
+  private:
+    /// The index of the first live goal, or the list's end; the end while the controls are off.
+    size_t currentIndex() const;
 };
 
 }  // namespace fw

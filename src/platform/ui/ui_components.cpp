@@ -1,6 +1,7 @@
 #include "platform/ui/ui_components.h"
 
 #include "platform/ui/goal_line.h"
+#include "platform/ui/goal_pointer.h"
 
 #include <algorithm>
 
@@ -86,6 +87,7 @@ void registerUiComponents() {
     r.add<Button>("Button");
     r.add<Slider>("Slider");
     r.add<GoalLine>("GoalLine");
+    r.add<GoalPointer>("GoalPointer");
 }
 
 }  // namespace fw

@@ -8,6 +8,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
+#include "platform/ui/goal_pointer.h"
 #include "platform/ui/ui_components.h"
 
 namespace fw {
@@ -164,6 +165,8 @@ void UiPainter::drawObject(GameObject& o, const UiLayout& layout, ImDrawList* li
     Slider* slider = o.getComponent<Slider>();
     if (button && button->isLive() && !button->interactable) greyed = true;
     if (list) paint(o, r, layout.scale(), list, greyed);
+    if (const auto* pointer = o.getComponent<GoalPointer>(); pointer && list)
+        drawPointer(*pointer, layout, list);
 
     const bool catches = (image && image->isLive() && !image->fadedOut()) ||
                          (button && button->isLive()) || (slider && slider->isLive());
@@ -232,6 +235,27 @@ void UiPainter::drawText(const GameObject& o, const ScreenRect& r, ImDrawList* l
         list->AddText(font, px, {x, y}, colour(c), line.c_str());
         y += lineHeight;
     }
+}
+
+// A dark badge with the distance in it and a bright tip on the goal's side.
+void UiPainter::drawPointer(const GoalPointer& pointer, const UiLayout& layout, ImDrawList* list) {
+    const GoalPointer::Place p =
+        pointer.place(float(layout.windowWidth()), float(layout.windowHeight()));
+    if (!p.shown) return;
+    const ImU32 bright = IM_COL32(255, 225, 70, 255);
+    const Vec2 d = p.direction, side(-d.y, d.x);
+    const Vec2 base = p.at + d * (p.radius * 0.8f),
+               tip = p.at + d * (p.radius * GoalPointer::kTipReach);
+    const Vec2 l = base + side * (p.radius * 0.6f), r = base - side * (p.radius * 0.6f);
+    list->AddTriangleFilled({tip.x, tip.y}, {l.x, l.y}, {r.x, r.y}, bright);
+    list->AddCircleFilled({p.at.x, p.at.y}, p.radius, IM_COL32(20, 24, 20, 215));
+    list->AddCircle({p.at.x, p.at.y}, p.radius, bright, 0, std::max(2.f, p.radius * 0.1f));
+    const std::string label = std::to_string(p.metres) + " m";
+    const float px = std::max(13.f, p.radius * 0.55f);
+    ImFont* font = fontFor(px).first;
+    const ImVec2 size = font->CalcTextSizeA(px, FLT_MAX, 0, label.c_str());
+    list->AddText(font, px, {p.at.x - size.x / 2, p.at.y - size.y / 2}, IM_COL32_WHITE,
+                  label.c_str());
 }
 
 const UiPainter::Hit* UiPainter::hitAt(Vec2 p) const {

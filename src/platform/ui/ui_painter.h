@@ -16,6 +16,7 @@ namespace fw {
 
 class Button;
 class GameObject;
+class GoalPointer;
 class Scene;
 class Slider;
 
@@ -75,6 +76,7 @@ class UiPainter {
     void paint(GameObject& o, const ScreenRect& r, float scale, ImDrawList* list, bool greyed);
     void drawText(const GameObject& o, const ScreenRect& r, ImDrawList* list, float scale,
                   bool greyed);
+    void drawPointer(const GoalPointer& pointer, const UiLayout& layout, ImDrawList* list);
     const Hit* hitAt(Vec2 p) const;
     const Hit* hitOf(const GameObject* o) const;
     void dragSlider(const Hit& h, Vec2 p);

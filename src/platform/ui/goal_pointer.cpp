@@ -1,0 +1,69 @@
+#include "platform/ui/goal_pointer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/class_info.h"
+#include "platform/core/game_object.h"
+#include "platform/core/scene.h"
+#include "platform/physics/physics_world.h"
+#include "platform/render/render_components.h"
+#include "platform/ui/goal_line.h"
+
+namespace fw {
+
+namespace {
+
+// Reference-screen pixels (1280x720) of the band the badge runs along: clear of the countdown
+// and goal line above and the driving controls below.
+constexpr float kSide = 70, kTop = 270, kBottom = 190;
+constexpr float kRadius = 38, kLeastRadius = 24;
+
+// Where a line from the band's middle along d leaves the band; `reach` (the badge and its
+// tip) keeps it whole on screen however small the screen.
+Vec2 onBand(Vec2 d, float width, float height, float scale, float reach) {
+    const float side = std::max(kSide * scale, reach);
+    const float x0 = side, x1 = width - side;
+    const float y0 = std::max(kTop * scale, reach), y1 = height - std::max(kBottom * scale, reach);
+    const Vec2 mid((x0 + x1) / 2, (y0 + y1) / 2);
+    const float half = std::max(0.f, (x1 - x0) / 2), tall = std::max(0.f, (y1 - y0) / 2);
+    const float tx = std::abs(d.x) > 1e-6f ? half / std::abs(d.x) : 1e9f;
+    const float ty = std::abs(d.y) > 1e-6f ? tall / std::abs(d.y) : 1e9f;
+    return mid + d * std::min(tx, ty);
+}
+
+}  // namespace
+
+GoalPointer::Place GoalPointer::place(float width, float height) const {
+    Place p;
+    const GameObject* parent = object().parent();
+    const GoalLine* line = parent ? parent->getComponent<GoalLine>() : nullptr;
+    const GameObject* goal = line && line->isLive() ? line->currentGoal() : nullptr;
+    const Camera* camera = goal && isLive() ? camera_.of(object().scene()) : nullptr;
+    if (!camera) return p;
+    const WorldBox box = drawnBounds(*goal);
+    if (box.empty) return p;
+    const GameObject* from = filmed(*camera);
+    const CameraView view = viewFrom(*camera, width, height);
+    if (sight(view, object().scene().findSystem<PhysicsWorld>(), *goal).seen()) return p;
+
+    // A pixel is as wide as it is tall, so the way across and up the camera's axes is the way
+    // on screen; for a goal behind too, where projecting it would turn it round.
+    const Vec3 d = box.centre() - view.position;
+    const Vec2 across(glm::dot(d, view.right), -glm::dot(d, view.up));
+    const float length = glm::length(across);
+    const Vec2 dir = length > 1e-4f ? across / length : Vec2(0, 1);
+    const float scale = std::sqrt(width / kSightWidth * height / kSightHeight);
+    p.shown = true;
+    p.direction = dir;
+    p.radius = std::max(kRadius * scale, kLeastRadius);
+    p.at = onBand(dir, width, height, scale, p.radius * GoalPointer::kTipReach);
+    const Vec3 here = from ? from->position() : view.position;
+    p.metres =
+        int(std::lround(glm::length(Vec2(box.centre().x - here.x, box.centre().z - here.z))));
+    return p;
+}
+
+void GoalPointer::describe(Describer<GoalPointer>&) {}
+
+}  // namespace fw

@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/physics/physics_fixture.h"
+#include "platform/ui/goal_line.h"
+#include "platform/ui/goal_pointer.h"
+#include "platform/ui/sight.h"
+
+namespace fw::test {
+namespace {
+
+// A camera 1.5 m up at the origin looking along +z, with a 60 degree view over 16:9: a thing
+// h metres tall at d metres is 360 / tan(30 degrees) * h / d pixels tall on a 1280x720 screen.
+class SightTest : public PhysicsFixture {
+  protected:
+    SightTest() {
+        ground();
+        GameObject& cam = scene().createObject("Camera");
+        cam.setPosition(Vec3(0, 1.5f, 0));
+        cam.addComponent<Camera>().fieldOfView = 60;
+        // A building 10 m wide and 4 m tall, 20 m ahead and to the right.
+        staticBox("Building", Vec3(5, 2, 20), Vec3(10, 4, 2), false);
+    }
+    // A drawn post 1 x 2 x 1 m standing on the ground.
+    GameObject& post(const std::string& name, Vec3 at) {
+        GameObject& o = scene().createObject(name);
+        o.setPosition(at + Vec3(0, 1, 0));
+        o.setLocalScale(Vec3(1, 2, 1));
+        o.addComponent<MeshRenderer>();
+        return o;
+    }
+    Sighting look(const std::string& path) {
+        const Camera* cam = camera_.of(scene());
+        EXPECT_NE(cam, nullptr);
+        return sight(viewFrom(*cam), &world(), object(path));
+    }
+    LiveCamera camera_;
+};
+
+TEST_F(SightTest, WhatIsInViewClearAndLargeEnoughIsSeenAndNothingElse) {
+    post("Open", Vec3(20, 0, 30));
+    post("BehindTheBuilding", Vec3(5, 0, 30));
+    post("Near", Vec3(-10, 0, 100));      // 2 m at 100 m: 12.5 px
+    post("TooSmall", Vec3(-30, 0, 300));  // 2 m at 300 m: 4.2 px
+    post("BehindTheCamera", Vec3(0, 0, -20));
+    begin();
+    step();
+    struct Case {
+        const char* path;
+        bool inView, clear, seen;
+    } cases[] = {
+        {"Open", true, true, true},
+        {"BehindTheBuilding", true, false, false},
+        {"Near", true, true, true},
+        {"TooSmall", true, true, false},
+        {"BehindTheCamera", false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const Sighting s = look(c.path);
+        EXPECT_EQ(s.inView, c.inView);
+        EXPECT_EQ(s.clear, c.clear);
+        EXPECT_EQ(s.seen(), c.seen);
+    }
+    const float focal = 360.f / std::tan(glm::radians(30.f));
+    EXPECT_NEAR(look("Near").pixels, focal * 2 / 100, 1.f);
+    EXPECT_LT(look("TooSmall").pixels, kSmallestSeen);
+}
+
+// The player's own tractor in front of the camera hides what is behind it on screen; a body the
+// camera sits in (the cab, in the first-person view) and a trigger zone hide nothing.
+TEST_F(SightTest, WhatTheCameraSitsInAndTriggersHideNothing) {
+    post("Open", Vec3(20, 0, 30));
+    GameObject& tractor = bodyBox("Tractor", Vec3(2.7f, 1.5f, 4), Vec3(4, 4, 1));
+    staticBox("Zone", Vec3(-3, 1.5f, 100), Vec3(30, 4, 2), true);
+    post("PastTheZone", Vec3(-10, 0, 110));
+    begin();
+    step();
+    EXPECT_TRUE(look("Open").inView);
+    EXPECT_FALSE(look("Open").clear);
+    EXPECT_TRUE(look("PastTheZone").seen());
+    tractor.setPosition(Vec3(0, 1.5f, 0));
+    step();
+    EXPECT_TRUE(look("Open").seen());
+}
+
+// A flat pad and a pole on it make one goal: far off the pad is a sliver, but the pole alone
+// is tall enough to be made out.
+TEST_F(SightTest, AnyPartTallEnoughAndInTheClearIsEnough) {
+    GameObject& goal = scene().createObject("Goal");
+    goal.setPosition(Vec3(-10, 0, 60));
+    GameObject& pad = scene().createObject("Pad", &goal);
+    pad.setLocalPosition(Vec3(0, 0.02f, 0));
+    pad.setLocalScale(Vec3(7, 0.04f, 4));
+    pad.addComponent<MeshRenderer>();
+    begin();
+    step();
+    // A 4 m deep pad seen from 1.5 m up at 60 m: about 1.7 m * 4 / 60 of a focal length tall.
+    EXPECT_TRUE(look("Goal").inView);
+    EXPECT_LT(look("Goal").pixels, kSmallestSeen);
+    EXPECT_FALSE(look("Goal").seen());
+    GameObject& pole = scene().createObject("Pole", &goal);
+    pole.setLocalPosition(Vec3(3.5f, 2, 0));
+    pole.setLocalScale(Vec3(0.1f, 4, 0.1f));
+    pole.addComponent<MeshRenderer>();
+    step();
+    EXPECT_TRUE(look("Goal").seen());
+}
+
+TEST_F(SightTest, AnUndrawnObjectIsNotSeen) {
+    GameObject& o = post("Open", Vec3(20, 0, 30));
+    o.getComponent<MeshRenderer>()->setEnabled(false);
+    begin();
+    step();
+    EXPECT_FALSE(look("Open").inView);
+}
+
+// The driving screen's goal line with its pointer under it, telling one goal.
+class GoalPointerTest : public SightTest {
+  protected:
+    GoalPointerTest() {
+        scene().createObject("Controls");
+        GameObject& canvas = scene().createObject("VehicleCanvas");
+        canvas.addComponent<Canvas>();
+        GameObject& line = scene().createObject("GoalLine", &canvas);
+        auto& g = line.addComponent<GoalLine>();
+        g.goals = {&post("Goal", Vec3(0, 0, 30))};
+        g.texts = {"Drive to the goal"};
+        g.controls = scene().find("Controls");
+        scene().createObject("GoalPointer", &line).addComponent<GoalPointer>();
+    }
+    GoalPointer::Place placeAt(Vec3 goalOnGround, float w = kSightWidth, float h = kSightHeight) {
+        object("Goal").setPosition(goalOnGround + Vec3(0, 1, 0));
+        return component<GoalPointer>("VehicleCanvas/GoalLine/GoalPointer").place(w, h);
+    }
+    // The badge and its tip are whole on the screen.
+    static void onScreen(const GoalPointer::Place& p, float w, float h) {
+        const float reach = p.radius * GoalPointer::kTipReach;
+        EXPECT_GE(p.at.x - reach, 0);
+        EXPECT_LE(p.at.x + reach, w);
+        EXPECT_GE(p.at.y - reach, 0);
+        EXPECT_LE(p.at.y + reach, h);
+    }
+};
+
+TEST_F(GoalPointerTest, SitsAtTheEdgeOnTheGoalsSideWithItsDistance) {
+    begin();
+    step();
+    struct Case {
+        const char* where;
+        Vec3 goal;
+        Vec2 side;  // the edge, on screen (y down)
+        int metres;
+    } cases[] = {
+        {"behind", Vec3(0, 0, -40), Vec2(0, 1), 40},
+        {"right", Vec3(60, 0, 10), Vec2(1, 0), 61},
+        {"left", Vec3(-80, 0, 0), Vec2(-1, 0), 80},
+    };
+    for (const float w : {1280.f, 640.f}) {
+        const float h = w * 9 / 16;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.where) + " at " + std::to_string(int(w)));
+            const GoalPointer::Place p = placeAt(c.goal, w, h);
+            ASSERT_TRUE(p.shown);
+            EXPECT_EQ(p.metres, c.metres);
+            EXPECT_GT(glm::dot(p.direction, c.side), 0.9f);
+            onScreen(p, w, h);
+            // Out at that edge: within the outer tenth of the screen on the goal's side.
+            const Vec2 fromMiddle = (p.at - Vec2(w, h) * 0.5f) / Vec2(w, h);
+            EXPECT_GT(glm::dot(fromMiddle, c.side), 0.2f);
+            if (c.side.x != 0) {
+                EXPECT_GT(std::abs(fromMiddle.x), 0.4f);
+            }
+        }
+    }
+    // Readable on a phone: at least 40 px across at 640x360.
+    EXPECT_GE(placeAt(Vec3(60, 0, 10), 640, 360).radius * 2, 40);
+}
+
+TEST_F(GoalPointerTest, HiddenWhileTheGoalIsSeenOrUntold) {
+    begin();
+    step();
+    EXPECT_FALSE(placeAt(Vec3(0, 0, 30)).shown);
+    // The same goal behind the building is pointed to.
+    EXPECT_TRUE(placeAt(Vec3(5, 0, 30)).shown);
+    EXPECT_TRUE(placeAt(Vec3(0, 0, -40)).shown);
+    // The controls down (a cut scene): the line tells nothing, nor does the pointer.
+    object("Controls").setActive(false);
+    EXPECT_FALSE(placeAt(Vec3(0, 0, -40)).shown);
+    object("Controls").setActive(true);
+    object("Goal").setActive(false);
+    EXPECT_FALSE(placeAt(Vec3(0, 0, -40)).shown);
+}
+
+}  // namespace
+}  // namespace fw::test
