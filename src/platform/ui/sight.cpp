@@ -101,11 +101,11 @@ void drawnParts(const GameObject& o, std::vector<Mat4>& out) {
 }
 
 // A stretched image, nearly opaque, over at least half the screen and its middle; a flash that
-// has slid off the screen covers nothing.
+// has faded away covers nothing.
 bool covers(const GameObject& o, const UiLayout& layout) {
     const UiRect* r = o.getComponent<UiRect>();
     const Image* i = o.getComponent<Image>();
-    if (!r || !r->stretch || !i || !i->isLive() || i->color.w < 0.7f) return false;
+    if (!r || !r->stretch || !i || !i->isLive() || i->shownColor().w < 0.7f) return false;
     const ScreenRect at = layout.rectOf(o);
     const float screen = float(layout.windowWidth() * layout.windowHeight());
     return at.width() * at.height() >= 0.5f * screen &&

@@ -116,6 +116,24 @@ TEST_F(SightTest, AnUndrawnObjectIsNotSeen) {
     EXPECT_FALSE(look("Open").inView);
 }
 
+// A white flash over the whole screen hides the world while it shows, and nothing once it has
+// faded away, though its object stays on.
+TEST_F(SightTest, AFlashCoversTheWorldUntilItHasFaded) {
+    GameObject& canvas = scene().createObject("Canvas");
+    canvas.addComponent<Canvas>();
+    GameObject& flash = scene().createObject("Flash", &canvas);
+    flash.addComponent<UiRect>().stretch = true;
+    auto& image = flash.addComponent<Image>();
+    image.fadeOutAfter = 0.2f;
+    image.fadeOutFor = 0.7f;
+    begin();
+    step();
+    EXPECT_TRUE(worldCovered(scene()));
+    runFor(1.0);
+    ASSERT_TRUE(flash.activeInHierarchy());
+    EXPECT_FALSE(worldCovered(scene()));
+}
+
 // The driving screen's goal line with its pointer under it, telling one goal.
 class GoalPointerTest : public SightTest {
   protected:
