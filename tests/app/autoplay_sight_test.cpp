@@ -63,7 +63,7 @@ TEST_F(AutoplaySight, LooksAroundUntilTheFirstArrowIsSeenThenSetsOff) {
     struct Case {
         int level;
         const char* arrows;  // off screen as the level opens
-    } cases[] = {{4, "Levels/Level4/L3arrows1"}, {9, "Levels/Level9/L91arrows"}};
+    } cases[] = {{4, "Levels/Level4/L3arrows1"}, {5, "Levels/Level5/L51arrows"}};
     for (const Case& c : cases) {
         SCOPED_TRACE("level " + std::to_string(c.level));
         Watcher watcher(engine, c.arrows);
