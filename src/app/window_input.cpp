@@ -63,11 +63,17 @@ void WindowInput::setTouch(float steer, float throttle, float brake, bool horn) 
     touchHorn_ = horn;
 }
 
+void WindowInput::setStick(float x, float y) {
+    thumbX_ = x;
+    thumbY_ = y;
+}
+
 void WindowInput::releaseAll() {
     keys_.clear();
     stickX_ = stickY_ = leftTrigger_ = rightTrigger_ = 0;
     padBrake_ = padHorn_ = false;
     touchSteer_ = touchThrottle_ = touchBrake_ = 0;
+    thumbX_ = thumbY_ = 0;
     touchHorn_ = false;
 }
 
@@ -89,9 +95,11 @@ void WindowInput::writeButton(Input& input, const char* name, bool down) {
 void WindowInput::apply(Input& input) {
     using S = SDL_Scancode;
     const float vertical =
-        keyAxis(S::SDL_SCANCODE_W, S::SDL_SCANCODE_UP, S::SDL_SCANCODE_S, S::SDL_SCANCODE_DOWN);
+        keyAxis(S::SDL_SCANCODE_W, S::SDL_SCANCODE_UP, S::SDL_SCANCODE_S, S::SDL_SCANCODE_DOWN) +
+        thumbY_;
     const float horizontal =
-        keyAxis(S::SDL_SCANCODE_D, S::SDL_SCANCODE_RIGHT, S::SDL_SCANCODE_A, S::SDL_SCANCODE_LEFT);
+        keyAxis(S::SDL_SCANCODE_D, S::SDL_SCANCODE_RIGHT, S::SDL_SCANCODE_A, S::SDL_SCANCODE_LEFT) +
+        thumbX_;
     write(input, axes::kThrottle,
           vertical + rightTrigger_ - leftTrigger_ + stickY_ + touchThrottle_);
     write(input, axes::kSteer, horizontal + stickX_ + touchSteer_);

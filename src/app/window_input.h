@@ -11,14 +11,16 @@ class Input;
 
 namespace fw::app {
 
-/// Turns keyboard, gamepad and on-screen driving controls into the input service's axes and
-/// buttons (names of platform/vehicle/drive_command.h):
-///   "throttle"  W / Up (+1), S / Down (-1); gamepad right trigger minus left trigger, left stick
-///   up "brake"     Space; gamepad X "steer"     D / Right (+1), A / Left (-1); gamepad left stick
-///   "moveX", "moveY"  the walker: the same keys and the left stick
-///   "horn"      H; gamepad Y
-/// The sources add up. A value is only written when it changes, so a test script or another
-/// feeder that sets the same names is not overwritten every frame.
+/// Turns keyboard, gamepad and on-screen controls into the input service's axes and buttons
+/// (names of platform/vehicle/drive_command.h):
+///   "throttle"        W / Up (+1), S / Down (-1); gamepad triggers, left stick up; the pedals
+///   "brake"           Space; gamepad X; the brake pedal
+///   "steer"           D / Right (+1), A / Left (-1); gamepad left stick; the steering controls
+///   "moveX", "moveY"  the walker: the same keys, the left stick and the walking stick
+///   "horn"            H; gamepad Y
+/// The walking stick counts as the movement keys do, in all four axes, so whatever mover its
+/// rig drives reads it. The sources add up. A value is only written when it changes, so a test
+/// script or another feeder that sets the same names is not overwritten every frame.
 class WindowInput {
   public:
     void key(SDL_Scancode code, bool down);
@@ -26,6 +28,8 @@ class WindowInput {
     void controllerButton(SDL_GameControllerButton button, bool down);
     /// The on-screen controls' values for this frame.
     void setTouch(float steer, float throttle, float brake, bool horn);
+    /// The on-screen walking stick (x right, y up): it counts as the movement keys do.
+    void setStick(float x, float y);
     /// Lost focus: everything held is let go.
     void releaseAll();
     void apply(Input& input);
@@ -42,6 +46,7 @@ class WindowInput {
     bool padBrake_ = false, padHorn_ = false;
     float touchSteer_ = 0, touchThrottle_ = 0, touchBrake_ = 0;
     bool touchHorn_ = false;
+    float thumbX_ = 0, thumbY_ = 0;
     std::map<std::string, float> written_;
     std::map<std::string, bool> writtenButtons_;
 };

@@ -94,9 +94,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* fieldwork_driving() {
     auto rect = [](ScreenRect r) {
         return nlohmann::json{{"x0", r.x0}, {"y0", r.y0}, {"x1", r.x1}, {"y1", r.y1}};
     };
+    const T& touch = g_loop.window->drivingControls();
     nlohmann::json out = {{"width", l.windowWidth()},
                           {"height", l.windowHeight()},
-                          {"shown", vehicles->playerControls()},
+                          {"shown", touch.visible()},
+                          {"reversing", touch.reversing()},
                           {"left", circle(T::leftButton(l))},
                           {"right", circle(T::rightButton(l))},
                           {"throttle", rect(T::throttlePedal(l))},
@@ -104,7 +106,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* fieldwork_driving() {
     if (VehicleController* v = vehicles->driven()) {
         const GameObject& o = v->object();
         const Vec3 p = o.position(), f = o.forward();
-        out["vehicle"] = {{"x", p.x}, {"z", p.z}, {"heading", std::atan2(f.x, f.z)}};
+        out["vehicle"] = {{"x", p.x},
+                          {"z", p.z},
+                          {"heading", std::atan2(f.x, f.z)},
+                          {"speed", v->forwardSpeed()}};
     }
     text = out.dump();
     return text.c_str();

@@ -18,6 +18,7 @@ class Button;
 class GameObject;
 class Scene;
 class Slider;
+class TouchStick;
 
 /// Draws every live canvas of a scene into an ImGui draw list (no ImGui windows) and turns
 /// pointer presses into Button::click() and slider drags. Images draw their colour or sprite
@@ -50,6 +51,10 @@ class UiPainter {
     /// none or not a button.
     Button* buttonAt(Vec2 p) const;
     void cancelPointers();
+    /// A live thumb stick was laid out last frame (under a panel or not).
+    bool stickShown() const { return stickShown_; }
+    /// Where the held sticks point, added up (x right, y up).
+    Vec2 stickValue() const;
 
     // Gamepad: moves the focus to the nearest usable button in a direction, or presses it.
     void moveFocus(Vec2 direction);
@@ -65,10 +70,12 @@ class UiPainter {
         ScreenRect rect;
         Button* button;  // the button a press here belongs to (on o or an ancestor)
         Slider* slider;
+        TouchStick* stick;
     };
+    enum class Kind { Button, Slider, Stick };
     struct Press {
         GameObject* object = nullptr;
-        bool slider = false;
+        Kind kind = Kind::Button;
     };
 
     void drawObject(GameObject& o, const UiLayout& layout, ImDrawList* list, bool greyed);
@@ -78,6 +85,8 @@ class UiPainter {
     const Hit* hitAt(Vec2 p) const;
     const Hit* hitOf(const GameObject* o) const;
     void dragSlider(const Hit& h, Vec2 p);
+    void dragStick(const Hit& h, Vec2 p);
+    void letGoOfCoveredSticks();
     std::pair<ImFont*, float> fontFor(float pixels) const;
 
     std::vector<std::pair<ImFont*, float>> fonts_;
@@ -87,6 +96,7 @@ class UiPainter {
     std::map<long, Press> presses_;
     const Scene* scene_ = nullptr;
     const GameObject* focus_ = nullptr;
+    bool stickShown_ = false;
 };
 
 }  // namespace fw
