@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/window_touch_controls.h"
 #include "platform/services/input.h"
+#include "platform/ui/ui_painter.h"
 #include "platform/vehicle/drive_command.h"
 
 namespace fw::app {
@@ -66,6 +68,12 @@ void WindowInput::setTouch(float steer, float throttle, float brake, bool horn) 
 void WindowInput::setStick(float x, float y) {
     thumbX_ = x;
     thumbY_ = y;
+}
+
+void WindowInput::setOnScreen(const TouchDrivingControls& driving, const UiPainter& ui) {
+    setTouch(driving.steer(), driving.throttle(), driving.brake(), false);
+    const Vec2 stick = ui.stickValue();
+    setStick(stick.x, stick.y);
 }
 
 void WindowInput::releaseAll() {

@@ -7,9 +7,12 @@
 
 namespace fw {
 class Input;
-}
+class UiPainter;
+}  // namespace fw
 
 namespace fw::app {
+
+class TouchDrivingControls;
 
 /// Turns keyboard, gamepad and on-screen controls into the input service's axes and buttons
 /// (names of platform/vehicle/drive_command.h):
@@ -30,6 +33,8 @@ class WindowInput {
     void setTouch(float steer, float throttle, float brake, bool horn);
     /// The on-screen walking stick (x right, y up): it counts as the movement keys do.
     void setStick(float x, float y);
+    /// Both of the above from the screen as it is: the driving controls and the UI's sticks.
+    void setOnScreen(const TouchDrivingControls& driving, const UiPainter& ui);
     /// Lost focus: everything held is let go.
     void releaseAll();
     void apply(Input& input);

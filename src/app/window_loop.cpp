@@ -259,9 +259,7 @@ struct GameWindow::Impl {
             }
         }
         touch.update(engine.scene(), painter, layout());
-        input.setTouch(touch.steer(), touch.throttle(), touch.brake(), false);
-        const Vec2 stick = painter.stickValue();
-        input.setStick(stick.x, stick.y);
+        input.setOnScreen(touch, painter);
         input.apply(engine.input());
     }
 

@@ -30,7 +30,7 @@ ScreenRect AdOverlay::topBannerRect(const UiLayout& l) {
 // top buttons: at the bottom left it would lie over the steering, and at the top left over BACK.
 ScreenRect AdOverlay::rectangleBannerRect(const UiLayout& l) {
     const float w = 300 * l.scale(), h = 250 * l.scale();
-    const float x = float(l.windowWidth()), y = float(l.windowHeight()) - 250 * l.scale();
+    const float x = float(l.windowWidth()), y = float(l.windowHeight()) - 258 * l.scale();
     return {x - w, y - h, x, y};
 }
 
