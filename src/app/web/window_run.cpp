@@ -78,6 +78,21 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* fieldwork_rect(const char* path) {
     return text.c_str();
 }
 
+// Where an object is in the world and which way it faces, for a player driven from outside that
+// steers by what it sees: {x, y, z, fx, fz, live}, or null.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* fieldwork_where(const char* path) {
+    static std::string text;
+    text = "null";
+    Scene* scene = g_loop.engine ? g_loop.engine->scene() : nullptr;
+    const GameObject* o = scene && path ? scene->find(path) : nullptr;
+    if (!o) return text.c_str();
+    const Vec3 p = o->position(), f = o->forward();
+    text = nlohmann::json{{"x", p.x},  {"y", p.y},  {"z", p.z},
+                          {"fx", f.x}, {"fz", f.z}, {"live", o->activeInHierarchy()}}
+               .dump();
+    return text.c_str();
+}
+
 // Where the on-screen driving controls are, whether they are up, and the driven vehicle's
 // position and heading, in the same pixels as fieldwork_rect.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* fieldwork_driving() {

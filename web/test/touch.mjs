@@ -1,0 +1,334 @@
+// A phone player with only fingers: headless Chromium at landscape phone sizes, touch events
+// only (several fingers at once, through the DevTools protocol), the game's own reports of where
+// it draws things and where things are. A small player here plays by what it is told of the
+// screen and the world, and presses nothing but what is drawn.
+import { test, describe, before, after } from "node:test";
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { join } from "node:path";
+import { fileURLToPath } from "node:url";
+import { chromium } from "playwright-core";
+import { serve } from "../serve.mjs";
+
+const root = fileURLToPath(new URL("../..", import.meta.url));
+const PHONES = { small: { width: 640, height: 360 }, wide: { width: 844, height: 390 } };
+let server, base, browser;
+
+function chromiumPath() {
+  if (process.env.FIELDWORK_CHROMIUM) return process.env.FIELDWORK_CHROMIUM;
+  return execFileSync("sh", ["-c", "command -v chromium || command -v chromium-browser"]).toString().trim();
+}
+
+// A fresh player on a phone: its own storage, a device scale of 3, touch and no mouse.
+async function phone(query, size = PHONES.small) {
+  const context = await browser.newContext({ viewport: size, deviceScaleFactor: 3, hasTouch: true, isMobile: true });
+  const page = await context.newPage();
+  const problems = [];
+  page.on("console", (m) => { if (m.type() === "error") problems.push(m.text()); });
+  page.on("pageerror", (e) => problems.push(String(e)));
+  await page.goto(base + "?sound=0&fullscreen=0" + query);
+  const fingers = new Fingers(await context.newCDPSession(page));
+  return { context, page, problems, fingers };
+}
+
+const call = (page, fn, arg) => page.evaluate(([f, a]) => {
+  if (typeof Module !== "object" || !Module.fieldworkReady) return null;
+  return JSON.parse(a === undefined ? Module.ccall(f, "string", [], []) : Module.ccall(f, "string", ["string"], [a]));
+}, [fn, arg]);
+const state = (page) => call(page, "fieldwork_state");
+const where = (page, path) => call(page, "fieldwork_where", path);
+const driving = (page) => call(page, "fieldwork_driving");
+
+// The page's CSS pixels of a point the game gives in its drawing's pixels.
+async function toPage(page, x, y, width, height) {
+  const box = await page.evaluate(() => {
+    const b = Module.canvas.getBoundingClientRect();
+    return { left: b.left, top: b.top, width: b.width, height: b.height };
+  });
+  return { x: box.left + x * box.width / width, y: box.top + y * box.height / height };
+}
+async function rectOf(page, path) {
+  const r = await call(page, "fieldwork_rect", path);
+  if (!r) return null;
+  const a = await toPage(page, r.x0, r.y0, r.width, r.height), b = await toPage(page, r.x1, r.y1, r.width, r.height);
+  return { x0: a.x, y0: a.y, x1: b.x, y1: b.y, cx: (a.x + b.x) / 2, cy: (a.y + b.y) / 2 };
+}
+
+// FIELDWORK_TOUCH_TRACE=1 follows the player's legs on standard error.
+const trace = process.env.FIELDWORK_TOUCH_TRACE ? (t) => process.stderr.write(`touch: ${t}\n`) : () => {};
+
+const live = (s, path) => !!s?.objects?.some((o) => o.path === path && o.live);
+const pause = (ms) => new Promise((ok) => setTimeout(ok, ms));
+
+async function waitFor(page, check, what, seconds = 60) {
+  const end = Date.now() + seconds * 1000;
+  for (;;) {
+    const s = await state(page);
+    if (s && check(s)) return s;
+    if (Date.now() > end) assert.fail(`not seen in ${seconds} s: ${what}`);
+    await pause(150);
+  }
+}
+
+// Fingers on the screen: each event lists the fingers still down, so one can lift while the
+// others hold on.
+class Fingers {
+  constructor(cdp) { this.cdp = cdp; this.down = new Map(); }
+  send(type) {
+    const touchPoints = [...this.down].map(([id, p]) => ({ x: p.x, y: p.y, id, radiusX: 6, radiusY: 6, force: 1 }));
+    return this.cdp.send("Input.dispatchTouchEvent", { type, touchPoints });
+  }
+  async press(id, p) {
+    if (this.down.has(id)) return this.move(id, p);
+    this.down.set(id, p);
+    await this.send("touchStart");
+  }
+  async move(id, p) {
+    if (!this.down.has(id)) return this.press(id, p);
+    const was = this.down.get(id);
+    if (Math.abs(was.x - p.x) < 0.5 && Math.abs(was.y - p.y) < 0.5) return;
+    this.down.set(id, p);
+    await this.send("touchMove");
+  }
+  async lift(id) {
+    if (!this.down.delete(id)) return;
+    await this.send(this.down.size ? "touchMove" : "touchEnd");
+  }
+  async liftAll() { for (const id of [...this.down.keys()]) await this.lift(id); }
+  async tap(p) {
+    await this.press(99, p);
+    await pause(90);
+    await this.lift(99);
+  }
+}
+
+// A tap in the middle of a drawn button, once it is drawn and usable.
+async function tap(page, fingers, path, seconds = 60) {
+  trace(`tap ${path}`);
+  await waitFor(page, (s) => live(s, path) && s.buttons[path]?.usable !== false, path, seconds);
+  const r = await rectOf(page, path);
+  await fingers.tap({ x: r.cx, y: r.cy });
+}
+
+const flat = (p) => ({ x: p.x, z: p.z });
+const sub = (a, b) => ({ x: a.x - b.x, z: a.z - b.z });
+const len = (v) => Math.hypot(v.x, v.z);
+const wrap = (a) => Math.atan2(Math.sin(a), Math.cos(a));
+
+// Where the player aims in turn: object places, the middles of gaps, the strips of a row of
+// arrows still drawn, each with an offset in metres, worked out when the leg starts.
+async function aims(page, targets) {
+  const out = [];
+  for (const t of targets) {
+    const offset = t.offset || [0, 0, 0];
+    const add = (p) => out.push({ x: p.x + offset[0], z: p.z + offset[2] });
+    if (t.follow) {
+      for (let i = 0; i < 8; ++i) {
+        const p = await where(page, `${t.follow}/Strip${i}`);
+        if (p?.live) add(p);
+      }
+    } else {
+      const paths = t.between || [t.at || t];
+      const ps = await Promise.all(paths.map((p) => where(page, p)));
+      assert.ok(ps.every((p) => p), `no ${paths.join(" or ")}`);
+      add({ x: ps.reduce((s, p) => s + p.x, 0) / ps.length, z: ps.reduce((s, p) => s + p.z, 0) / ps.length });
+    }
+  }
+  return out;
+}
+
+// Walks to each point with the thumb on the walking stick, the way it points on screen: ahead is
+// away from the camera.
+async function walk(page, fingers, targets, { radius = 0.9, seconds = 90 } = {}) {
+  const points = await aims(page, targets);
+  trace(`walk ${JSON.stringify(points)}`);
+  const end = Date.now() + seconds * 1000;
+  let i = 0;
+  while (i < points.length) {
+    assert.ok(Date.now() < end, `walking: point ${i} of ${JSON.stringify(points)} not reached`);
+    const [me, camera, ring] = await Promise.all([where(page, WALKER), where(page, "TpcCanvas/TpcCamera"), rectOf(page, STICK)]);
+    const up = (await where(page, STICK))?.live;
+    if (!up || !me || !camera) { await fingers.lift(3); await pause(150); continue; }
+    const to = sub(points[i], me);
+    if (len(to) < radius) { trace(`walked to ${i}`); ++i; continue; }
+    const ahead = sub(me, camera), a = len(ahead);
+    const f = { x: ahead.x / a, z: ahead.z / a }, right = { x: f.z, z: -f.x };
+    const d = len(to), amount = Math.min(1, Math.max(0.4, d / 2));
+    const sx = (to.x * right.x + to.z * right.z) / d, sy = (to.x * f.x + to.z * f.z) / d;
+    const r = (ring.x1 - ring.x0) / 2 * 0.95;
+    await fingers.move(3, { x: ring.cx + sx * amount * r, y: ring.cy - sy * amount * r });
+    await pause(100);
+  }
+  await fingers.lift(3);
+}
+
+// Drives (or rides) to each point with the on-screen buttons and pedals: steer toward the point,
+// the throttle held below a working speed, and backing off by the brake pedal held at a
+// standstill when something is in the way.
+async function drive(page, fingers, mover, targets, { radius = 2.5, speed = 6, seconds = 150, handedOver } = {}) {
+  const points = await aims(page, targets);
+  trace(`drive ${mover} ${JSON.stringify(points)}`);
+  const end = Date.now() + seconds * 1000;
+  let i = 0, last = null, stuckSince = Date.now();
+  while (i < points.length) {
+    assert.ok(Date.now() < end, `driving: point ${i} of ${JSON.stringify(points)} not reached`);
+    const [d, me] = await Promise.all([driving(page), where(page, mover)]);
+    if (handedOver && await handedOver()) break;
+    if (!d?.shown || !me?.live) { await fingers.liftAll(); last = null; stuckSince = Date.now(); await pause(150); continue; }
+    const to = sub(points[i], me);
+    if (len(to) < radius) { trace(`drove to ${i}`); ++i; continue; }
+    const now = Date.now();
+    const v = last ? len(sub(me, last.p)) / ((now - last.t) / 1000) : 0;
+    if (!last || len(sub(me, last.p)) > 0.5) stuckSince = now;
+    last = last && len(sub(me, last.p)) <= 0.5 ? last : { p: flat(me), t: now };
+    const at = (c) => toPage(page, c.x, c.y, d.width, d.height);
+    const middle = (r) => ({ x: (r.x0 + r.x1) / 2, y: (r.y0 + r.y1) / 2 });
+    if (now - stuckSince > 2500) {
+      // Nosed into something: back away on the brake pedal.
+      trace(`backs off at ${JSON.stringify(flat(me))}`);
+      await fingers.lift(2);
+      await fingers.press(2, await at(middle(d.brake)));
+      await pause(1800);
+      await fingers.liftAll();
+      stuckSince = Date.now();
+      last = null;
+      continue;
+    }
+    const turn = wrap(Math.atan2(to.x, to.z) - Math.atan2(me.fx, me.fz));
+    if (Math.abs(turn) > 0.1) await fingers.move(1, await at(turn > 0 ? d.right : d.left));
+    else await fingers.lift(1);
+    if (v < speed && Math.abs(turn) < 1.2 || v < 1) await fingers.move(2, await at(middle(d.throttle)));
+    else await fingers.lift(2);
+    await pause(100);
+  }
+  await fingers.liftAll();
+}
+
+const WALKER = "L3Oblects/L3Oblects3", STICK = "TpcControlls/Stick", BIKE = "BikeLevel1/Motorbike";
+const L1 = "Levels/Level1/", GATE = [L1 + "ShowroomFront/showroomgate1", L1 + "ShowroomFront/showroomgate2"];
+
+// Every button and slider drawn now, as the game lays it out, in CSS pixels: those smaller
+// than a fingertip (44 px) across in either direction.
+async function smallTargets(page, screen) {
+  const s = await state(page);
+  const shown = new Set(s.objects.filter((o) => o.live).map((o) => o.path));
+  const paths = [...Object.keys(s.buttons), ...Object.keys(s.sliders)].filter((p) => shown.has(p));
+  assert.ok(paths.length > 0, `nothing to press on ${screen}`);
+  const small = [];
+  for (const path of paths) {
+    const r = await rectOf(page, path);
+    const w = r.x1 - r.x0, h = r.y1 - r.y0;
+    if (Math.min(w, h) < 44 - 0.01) small.push(`${screen}: ${path} ${w.toFixed(1)} x ${h.toFixed(1)}`);
+  }
+  return small;
+}
+
+describe("by touch alone on a phone", () => {
+  before(async () => {
+    server = await serve(join(root, "build/web"), 0);
+    base = `http://127.0.0.1:${server.address().port}/`;
+    browser = await chromium.launch({
+      executablePath: chromiumPath(),
+      args: ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--disable-background-networking",
+             "--disable-component-update", "--disable-sync", "--no-first-run", "--disable-quic"],
+    });
+  });
+  after(async () => {
+    await browser?.close();
+    server?.close();
+  });
+
+  test("every button and slider drawn at 640x360 is at least 44 CSS px across", { timeout: 300000 }, async () => {
+    const { context, page, problems, fingers } = await phone("");
+    const small = [];
+    const menu = "Canvas/MainmenuPanel/";
+    await waitFor(page, (s) => live(s, menu + "PlayButton"), "the main menu");
+    small.push(...await smallTargets(page, "menu"));
+    await tap(page, fingers, menu + "SettingButton");
+    await waitFor(page, (s) => live(s, "Canvas/SettingPanel/MusicSlider"), "the settings");
+    small.push(...await smallTargets(page, "settings"));
+    await tap(page, fingers, "Canvas/SettingPanel/BackButton");
+    await tap(page, fingers, menu + "ExitButton");
+    await waitFor(page, (s) => live(s, "Canvas/ExitPanel/Dialog/NoButton"), "the quit question");
+    small.push(...await smallTargets(page, "quit question"));
+    await tap(page, fingers, "Canvas/ExitPanel/Dialog/NoButton");
+    await tap(page, fingers, menu + "PlayButton");
+    await waitFor(page, (s) => live(s, "Canvas/vehicleSelectionPanel/SelectButton"), "the showroom");
+    small.push(...await smallTargets(page, "showroom"));
+    await tap(page, fingers, "Canvas/vehicleSelectionPanel/SelectButton");
+    await waitFor(page, (s) => live(s, "Canvas/ModePanel/Mode1Button"), "the modes");
+    small.push(...await smallTargets(page, "modes"));
+    await tap(page, fingers, "Canvas/ModePanel/Mode1Button");
+    await waitFor(page, (s) => live(s, "Canvas/LevelPanel/unlockallButton"), "the level list");
+    small.push(...await smallTargets(page, "level list"));
+    await tap(page, fingers, "Canvas/LevelPanel/Levels/LevelButton1");
+    await waitFor(page, (s) => live(s, "bikeControlsss"), "the riding screen", 120);
+    small.push(...await smallTargets(page, "riding"));
+    await context.close();
+
+    const driven = await phone("&level=2");
+    await waitFor(driven.page, (s) => live(s, "VehicleControls") && live(s, "VehicleCanvas/PauseButton"), "the driving screen", 120);
+    small.push(...await smallTargets(driven.page, "driving"));
+    await tap(driven.page, driven.fingers, "VehicleCanvas/PauseButton");
+    await waitFor(driven.page, (s) => live(s, "VehicleCanvas/PausePanel"), "the pause panel");
+    small.push(...await smallTargets(driven.page, "paused"));
+    assert.deepEqual(small, []);
+    assert.deepEqual([...problems, ...driven.problems], []);
+    await driven.context.close();
+  });
+
+  test("nosed into a fence, the tractor backs out on the brake pedal held", { timeout: 300000 }, async () => {
+    const { context, page, problems, fingers } = await phone("&level=2");
+    let d;
+    await waitFor(page, () => true, "", 1);
+    for (const end = Date.now() + 120000; !(d = await driving(page))?.shown || !d.vehicle;) {
+      assert.ok(Date.now() < end, "the driving controls never came up in level 2");
+      await pause(200);
+    }
+    const at = (r) => toPage(page, (r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2, d.width, d.height);
+    // Straight ahead on the throttle until something stops the tractor.
+    await fingers.press(2, await at(d.throttle));
+    let stopped = null;
+    for (let last = d.vehicle, since = Date.now(), end = Date.now() + 120000; !stopped;) {
+      assert.ok(Date.now() < end, "nothing stopped the tractor in two minutes");
+      await pause(250);
+      const now = (await driving(page)).vehicle;
+      if (Math.hypot(now.x - last.x, now.z - last.z) > 0.3) { last = now; since = Date.now(); }
+      else if (Date.now() - since > 2500) stopped = now;
+    }
+    trace(`stopped at ${JSON.stringify(stopped)}`);
+    await fingers.lift(2);
+    await fingers.press(2, await at(d.brake));
+    await pause(3000);
+    const held = await driving(page);
+    await fingers.liftAll();
+    const back = -((held.vehicle.x - stopped.x) * Math.sin(stopped.heading) + (held.vehicle.z - stopped.z) * Math.cos(stopped.heading));
+    assert.ok(held.reversing, "the brake pedal does not say it reverses");
+    assert.ok(back > 1.5, `backed ${back.toFixed(2)} m out with the brake pedal held`);
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
+  test("from a fresh save, level 1 by touch: the ride, the walk to the counter, the hand-over, the drive", { timeout: 900000 }, async () => {
+    const { context, page, problems, fingers } = await phone("");
+    await tap(page, fingers, "Canvas/MainmenuPanel/PlayButton");
+    await tap(page, fingers, "Canvas/vehicleSelectionPanel/SelectButton");
+    await tap(page, fingers, "Canvas/ModePanel/Mode1Button");
+    await tap(page, fingers, "Canvas/LevelPanel/Levels/LevelButton1");
+    await waitFor(page, (s) => s.scene.index === 2, "the gameplay scene", 60);
+    await waitFor(page, () => true, "", 1);
+    const gates = [L1 + "Gates/gate1", L1 + "Gates/gate2"];
+    await drive(page, fingers, BIKE, [{ between: [L1 + "BikeGates/Gate", L1 + "BikeGates/Gate1"] }, { follow: L1 + "L1arrows" },
+      { between: gates }, { between: gates, offset: [17, 0, 0] }],
+      { speed: 6, seconds: 300, handedOver: async () => (await where(page, STICK))?.live });
+    await waitFor(page, (s) => live(s, STICK), "the walking stick after getting off", 60);
+    await walk(page, fingers, [{ follow: "TpcArrows" }, { between: GATE, offset: [0, 0, 3.5] }, { at: L1 + "ShowroomFront/Counter", offset: [0, 0, 1] }]);
+    await tap(page, fingers, "ShowroomCanvas/VehicleShowPanel/Drive", 60);
+    await waitFor(page, (s) => live(s, STICK), "the walking stick after the presentation", 60);
+    await walk(page, fingers, [{ between: GATE, offset: [0, 0, 3.5] }, { at: "Tractors/Tractor1", offset: [0, 0, -3] }]);
+    await drive(page, fingers, "Tractors/Tractor1", [{ follow: "L1arrows2" }, L1 + "Finish/Pad"], { speed: 5, seconds: 300 });
+    await waitFor(page, (s) => live(s, "OutcomeCanvas/CompletePanel"), "level 1's complete panel", 90);
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+});
