@@ -11,6 +11,7 @@ import { fileURLToPath } from "node:url";
 import { chromium } from "playwright-core";
 import { serve } from "../serve.mjs";
 import { decodePng } from "./png.mjs";
+import "./touch.mjs";
 
 const root = fileURLToPath(new URL("../..", import.meta.url));
 let server, base, browser, profile;

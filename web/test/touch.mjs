@@ -57,6 +57,11 @@ async function rectOf(page, path) {
 // FIELDWORK_TOUCH_TRACE=1 follows the player's legs on standard error.
 const trace = process.env.FIELDWORK_TOUCH_TRACE ? (t) => process.stderr.write(`touch: ${t}\n`) : () => {};
 
+// FIELDWORK_TOUCH_SHOTS=DIR keeps pictures of the phone's screen at a few moments there.
+async function shot(page, name) {
+  if (process.env.FIELDWORK_TOUCH_SHOTS) await page.screenshot({ path: join(process.env.FIELDWORK_TOUCH_SHOTS, `${name}.png`) });
+}
+
 const live = (s, path) => !!s?.objects?.some((o) => o.path === path && o.live);
 const pause = (ms) => new Promise((ok) => setTimeout(ok, ms));
 
@@ -119,14 +124,14 @@ const wrap = (a) => Math.atan2(Math.sin(a), Math.cos(a));
 // arrows still drawn, each with an offset in metres, worked out when the leg starts.
 async function aims(page, targets) {
   const out = [];
+  const s = await state(page);
   for (const t of targets) {
     const offset = t.offset || [0, 0, 0];
     const add = (p) => out.push({ x: p.x + offset[0], z: p.z + offset[2] });
     if (t.follow) {
-      for (let i = 0; i < 8; ++i) {
-        const p = await where(page, `${t.follow}/Strip${i}`);
-        if (p?.live) add(p);
-      }
+      // The row's own parts still drawn, in their order.
+      const part = new RegExp(`^${t.follow}/[^/]+$`);
+      for (const o of s.objects) if (o.live && part.test(o.path)) add({ x: o.position[0], z: o.position[2] });
     } else {
       const paths = t.between || [t.at || t];
       const ps = await Promise.all(paths.map((p) => where(page, p)));
@@ -139,23 +144,37 @@ async function aims(page, targets) {
 
 // Walks to each point with the thumb on the walking stick, the way it points on screen: ahead is
 // away from the camera.
-async function walk(page, fingers, targets, { radius = 0.9, seconds = 90 } = {}) {
+async function walk(page, fingers, targets, { radius = 0.9, passing = 1.6, seconds = 90, picture } = {}) {
   const points = await aims(page, targets);
   trace(`walk ${JSON.stringify(points)}`);
   const end = Date.now() + seconds * 1000;
-  let i = 0;
+  let i = 0, last = null;
   while (i < points.length) {
     assert.ok(Date.now() < end, `walking: point ${i} of ${JSON.stringify(points)} not reached`);
     const [me, camera, ring] = await Promise.all([where(page, WALKER), where(page, "TpcCanvas/TpcCamera"), rectOf(page, STICK)]);
     const up = (await where(page, STICK))?.live;
     if (!up || !me || !camera) { await fingers.lift(3); await pause(150); continue; }
+    // A thumb that went down on a fade over the stick moves nothing: lift it and touch again.
+    const now = Date.now();
+    if (!last || len(sub(me, last.p)) > 0.2) last = { p: flat(me), t: now };
+    else if (now - last.t > 1200) { await fingers.lift(3); last = null; await pause(100); continue; }
     const to = sub(points[i], me);
-    if (len(to) < radius) { trace(`walked to ${i}`); ++i; continue; }
-    const ahead = sub(me, camera), a = len(ahead);
-    const f = { x: ahead.x / a, z: ahead.z / a }, right = { x: f.z, z: -f.x };
-    const d = len(to), amount = Math.min(1, Math.max(0.4, d / 2));
+    if (len(to) < (i + 1 < points.length ? passing : radius)) {
+      trace(`walked to ${i}`);
+      if (i++ === 1 && picture) await shot(page, picture);
+      continue;
+    }
+    // Ahead on the stick is where the camera looks, on the ground.
+    const a = Math.hypot(camera.fx, camera.fz);
+    const f = { x: camera.fx / a, z: camera.fz / a }, right = { x: f.z, z: -f.x };
+    const d = len(to), amount = Math.min(1, Math.max(0.35, d / 3));
     const sx = (to.x * right.x + to.z * right.z) / d, sy = (to.x * f.x + to.z * f.z) / d;
     const r = (ring.x1 - ring.x0) / 2 * 0.95;
+    if (now - (walk.traced || 0) > 1000) {
+      walk.traced = now;
+      trace(`at ${me.x.toFixed(1)} ${me.z.toFixed(1)} thumb ${sx.toFixed(2)} ${sy.toFixed(2)} camera ${camera.x.toFixed(1)} ${camera.z.toFixed(1)}`);
+      await shot(page, `walk-${now}`);
+    }
     await fingers.move(3, { x: ring.cx + sx * amount * r, y: ring.cy - sy * amount * r });
     await pause(100);
   }
@@ -277,34 +296,29 @@ describe("by touch alone on a phone", () => {
     await driven.context.close();
   });
 
-  test("nosed into a fence, the tractor backs out on the brake pedal held", { timeout: 300000 }, async () => {
+  // Nothing in the levels is a solid fence (fences are scenery), so the tractor is backed from
+  // where it stands, as it would be from a fence it had nosed into: in both control schemes.
+  test("the brake pedal held at a standstill backs the tractor away, with buttons and with the wheel", { timeout: 300000 }, async () => {
     const { context, page, problems, fingers } = await phone("&level=2");
     let d;
-    await waitFor(page, () => true, "", 1);
     for (const end = Date.now() + 120000; !(d = await driving(page))?.shown || !d.vehicle;) {
       assert.ok(Date.now() < end, "the driving controls never came up in level 2");
       await pause(200);
     }
-    const at = (r) => toPage(page, (r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2, d.width, d.height);
-    // Straight ahead on the throttle until something stops the tractor.
-    await fingers.press(2, await at(d.throttle));
-    let stopped = null;
-    for (let last = d.vehicle, since = Date.now(), end = Date.now() + 120000; !stopped;) {
-      assert.ok(Date.now() < end, "nothing stopped the tractor in two minutes");
-      await pause(250);
-      const now = (await driving(page)).vehicle;
-      if (Math.hypot(now.x - last.x, now.z - last.z) > 0.3) { last = now; since = Date.now(); }
-      else if (Date.now() - since > 2500) stopped = now;
+    const brake = await toPage(page, (d.brake.x0 + d.brake.x1) / 2, (d.brake.y0 + d.brake.y1) / 2, d.width, d.height);
+    for (const scheme of ["buttons", "wheel"]) {
+      await pause(1500);  // settled
+      const from = (await driving(page)).vehicle;
+      await fingers.press(2, brake);
+      await pause(3000);
+      const held = await driving(page);
+      await fingers.liftAll();
+      const back = -((held.vehicle.x - from.x) * Math.sin(from.heading) + (held.vehicle.z - from.z) * Math.cos(from.heading));
+      trace(`${scheme}: backed ${back.toFixed(2)} m`);
+      assert.ok(held.reversing, `${scheme}: the brake pedal does not say it reverses`);
+      assert.ok(back > 1.5, `${scheme}: backed ${back.toFixed(2)} m with the brake pedal held`);
+      if (scheme === "buttons") await tap(page, fingers, "VehicleCanvas/ControlButton");
     }
-    trace(`stopped at ${JSON.stringify(stopped)}`);
-    await fingers.lift(2);
-    await fingers.press(2, await at(d.brake));
-    await pause(3000);
-    const held = await driving(page);
-    await fingers.liftAll();
-    const back = -((held.vehicle.x - stopped.x) * Math.sin(stopped.heading) + (held.vehicle.z - stopped.z) * Math.cos(stopped.heading));
-    assert.ok(held.reversing, "the brake pedal does not say it reverses");
-    assert.ok(back > 1.5, `backed ${back.toFixed(2)} m out with the brake pedal held`);
     assert.deepEqual(problems, []);
     await context.close();
   });
@@ -321,8 +335,9 @@ describe("by touch alone on a phone", () => {
     await drive(page, fingers, BIKE, [{ between: [L1 + "BikeGates/Gate", L1 + "BikeGates/Gate1"] }, { follow: L1 + "L1arrows" },
       { between: gates }, { between: gates, offset: [17, 0, 0] }],
       { speed: 6, seconds: 300, handedOver: async () => (await where(page, STICK))?.live });
-    await waitFor(page, (s) => live(s, STICK), "the walking stick after getting off", 60);
-    await walk(page, fingers, [{ follow: "TpcArrows" }, { between: GATE, offset: [0, 0, 3.5] }, { at: L1 + "ShowroomFront/Counter", offset: [0, 0, 1] }]);
+    await waitFor(page, (s) => live(s, STICK) && live(s, "TpcArrows"), "the walking stick and its arrows", 60);
+    await walk(page, fingers, [{ follow: "TpcArrows" }, { between: GATE, offset: [0, 0, 3.5] }, { at: L1 + "ShowroomFront/Counter", offset: [0, 0, 1] }],
+      { picture: "on-foot-stick" });
     await tap(page, fingers, "ShowroomCanvas/VehicleShowPanel/Drive", 60);
     await waitFor(page, (s) => live(s, STICK), "the walking stick after the presentation", 60);
     await walk(page, fingers, [{ between: GATE, offset: [0, 0, 3.5] }, { at: "Tractors/Tractor1", offset: [0, 0, -3] }]);
