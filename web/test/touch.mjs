@@ -132,8 +132,10 @@ async function aims(page, targets) {
       // The row's own parts still drawn, in their order.
       const part = new RegExp(`^${t.follow}/[^/]+$`);
       for (const o of s.objects) if (o.live && part.test(o.path)) add({ x: o.position[0], z: o.position[2] });
+    } else if (typeof t.x === "number") {
+      add(t);
     } else {
-      const paths = t.between || [t.at || t];
+      const paths = typeof t === "string" ? [t] : t.between || [t.at];
       const ps = await Promise.all(paths.map((p) => where(page, p)));
       assert.ok(ps.every((p) => p), `no ${paths.join(" or ")}`);
       add({ x: ps.reduce((s, p) => s + p.x, 0) / ps.length, z: ps.reduce((s, p) => s + p.z, 0) / ps.length });
@@ -144,15 +146,19 @@ async function aims(page, targets) {
 
 // Walks to each point with the thumb on the walking stick, the way it points on screen: ahead is
 // away from the camera.
-async function walk(page, fingers, targets, { radius = 0.9, passing = 1.6, seconds = 90, picture } = {}) {
+async function walk(page, fingers, targets, { radius = 0.9, passing = 1.6, seconds = 90, picture, handedOver } = {}) {
   const points = await aims(page, targets);
   trace(`walk ${JSON.stringify(points)}`);
   const end = Date.now() + seconds * 1000;
-  let i = 0, last = null;
+  let i = 0, last = null, since = Date.now();
   while (i < points.length) {
+    // A point on the way that cannot be reached (a gate's leaf in the way) is let go of.
+    if (i + 1 < points.length && Date.now() - since > 6000) { trace(`passes by ${i}`); ++i; since = Date.now(); continue; }
+    if (handedOver && await handedOver()) break;
     assert.ok(Date.now() < end, `walking: point ${i} of ${JSON.stringify(points)} not reached`);
-    const [me, camera, ring] = await Promise.all([where(page, WALKER), where(page, "TpcCanvas/TpcCamera"), rectOf(page, STICK)]);
-    const up = (await where(page, STICK))?.live;
+    const [me, camera, up, ring] = await page.evaluate((paths) => paths.map((p) =>
+      JSON.parse(Module.ccall("fieldwork_where", "string", ["string"], [p]))), [WALKER, "TpcCanvas/TpcCamera", STICK])
+      .then(async ([m, c, st]) => [m, c, st?.live, await rectOf(page, STICK)]);
     if (!up || !me || !camera) { await fingers.lift(3); await pause(150); continue; }
     // A thumb that went down on a fade over the stick moves nothing: lift it and touch again.
     const now = Date.now();
@@ -162,13 +168,18 @@ async function walk(page, fingers, targets, { radius = 0.9, passing = 1.6, secon
     if (len(to) < (i + 1 < points.length ? passing : radius)) {
       trace(`walked to ${i}`);
       if (i++ === 1 && picture) await shot(page, picture);
+      since = Date.now();
       continue;
     }
     // Ahead on the stick is where the camera looks, on the ground.
     const a = Math.hypot(camera.fx, camera.fz);
     const f = { x: camera.fx / a, z: camera.fz / a }, right = { x: f.z, z: -f.x };
+    // As a person does with a camera that follows behind: mostly ahead, turning toward the point
+    // by a push to the side, rather than straight at where it lies on screen this moment.
     const d = len(to), amount = Math.min(1, Math.max(0.35, d / 3));
-    const sx = (to.x * right.x + to.z * right.z) / d, sy = (to.x * f.x + to.z * f.z) / d;
+    const bearing = Math.atan2(to.x * right.x + to.z * right.z, to.x * f.x + to.z * f.z);
+    const push = Math.max(-0.6, Math.min(0.6, 0.6 * bearing));
+    const sx = Math.sin(push), sy = Math.cos(push);
     const r = (ring.x1 - ring.x0) / 2 * 0.95;
     if (now - (walk.traced || 0) > 1000) {
       walk.traced = now;
@@ -176,7 +187,7 @@ async function walk(page, fingers, targets, { radius = 0.9, passing = 1.6, secon
       await shot(page, `walk-${now}`);
     }
     await fingers.move(3, { x: ring.cx + sx * amount * r, y: ring.cy - sy * amount * r });
-    await pause(100);
+    await pause(40);
   }
   await fingers.lift(3);
 }
@@ -193,7 +204,10 @@ async function drive(page, fingers, mover, targets, { radius = 2.5, speed = 6, s
     assert.ok(Date.now() < end, `driving: point ${i} of ${JSON.stringify(points)} not reached`);
     const [d, me] = await Promise.all([driving(page), where(page, mover)]);
     if (handedOver && await handedOver()) break;
-    if (!d?.shown || !me?.live) { await fingers.liftAll(); last = null; stuckSince = Date.now(); await pause(150); continue; }
+    if (!d?.shown || !me?.live) {
+      if (fingers.down.size) trace(`waits for the driving controls (${d?.shown}, ${me?.live})`);
+      await fingers.liftAll(); last = null; stuckSince = Date.now(); await pause(150); continue;
+    }
     const to = sub(points[i], me);
     if (len(to) < radius) { trace(`drove to ${i}`); ++i; continue; }
     const now = Date.now();
@@ -214,6 +228,11 @@ async function drive(page, fingers, mover, targets, { radius = 2.5, speed = 6, s
       continue;
     }
     const turn = wrap(Math.atan2(to.x, to.z) - Math.atan2(me.fx, me.fz));
+    if (now - (drive.traced || 0) > 2000) {
+      drive.traced = now;
+      trace(`at ${me.x.toFixed(1)} ${me.z.toFixed(1)} speed ${v.toFixed(1)} turn ${turn.toFixed(2)}`);
+      await shot(page, `drive-${now}`);
+    }
     if (Math.abs(turn) > 0.1) await fingers.move(1, await at(turn > 0 ? d.right : d.left));
     else await fingers.lift(1);
     if (v < speed && Math.abs(turn) < 1.2 || v < 1) await fingers.move(2, await at(middle(d.throttle)));
@@ -224,6 +243,7 @@ async function drive(page, fingers, mover, targets, { radius = 2.5, speed = 6, s
 }
 
 const WALKER = "L3Oblects/L3Oblects3", STICK = "TpcControlls/Stick", BIKE = "BikeLevel1/Motorbike";
+const FILLBAR = "L3Oblects/L3Oblects3/JobHud/parentfillbar/Fillbar";
 const L1 = "Levels/Level1/", GATE = [L1 + "ShowroomFront/showroomgate1", L1 + "ShowroomFront/showroomgate2"];
 
 // Every button and slider drawn now, as the game lays it out, in CSS pixels: those smaller
@@ -298,8 +318,8 @@ describe("by touch alone on a phone", () => {
 
   // Nothing in the levels is a solid fence (fences are scenery), so the tractor is backed from
   // where it stands, as it would be from a fence it had nosed into: in both control schemes.
-  test("the brake pedal held at a standstill backs the tractor away, with buttons and with the wheel", { timeout: 300000 }, async () => {
-    const { context, page, problems, fingers } = await phone("&level=2");
+  test("the brake pedal held at a standstill backs the tractor away, with buttons and with the wheel, at 844x390", { timeout: 300000 }, async () => {
+    const { context, page, problems, fingers } = await phone("&level=2", PHONES.wide);
     let d;
     for (const end = Date.now() + 120000; !(d = await driving(page))?.shown || !d.vehicle;) {
       assert.ok(Date.now() < end, "the driving controls never came up in level 2");
@@ -323,6 +343,40 @@ describe("by touch alone on a phone", () => {
     await context.close();
   });
 
+  test("level 4 by touch: the trolley hitched and the goods dropped, then on foot the field sprayed and the finish", { timeout: 1200000 }, async () => {
+    const { context, page, problems, fingers } = await phone("&level=4");
+    const L4 = "Levels/Level4/", tractor = "Tractors/Tractor1";
+    await waitFor(page, (s) => s.scene?.index === 2, "the gameplay scene", 60);
+    await drive(page, fingers, tractor, [{ follow: L4 + "L3arrows1" }, L4 + "Station"],
+      { speed: 5, seconds: 400, handedOver: async () => !(await where(page, L4 + "Station"))?.live });
+    await waitFor(page, (s) => live(s, L4 + "L3arrows2") && live(s, "VehicleControls"), "the way to the store", 120);
+    await drive(page, fingers, tractor, [L4 + "StoreYard/StoreGate", { follow: L4 + "L3arrows2" }, L4 + "DropStoreThings/Pad"],
+      { speed: 5, seconds: 400, handedOver: async () => (await where(page, STICK))?.live });
+    // On foot from here.
+    await waitFor(page, (s) => live(s, STICK), "the walking stick at the store", 120);
+    await walk(page, fingers, [L4 + "pickSprayMachine/Tank"],
+      { seconds: 120, handedOver: async () => !(await where(page, L4 + "pickSprayMachine"))?.live });
+    await waitFor(page, (s) => live(s, STICK) && live(s, FILLBAR), "the spraying bar", 60);
+    // Over the field's patches row by row, there and back, until the bar is full.
+    const s = await state(page);
+    const patches = s.objects.filter((o) => /^Levels\/Level4\/SprayField\/Patches\/land\d+$/.test(o.path))
+      .map((o) => ({ x: o.position[0], z: o.position[2] }));
+    const rows = [...new Set(patches.map((p) => p.z))].sort((a, b) => a - b);
+    const lanes = rows.flatMap((z, i) => patches.filter((p) => p.z === z).sort((a, b) => (i % 2 ? b.x - a.x : a.x - b.x)));
+    let checked = 0;
+    const full = async () => {
+      if (Date.now() - checked < 1500) return false;
+      checked = Date.now();
+      return (await state(page)).images[FILLBAR]?.fillAmount === 1;
+    };
+    await walk(page, fingers, lanes, { passing: 1.2, seconds: 400, handedOver: full });
+    await waitFor(page, (st) => live(st, L4 + "Finishpoint"), "the finish after spraying", 60);
+    await walk(page, fingers, [L4 + "Finishpoint"], { seconds: 120, handedOver: async () => (await where(page, "OutcomeCanvas/CompletePanel"))?.live });
+    await waitFor(page, (st) => live(st, "OutcomeCanvas/CompletePanel"), "level 4's complete panel", 60);
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
   test("from a fresh save, level 1 by touch: the ride, the walk to the counter, the hand-over, the drive", { timeout: 900000 }, async () => {
     const { context, page, problems, fingers } = await phone("");
     await tap(page, fingers, "Canvas/MainmenuPanel/PlayButton");
@@ -337,10 +391,11 @@ describe("by touch alone on a phone", () => {
       { speed: 6, seconds: 300, handedOver: async () => (await where(page, STICK))?.live });
     await waitFor(page, (s) => live(s, STICK) && live(s, "TpcArrows"), "the walking stick and its arrows", 60);
     await walk(page, fingers, [{ follow: "TpcArrows" }, { between: GATE, offset: [0, 0, 3.5] }, { at: L1 + "ShowroomFront/Counter", offset: [0, 0, 1] }],
-      { picture: "on-foot-stick" });
+      { seconds: 300, picture: "on-foot-stick", handedOver: async () => (await where(page, "ShowroomCanvas/VehicleShowPanel/Drive"))?.live });
     await tap(page, fingers, "ShowroomCanvas/VehicleShowPanel/Drive", 60);
     await waitFor(page, (s) => live(s, STICK), "the walking stick after the presentation", 60);
-    await walk(page, fingers, [{ between: GATE, offset: [0, 0, 3.5] }, { at: "Tractors/Tractor1", offset: [0, 0, -3] }]);
+    await walk(page, fingers, [{ between: GATE, offset: [0, 0, 3.5] }, { at: "Tractors/Tractor1", offset: [0, 0, -3] }],
+      { handedOver: async () => !(await where(page, STICK))?.live && (await where(page, "Levels/Level1/Tcam/Tcam0"))?.live });
     await drive(page, fingers, "Tractors/Tractor1", [{ follow: "L1arrows2" }, L1 + "Finish/Pad"], { speed: 5, seconds: 300 });
     await waitFor(page, (s) => live(s, "OutcomeCanvas/CompletePanel"), "level 1's complete panel", 90);
     assert.deepEqual(problems, []);
