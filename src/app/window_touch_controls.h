@@ -1,7 +1,7 @@
 #pragma once
 
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string_view>
 #include <vector>
@@ -15,7 +15,7 @@ namespace fw {
 class Bike;
 class Scene;
 class UiPainter;
-}
+}  // namespace fw
 
 namespace fw::app {
 

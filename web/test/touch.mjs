@@ -349,6 +349,50 @@ describe("by touch alone on a phone", () => {
     await context.close();
   });
 
+  test("level 1 by touch to the walk: ridden to where the rider gets off, then the thumb walks the way it points while a second finger pauses", { timeout: 600000 }, async () => {
+    const { context, page, problems, fingers } = await phone("&level=1");
+    await waitFor(page, (s) => s.scene?.index === 2, "the gameplay scene", 60);
+    const gates = [L1 + "Gates/gate1", L1 + "Gates/gate2"];
+    await drive(page, fingers, BIKE, [{ between: [L1 + "BikeGates/Gate", L1 + "BikeGates/Gate1"] }, { follow: L1 + "L1arrows" },
+      { between: gates }, { between: gates, offset: [17, 0, 0] }],
+      { speed: 6, seconds: 300, handedOver: async () => (await where(page, STICK))?.live });
+    await waitFor(page, (s) => live(s, STICK) && !live(s, "TpcOverlays/TPCcanvasblackscreenoff") &&
+      !live(s, "TpcOverlays/TPCcanvaswhitescreenON"), "the walking screen, its fades over", 60);
+    const ring = await rectOf(page, STICK), r = (ring.x1 - ring.x0) / 2;
+    const walked = async (thumb) => {
+      const [me, camera] = await Promise.all([where(page, WALKER), where(page, "TpcCanvas/TpcCamera")]);
+      await fingers.press(3, { x: ring.cx + thumb.x * r * 0.9, y: ring.cy - thumb.y * r * 0.9 });
+      await pause(1500);
+      const then = await where(page, WALKER);
+      await fingers.lift(3);
+      await pause(800);
+      const a = Math.hypot(camera.fx, camera.fz), f = { x: camera.fx / a, z: camera.fz / a };
+      const moved = sub(then, me);
+      // Along the camera's view and to its right, in metres.
+      return { ahead: moved.x * f.x + moved.z * f.z, right: moved.x * f.z - moved.z * f.x };
+    };
+    const up = await walked({ x: 0, y: 1 });
+    assert.ok(up.ahead > 1.5 && Math.abs(up.right) < up.ahead / 2, `thumb up walked ${JSON.stringify(up)}`);
+    const right = await walked({ x: 1, y: 0 });
+    assert.ok(right.right > 1.5, `thumb right walked ${JSON.stringify(right)}`);
+    await shot(page, "walking-stick");
+    // Walking on with the thumb, and the pause button with another finger.
+    await fingers.press(3, { x: ring.cx, y: ring.cy - r * 0.9 });
+    await pause(800);
+    const button = await rectOf(page, "TpcCanvas/PauseButton");
+    await fingers.press(4, { x: button.cx, y: button.cy });
+    await pause(150);
+    await fingers.lift(4);
+    await waitFor(page, (s) => live(s, "TpcCanvas/pausePanel"), "the pause panel, tapped while walking", 20);
+    await pause(1000);
+    const still = await where(page, WALKER);
+    await pause(1000);
+    assert.ok(len(sub(await where(page, WALKER), still)) < 0.3, "the walker walks on under the pause panel");
+    await fingers.liftAll();
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
   test("level 4 by touch: the trolley hitched and the goods dropped, then on foot the field sprayed and the finish", { timeout: 1200000, ...playthrough }, async () => {
     const { context, page, problems, fingers } = await phone("&level=4");
     const L4 = "Levels/Level4/", tractor = "Tractors/Tractor1";

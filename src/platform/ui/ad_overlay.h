@@ -14,7 +14,8 @@ class AdService;
 /// top while the top banner is shown, a rectangle at the right edge for the "bottom-left"
 /// rectangle banner (clear of the on-screen driving controls and the panels' buttons), and an
 /// interstitial that covers the screen until the player closes it or 3 s of real time pass. The
-/// game keeps running under them. Hidden, it still takes the interstitial requests but draws nothing.
+/// game keeps running under them. Hidden, it still takes the interstitial requests but draws
+/// nothing.
 class AdOverlay {
   public:
     static constexpr double kInterstitialSeconds = 3.0;
