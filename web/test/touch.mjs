@@ -160,7 +160,7 @@ async function walk(page, fingers, targets, { radius = 0.9, passing = 1.6, secon
   const points = await aims(page, targets);
   trace(`walk ${JSON.stringify(points)}`);
   const end = Date.now() + seconds * 1000;
-  let i = 0, last = null, since = Date.now(), ring = null;
+  let i = 0, last = null, since = Date.now(), ring = null, held = null;
   while (i < points.length) {
     // A point on the way that cannot be reached (a gate's leaf in the way) is let go of.
     if (i + 1 < points.length && Date.now() - since > 6000) { trace(`passes by ${i}`); ++i; since = Date.now(); continue; }
@@ -170,11 +170,11 @@ async function walk(page, fingers, targets, { radius = 0.9, passing = 1.6, secon
       JSON.parse(Module.ccall("fieldwork_where", "string", ["string"], [p]))), [WALKER, "TpcCanvas/TpcCamera", STICK]);
     const up = stick?.live;
     ring = ring || (up ? await rectOf(page, STICK) : null);
-    if (!up || !me || !camera) { await fingers.lift(3); await pause(150); continue; }
+    if (!up || !me || !camera) { await fingers.lift(3); held = null; await pause(150); continue; }
     // A thumb that went down on a fade over the stick moves nothing: lift it and touch again.
     const now = Date.now();
     if (!last || len(sub(me, last.p)) > 0.2) last = { p: flat(me), t: now };
-    else if (now - last.t > 1200) { await fingers.lift(3); last = null; await pause(100); continue; }
+    else if (now - last.t > 1200) { await fingers.lift(3); last = held = null; await pause(100); continue; }
     const to = sub(points[i], me);
     if (len(to) < (i + 1 < points.length ? passing : radius)) {
       trace(`walked to ${i}`);
@@ -185,9 +185,13 @@ async function walk(page, fingers, targets, { radius = 0.9, passing = 1.6, secon
     // Ahead on the stick is where the camera looks, on the ground.
     const a = Math.hypot(camera.fx, camera.fz);
     const f = { x: camera.fx / a, z: camera.fz / a }, right = { x: f.z, z: -f.x };
-    // Toward the point as it lies on screen this moment.
+    // Toward the point as it lies on screen this moment; a thumb that already walks near enough
+    // its way is held still, since every turn swings the camera round after it.
     const d = len(to), amount = Math.min(1, Math.max(0.35, d / 3));
-    const sx = (to.x * right.x + to.z * right.z) / d, sy = (to.x * f.x + to.z * f.z) / d;
+    const heading = Math.atan2(me.fx, me.fz), want = Math.atan2(to.x, to.z);
+    let sx = (to.x * right.x + to.z * right.z) / d, sy = (to.x * f.x + to.z * f.z) / d;
+    if (held && Math.abs(wrap(want - heading)) < 0.5) ({ sx, sy } = held);
+    held = { sx, sy };
     const r = (ring.x1 - ring.x0) / 2 * 0.95;
     if (now - (walk.traced || 0) > 1000) {
       walk.traced = now;
