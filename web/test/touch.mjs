@@ -460,7 +460,8 @@ describe("by touch alone on a phone", () => {
     await waitFor(page, (s) => live(s, STICK), "the walking stick after the presentation", 60);
     await walk(page, fingers, [{ between: GATE, offset: [0, 0, 3.5] }, { at: "Tractors/Tractor1", offset: [0, 0, -3] }],
       { handedOver: async () => !(await where(page, STICK))?.live && (await where(page, "Levels/Level1/Tcam/Tcam0"))?.live });
-    await drive(page, fingers, "Tractors/Tractor1", [{ follow: "L1arrows2" }, L1 + "Finish/Pad"], { speed: 5, seconds: 300 });
+    await drive(page, fingers, "Tractors/Tractor1", [{ follow: "L1arrows2" }, L1 + "Finish/Pad"],
+      { speed: 5, seconds: 300, handedOver: async () => (await where(page, "OutcomeCanvas/CompletePanel"))?.live });
     await waitFor(page, (s) => live(s, "OutcomeCanvas/CompletePanel"), "level 1's complete panel", 90);
     assert.deepEqual(problems, []);
     await context.close();
