@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/window_touch_controls.h"
 #include "platform/services/input.h"
+#include "platform/ui/ui_painter.h"
 #include "platform/vehicle/drive_command.h"
 
 namespace fw::app {
@@ -59,11 +61,23 @@ void WindowInput::controllerButton(SDL_GameControllerButton button, bool down) {
     if (button == SDL_CONTROLLER_BUTTON_Y) padHorn_ = down;
 }
 
+void WindowInput::setStick(float x, float y) {
+    thumbX_ = x;
+    thumbY_ = y;
+}
+
+void WindowInput::setOnScreen(const TouchDrivingControls& driving, const UiPainter& ui) {
+    setTouch({driving.buttonSteer(), driving.wheelSteer(), driving.throttle(), driving.brake()});
+    const Vec2 stick = ui.stickValue();
+    setStick(stick.x, stick.y);
+}
+
 void WindowInput::releaseAll() {
     keys_.clear();
     stickX_ = stickY_ = rightStickX_ = leftTrigger_ = rightTrigger_ = 0;
     padBrake_ = padHorn_ = false;
     touch_ = {};
+    thumbX_ = thumbY_ = 0;
 }
 
 void WindowInput::write(Input& input, const char* name, float value) {
@@ -84,9 +98,11 @@ void WindowInput::writeButton(Input& input, const char* name, bool down) {
 void WindowInput::apply(Input& input) {
     using S = SDL_Scancode;
     const float vertical =
-        keyAxis(S::SDL_SCANCODE_W, S::SDL_SCANCODE_UP, S::SDL_SCANCODE_S, S::SDL_SCANCODE_DOWN);
+        keyAxis(S::SDL_SCANCODE_W, S::SDL_SCANCODE_UP, S::SDL_SCANCODE_S, S::SDL_SCANCODE_DOWN) +
+        thumbY_;
     const float horizontal =
-        keyAxis(S::SDL_SCANCODE_D, S::SDL_SCANCODE_RIGHT, S::SDL_SCANCODE_A, S::SDL_SCANCODE_LEFT);
+        keyAxis(S::SDL_SCANCODE_D, S::SDL_SCANCODE_RIGHT, S::SDL_SCANCODE_A, S::SDL_SCANCODE_LEFT) +
+        thumbX_;
     const float keySteer = horizontal + touch_.buttonSteer;
     const float heldSteer = stickX_ + touch_.wheelSteer;
     write(input, axes::kThrottle,

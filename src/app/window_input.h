@@ -7,22 +7,26 @@
 
 namespace fw {
 class Input;
-}
+class UiPainter;
+}  // namespace fw
 
 namespace fw::app {
 
-/// Turns keyboard, gamepad and on-screen driving controls into the input service's axes and
-/// buttons (names of platform/vehicle/drive_command.h):
+class TouchDrivingControls;
+
+/// Turns keyboard, gamepad and on-screen controls into the input service's axes and buttons
+/// (names of platform/vehicle/drive_command.h):
 ///   "throttle"   W / Up (+1), S / Down (-1); gamepad right trigger minus left trigger, left
-///                stick up; the throttle pedal
+///                stick up; the throttle pedal (and the brake pedal held on from a standstill)
 ///   "brake"      Space; gamepad X; the brake pedal
 ///   "steerKeys"  D / Right (+1), A / Left (-1); the left and right buttons (all or nothing)
 ///   "steer"      gamepad left stick; the on-screen wheel (as far as they are turned)
-///   "moveX", "moveY"  the walker: the same keys and the left stick
+///   "moveX", "moveY"  the walker: the same keys, the left stick and the walking stick
 ///   "lookX"      the on-foot camera: E (+1, turn right), Q (-1); gamepad right stick
 ///   "horn"       H; gamepad Y
-/// The sources add up. A value is only written when it changes, so a test script or another
-/// feeder that sets the same names is not overwritten every frame.
+/// The walking stick counts as the movement keys do, in all four axes, so whatever mover its
+/// rig drives reads it. The sources add up. A value is only written when it changes, so a test
+/// script or another feeder that sets the same names is not overwritten every frame.
 class WindowInput {
   public:
     /// What the on-screen driving controls hold this frame.
@@ -37,6 +41,10 @@ class WindowInput {
     void controllerAxis(SDL_GameControllerAxis axis, Sint16 value);
     void controllerButton(SDL_GameControllerButton button, bool down);
     void setTouch(const Touch& touch) { touch_ = touch; }
+    /// The on-screen walking stick (x right, y up): it counts as the movement keys do.
+    void setStick(float x, float y);
+    /// Both of the above from the screen as it is: the driving controls and the UI's sticks.
+    void setOnScreen(const TouchDrivingControls& driving, const UiPainter& ui);
     /// Lost focus: everything held is let go.
     void releaseAll();
     void apply(Input& input);
@@ -52,6 +60,7 @@ class WindowInput {
     float stickX_ = 0, stickY_ = 0, rightStickX_ = 0, leftTrigger_ = 0, rightTrigger_ = 0;
     bool padBrake_ = false, padHorn_ = false;
     Touch touch_;
+    float thumbX_ = 0, thumbY_ = 0;
     std::map<std::string, float> written_;
     std::map<std::string, bool> writtenButtons_;
 };

@@ -89,9 +89,10 @@ struct GameWindow::Impl {
 
     void size(int& w, int& h) const { SDL_GL_GetDrawableSize(window, &w, &h); }
     UiLayout layout() const {
-        int w = 0, h = 0;
+        int w = 0, h = 0, ww = 0, wh = 0;
         size(w, h);
-        return UiLayout(w, h);
+        SDL_GetWindowSize(window, &ww, &wh);
+        return UiLayout(w, h, ww > 0 ? float(w) / float(ww) : 1.f);
     }
     Vec2 toPixels(int x, int y) const {
         int ww = 1, wh = 1, dw = 1, dh = 1;
@@ -108,7 +109,7 @@ struct GameWindow::Impl {
             leaveErrorScreen(c);
             return;
         }
-        if (ads.pointerDown(p, l)) {
+        if (ads.pointerDown(p, l, engine.time().realTime())) {
             adPresses.push_back(id);
             return;
         }
@@ -258,8 +259,8 @@ struct GameWindow::Impl {
                     break;
             }
         }
-        touch.update(engine.scene());
-        input.setTouch({touch.buttonSteer(), touch.wheelSteer(), touch.throttle(), touch.brake()});
+        touch.update(engine.scene(), painter, layout());
+        input.setOnScreen(touch, painter);
         input.apply(engine.input());
     }
 
@@ -275,10 +276,11 @@ struct GameWindow::Impl {
         ImGui::GetIO().DisplaySize = ImVec2(float(w), float(h));
         ImGui::GetIO().DisplayFramebufferScale = ImVec2(1, 1);
         ImGui::NewFrame();
-        const UiLayout l(w, h);
+        const UiLayout l = layout();
+        // Under the scene's UI, so that its panels dim the driving controls as the rest.
+        touch.update(scene, painter, l);
+        touch.draw(l, ImGui::GetBackgroundDrawList());
         painter.draw(scene, l, ImGui::GetBackgroundDrawList());
-        touch.update(scene);
-        touch.draw(l, ImGui::GetForegroundDrawList());
         ads.update(engine.ads(), engine.time().realTime());
         ads.draw(engine.ads(), l, ImGui::GetForegroundDrawList(),
                  labelFont ? labelFont : ImGui::GetFont());
@@ -476,6 +478,9 @@ UiPainter& GameWindow::painter() {
 }
 const UiPainter& GameWindow::painter() const {
     return impl_->painter;
+}
+const TouchDrivingControls& GameWindow::drivingControls() const {
+    return impl_->touch;
 }
 void GameWindow::touch(long finger, Vec2 at, bool down) {
     impl_->painter.beginEvents(impl_->engine.scene());

@@ -18,6 +18,8 @@ class UiPainter;
 
 namespace fw::app {
 
+class TouchDrivingControls;
+
 struct WindowOptions {
     bool fullscreen = false;
     bool noAds = false;
@@ -85,6 +87,8 @@ class GameWindow {
     UiLayout layout() const;
     UiPainter& painter();
     const UiPainter& painter() const;
+    /// The on-screen driving controls as they were last drawn.
+    const TouchDrivingControls& drivingControls() const;
     SDL_Window* window() const;
     bool hasSound() const;
 

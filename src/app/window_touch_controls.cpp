@@ -6,8 +6,12 @@
 #include <cmath>
 #include <cstdint>
 
+#include "platform/core/game_object.h"
 #include "platform/core/scene.h"
+#include "platform/ui/ui_painter.h"
+#include "platform/vehicle/bike.h"
 #include "platform/vehicle/driving_controls.h"
+#include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicle_system.h"
 
 namespace fw::app {
@@ -55,14 +59,56 @@ ScreenRect TouchDrivingControls::brakePedal(const UiLayout& l) {
     return {w - 300 * s, h - 130 * s, w - 180 * s, h - 20 * s};
 }
 
-void TouchDrivingControls::update(Scene* scene) {
+Vec2 TouchDrivingControls::centreOf(Part part, const UiLayout& l) {
+    switch (part) {
+        case Part::Left:
+            return leftButton(l).centre;
+        case Part::Right:
+            return rightButton(l).centre;
+        case Part::Wheel:
+            return wheel(l).centre;
+        case Part::Throttle:
+            return throttlePedal(l).centre();
+        case Part::Brake:
+            return brakePedal(l).centre();
+        default:
+            return {};
+    }
+}
+
+// The forward speed of what the controls drive: the driven vehicle, or the bike being ridden.
+float TouchDrivingControls::playerSpeed(Scene& scene) {
+    if (auto* vehicles = scene.findSystem<VehicleSystem>())
+        if (VehicleController* v = vehicles->driven();
+            v && v->isLive() && rigControlsLive(*v, v->controls))
+            return v->forwardSpeed();
+    if (bikeScene_ != scene.serial() || bikeStamp_ != scene.componentStamp()) {
+        bikes_.clear();
+        for (const auto& o : scene.objects())
+            if (Bike* b = o->getComponent<Bike>()) bikes_.push_back(b);
+        bikeScene_ = scene.serial();
+        bikeStamp_ = scene.componentStamp();
+    }
+    for (Bike* b : bikes_)
+        if (rigControlsLive(*b, b->controls)) return b->forwardSpeed();
+    return 0;
+}
+
+void TouchDrivingControls::update(Scene* scene, const UiPainter& ui, const UiLayout& l) {
     auto* vehicles = scene ? scene->findSystem<VehicleSystem>() : nullptr;
-    const bool show = vehicles && vehicles->playerControls();
+    const bool show = vehicles && vehicles->playerControls() && !ui.stickShown();
     if (!show && visible_) holds_.clear();
     visible_ = show;
     const int scheme = mobileControlScheme();
     if (scheme != scheme_) holds_.clear();
     scheme_ = scheme;
+    if (!visible_) return;
+    // A panel over a control takes it from the finger that held it.
+    std::erase_if(holds_, [&](const auto& h) { return ui.covers(centreOf(h.second.part, l)); });
+    if (!held(Part::Brake)) return;
+    const float speed = playerSpeed(*scene);
+    for (auto& [id, h] : holds_)
+        if (h.part == Part::Brake && std::abs(speed) < kStandstill) h.reversing = true;
 }
 
 bool TouchDrivingControls::held(Part part) const {
@@ -82,11 +128,17 @@ float TouchDrivingControls::wheelSteer() const {
     return std::clamp(s, -1.f, 1.f);
 }
 
+bool TouchDrivingControls::reversing() const {
+    for (const auto& [id, h] : holds_)
+        if (h.part == Part::Brake && h.reversing) return true;
+    return false;
+}
+
 float TouchDrivingControls::throttle() const {
-    return held(Part::Throttle) ? 1.f : 0.f;
+    return (held(Part::Throttle) ? 1.f : 0.f) - (reversing() ? 1.f : 0.f);
 }
 float TouchDrivingControls::brake() const {
-    return held(Part::Brake) ? 1.f : 0.f;
+    return held(Part::Brake) && !reversing() ? 1.f : 0.f;
 }
 
 bool TouchDrivingControls::pointerDown(long id, Vec2 p, const UiLayout& l) {
@@ -179,7 +231,8 @@ void TouchDrivingControls::draw(const UiLayout& l, ImDrawList* list) const {
         arrowButton(leftButton(l), false, held(Part::Left));
         arrowButton(rightButton(l), true, held(Part::Right));
     }
-    pedal(brakePedal(l), IM_COL32(230, 80, 60, 240), "BRAKE", held(Part::Brake));
+    pedal(brakePedal(l), IM_COL32(230, 80, 60, 240), reversing() ? "REVERSE" : "BRAKE",
+          held(Part::Brake));
     pedal(throttlePedal(l), IM_COL32(110, 210, 80, 240), "GO", held(Part::Throttle));
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/math.h"
 #include "platform/ui/ui_layout.h"
@@ -10,20 +12,29 @@
 struct ImDrawList;
 
 namespace fw {
+class Bike;
 class Scene;
-}
+class UiPainter;
+}  // namespace fw
 
 namespace fw::app {
 
 /// The on-screen driving controls, shown while the scene's driving controls are live, in the
 /// scheme chosen with SetMobileControlScheme: 0 left and right buttons with brake and throttle
 /// pedals, 2 a steering wheel with the pedals. Work by touch (several fingers at once) and mouse.
+/// One rig's controls at a time: while the UI shows a walking stick they are not there. They lie
+/// under the scene's UI: drawn before it, and a panel that comes over a held control lets it go.
+/// The brake pedal held at a standstill reverses, as phone driving games do.
 class TouchDrivingControls {
   public:
     using TextureLookup = std::function<unsigned(std::string_view)>;
     void setTextures(TextureLookup lookup) { textures_ = std::move(lookup); }
 
-    void update(Scene* scene);
+    /// Below this speed (m/s) a held brake pedal reverses.
+    static constexpr float kStandstill = 0.3f;
+
+    /// `ui` as it was last laid out in `layout`.
+    void update(Scene* scene, const UiPainter& ui, const UiLayout& layout);
     bool visible() const { return visible_; }
     int scheme() const { return scheme_; }
     void draw(const UiLayout& layout, ImDrawList* list) const;
@@ -39,6 +50,7 @@ class TouchDrivingControls {
     float wheelSteer() const;
     float throttle() const;
     float brake() const;
+    bool reversing() const;
 
     struct Circle {
         Vec2 centre;
@@ -57,13 +69,18 @@ class TouchDrivingControls {
         Part part = Part::None;
         float startAngle = 0;
         float wheelAngle = 0;
+        bool reversing = false;  // a brake pedal held on from a standstill
     };
     bool held(Part part) const;
+    static Vec2 centreOf(Part part, const UiLayout& l);
+    float playerSpeed(Scene& scene);
 
     TextureLookup textures_;
     bool visible_ = false;
     int scheme_ = 0;
     std::map<long, Hold> holds_;
+    std::vector<Bike*> bikes_;  // the scene's bikes, collected at bikeStamp_
+    uint64_t bikeScene_ = 0, bikeStamp_ = 0;
 };
 
 }  // namespace fw::app

@@ -193,6 +193,32 @@ TEST_F(WindowTest, PressAtThePlayButtonOpensVehicleSelection) {
     EXPECT_LE(soundWarnings, 1);
 }
 
+// On a phone-sized window the pause panel dims the driving controls as it dims the rest: they
+// lie under it, not bright on top of it.
+TEST_F(WindowTest, ThePausePanelDimsTheDrivingControlsUnderIt) {
+    const fs::path playing = dir_.path() / "playing.png", paused = dir_.path() / "paused.png";
+    const std::vector<std::string> common = {"--level", "2", "--size", "640", "360", "--no-ads"};
+    auto run = [&](const fs::path& png, bool pause) {
+        std::vector<std::string> args = common;
+        for (const char* a : {"--screenshot", png.c_str(), "--at", "26"}) args.push_back(a);
+        if (pause)
+            for (const char* a : {"--tap", "PAUSEbutton", "25"}) args.push_back(a);
+        const GameRun r = window(args);
+        ASSERT_EQ(r.code, 0) << r.output;
+    };
+    run(playing, false);
+    run(paused, true);
+    const Picture a = load(playing), b = load(paused);
+    ASSERT_TRUE(a.ok() && b.ok());
+    auto brightness = [](Vec3 c) { return 0.3f * c.x + 0.59f * c.y + 0.11f * c.z; };
+    // At half the reference size: the GO pedal 40 to 160 px in from the right and 20 to 170 up
+    // from the bottom, the left button a circle of 80 at (120, 120) from the bottom-left.
+    for (const Vec2 at : {Vec2(590, 300), Vec2(62, 300)}) {
+        EXPECT_GT(brightness(a.at(at.x, at.y)), 0.15f) << at.x;
+        EXPECT_LT(brightness(b.at(at.x, at.y)), 0.6f * brightness(a.at(at.x, at.y))) << at.x;
+    }
+}
+
 TEST(Headless, OpensNoWindowAndNoSoundDevice) {
     TempDir dir;
     const fs::path audioFile = dir.path() / "mix.raw";

@@ -106,6 +106,21 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* fieldwork_ads() {
     return text.c_str();
 }
 
+// Where an object is in the world and which way it faces, for a player driven from outside that
+// steers by what it sees: {x, y, z, fx, fz, live}, or null.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* fieldwork_where(const char* path) {
+    static std::string text;
+    text = "null";
+    Scene* scene = g_loop.engine ? g_loop.engine->scene() : nullptr;
+    const GameObject* o = scene && path ? scene->find(path) : nullptr;
+    if (!o) return text.c_str();
+    const Vec3 p = o->position(), f = o->forward();
+    text = nlohmann::json{{"x", p.x},  {"y", p.y},  {"z", p.z},
+                          {"fx", f.x}, {"fz", f.z}, {"live", o->activeInHierarchy()}}
+               .dump();
+    return text.c_str();
+}
+
 // Where the on-screen driving controls are, whether they are up, and the driven vehicle's
 // position and heading, in the same pixels as fieldwork_rect.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* fieldwork_driving() {
@@ -122,9 +137,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* fieldwork_driving() {
     auto rect = [](ScreenRect r) {
         return nlohmann::json{{"x0", r.x0}, {"y0", r.y0}, {"x1", r.x1}, {"y1", r.y1}};
     };
+    const T& touch = g_loop.window->drivingControls();
     nlohmann::json out = {{"width", l.windowWidth()},
                           {"height", l.windowHeight()},
-                          {"shown", vehicles->playerControls()},
+                          {"shown", touch.visible()},
+                          {"reversing", touch.reversing()},
                           {"left", circle(T::leftButton(l))},
                           {"right", circle(T::rightButton(l))},
                           {"throttle", rect(T::throttlePedal(l))},
@@ -132,7 +149,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* fieldwork_driving() {
     if (VehicleController* v = vehicles->driven()) {
         const GameObject& o = v->object();
         const Vec3 p = o.position(), f = o.forward();
-        out["vehicle"] = {{"x", p.x}, {"z", p.z}, {"heading", std::atan2(f.x, f.z)}};
+        out["vehicle"] = {{"x", p.x},
+                          {"z", p.z},
+                          {"heading", std::atan2(f.x, f.z)},
+                          {"speed", v->forwardSpeed()}};
     }
     text = out.dump();
     return text.c_str();

@@ -26,10 +26,12 @@ ScreenRect AdOverlay::topBannerRect(const UiLayout& l) {
     return {x, 0, x + w, h};
 }
 
-ScreenRect AdOverlay::bottomLeftRect(const UiLayout& l) {
+// The rectangle banner stands at the right edge, above the pedals and the horn and below the
+// top buttons: at the bottom left it would lie over the steering, and at the top left over BACK.
+ScreenRect AdOverlay::rectangleBannerRect(const UiLayout& l) {
     const float w = 300 * l.scale(), h = 250 * l.scale();
-    const float y = float(l.windowHeight());
-    return {0, y - h, w, y};
+    const float x = float(l.windowWidth()), y = float(l.windowHeight()) - 258 * l.scale();
+    return {x - w, y - h, x, y};
 }
 
 ScreenRect AdOverlay::closeButtonRect(const UiLayout& l) {
@@ -53,7 +55,7 @@ void AdOverlay::draw(const AdService& ads, const UiLayout& l, ImDrawList* list,
         label(r, text, 22 * s);
     };
     if (ads.topBannerShown()) placeholder(topBannerRect(l), "AD  banner");
-    if (ads.bottomLeftShown()) placeholder(bottomLeftRect(l), "AD  300 x 250");
+    if (ads.bottomLeftShown()) placeholder(rectangleBannerRect(l), "AD  300 x 250");
     if (interstitial_) {
         const ScreenRect all{0, 0, float(l.windowWidth()), float(l.windowHeight())};
         list->AddRectFilled({0, 0}, {all.x1, all.y1}, IM_COL32(16, 18, 28, 245));
@@ -73,10 +75,12 @@ void AdOverlay::draw(const AdService& ads, const UiLayout& l, ImDrawList* list,
     }
 }
 
-bool AdOverlay::pointerDown(Vec2 p, const UiLayout& l) {
+bool AdOverlay::pointerDown(Vec2 p, const UiLayout& l, double realTime) {
+    // It may have run its time since it was last drawn.
+    if (interstitial_ && realTime - shownAt_ >= kInterstitialSeconds) interstitial_ = false;
     if (!interstitial_) return false;
-    if (closeButtonRect(l).contains(p)) interstitial_ = false;
-    return true;
+    interstitial_ = false;
+    return closeButtonRect(l).contains(p);
 }
 
 }  // namespace fw

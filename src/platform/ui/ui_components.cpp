@@ -78,6 +78,18 @@ void Slider::describe(Describer<Slider>& d) {
         .field("value", &Slider::value_);
 }
 
+void TouchStick::holdAt(Vec2 p, Vec2 centre, float radius) {
+    if (!(radius > 0)) return release();
+    Vec2 v = (p - centre) / radius;
+    v.y = -v.y;
+    const float len = glm::length(v);
+    // A thumb resting near the middle should not creep.
+    if (len < 0.12f) return release();
+    value_ = len > 1 ? v / len : v;
+}
+
+void TouchStick::describe(Describer<TouchStick>&) {}
+
 void registerUiComponents() {
     auto& r = ClassRegistry::global();
     r.add<UiRect>("UiRect");
@@ -86,6 +98,7 @@ void registerUiComponents() {
     r.add<Image>("Image");
     r.add<Button>("Button");
     r.add<Slider>("Slider");
+    r.add<TouchStick>("TouchStick");
     r.add<GoalLine>("GoalLine");
     r.add<GoalPointer>("GoalPointer");
 }

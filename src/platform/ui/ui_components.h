@@ -110,6 +110,24 @@ class Slider : public Component {
     float value_ = 0;
 };
 
+/// An on-screen thumb stick on a round image: a press on it and a drag hold a direction, x to
+/// the right and y up, each -1 to 1 and together at most 1 long. The window feeds it to the
+/// same axes the movement keys set; letting go recentres it.
+class TouchStick : public Component {
+  public:
+    Vec2 value() const { return value_; }
+    /// A point of the screen against the stick's rectangle (window pixels, y down).
+    void holdAt(Vec2 p, Vec2 centre, float radius);
+    void release() { value_ = Vec2(0.f); }
+    static void describe(Describer<TouchStick>& d);
+
+  protected:
+    void onDisable() override { release(); }
+
+  private:
+    Vec2 value_{0.f};
+};
+
 /// Registers the UI component classes.
 void registerUiComponents();
 

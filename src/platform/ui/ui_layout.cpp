@@ -9,8 +9,10 @@
 
 namespace fw {
 
-UiLayout::UiLayout(int windowWidth, int windowHeight)
-    : w_(std::max(1, windowWidth)), h_(std::max(1, windowHeight)) {
+UiLayout::UiLayout(int windowWidth, int windowHeight, float pixelsPerPoint)
+    : w_(std::max(1, windowWidth)),
+      h_(std::max(1, windowHeight)),
+      pixelsPerPoint_(pixelsPerPoint > 0 ? pixelsPerPoint : 1) {
     // Matching width and height half and half, as phone UIs usually do.
     scale_ = std::sqrt((float(w_) / kReferenceWidth) * (float(h_) / kReferenceHeight));
 }
@@ -47,6 +49,16 @@ UiLayout::Box UiLayout::boxOf(const GameObject& o) const {
                     pvy = b.y0 + r->pivot.y * (b.y1 - b.y0);
         b = {pvx + (b.x0 - pvx) * ls.x, pvy + (b.y0 - pvy) * ls.y, pvx + (b.x1 - pvx) * ls.x,
              pvy + (b.y1 - pvy) * ls.y};
+    }
+    if (o.getComponent<Button>() || o.getComponent<Slider>()) {
+        const float least = kMinTargetPoints * pixelsPerPoint_ / scale_;
+        auto grow = [least](float& lo, float& hi) {
+            const float by = std::max(0.f, least - (hi - lo)) / 2;
+            lo -= by;
+            hi += by;
+        };
+        grow(b.x0, b.x1);
+        grow(b.y0, b.y1);
     }
     return b;
 }

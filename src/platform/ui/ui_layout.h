@@ -28,12 +28,17 @@ struct ScreenRect {
 /// An element's rectangle is taken from its UiRect inside the nearest ancestor's rectangle;
 /// its transform's local x and y add to the offset and its local scale scales it about its
 /// pivot (animated popups); an object without a UiRect covers its parent's rectangle.
+/// A button or slider is never smaller than a fingertip: on a small screen it grows about its
+/// middle to kMinTargetPoints in each direction (points: the window's own units, CSS pixels in
+/// a browser; `pixelsPerPoint` is how many drawn pixels make one).
 class UiLayout {
   public:
     static constexpr float kReferenceWidth = 1280, kReferenceHeight = 720;
+    static constexpr float kMinTargetPoints = 44;
 
-    UiLayout(int windowWidth, int windowHeight);
+    UiLayout(int windowWidth, int windowHeight, float pixelsPerPoint = 1);
     float scale() const { return scale_; }
+    float pixelsPerPoint() const { return pixelsPerPoint_; }
     int windowWidth() const { return w_; }
     int windowHeight() const { return h_; }
 
@@ -55,6 +60,7 @@ class UiLayout {
 
     int w_, h_;
     float scale_;
+    float pixelsPerPoint_;
 };
 
 }  // namespace fw

@@ -80,6 +80,7 @@ void UiPainter::draw(Scene* scene, const UiLayout& layout, ImDrawList* list) {
     rects_.clear();
     if (!scene) return;
     for (Canvas* c : UiLayout::canvases(*scene)) drawObject(c->object(), layout, list, false);
+    letGoOfCoveredSticks();
     if (focus_ && list) {
         const Hit* h = hitOf(focus_);
         if (!h || !h->button || !h->button->usable() || &h->button->object() != focus_)
@@ -96,7 +97,8 @@ void UiPainter::paint(GameObject& o, const ScreenRect& r, float s, ImDrawList* l
     Slider* slider = o.getComponent<Slider>();
     Text* text = o.getComponent<Text>();
     bool pressed = false;
-    for (const auto& [id, p] : presses_) pressed = pressed || (p.object == &o && !p.slider);
+    for (const auto& [id, p] : presses_)
+        pressed = pressed || (p.object == &o && p.kind == Kind::Button);
 
     const ImVec2 a(r.x0, r.y0), b(r.x1, r.y1);
     const float rounding = button ? 10 * s : 0;
@@ -153,6 +155,16 @@ void UiPainter::paint(GameObject& o, const ScreenRect& r, float s, ImDrawList* l
                               usable ? IM_COL32(250, 250, 245, 255) : IM_COL32(170, 170, 170, 255));
         list->AddCircle({x, cy}, knob, IM_COL32(30, 30, 30, 200), 0, 2 * s);
     }
+    if (TouchStick* stick = o.getComponent<TouchStick>(); stick && stick->isLive()) {
+        // The thumb's knob, inside the ring, where the stick is held.
+        const float ring = std::min(r.width(), r.height()) / 2, knob = ring * 0.4f;
+        const Vec2 at = r.centre() + Vec2(stick->value().x, -stick->value().y) * (ring - knob);
+        list->AddCircleFilled({at.x, at.y}, knob,
+                              pressed || glm::length(stick->value()) > 0
+                                  ? IM_COL32(255, 255, 255, 200)
+                                  : IM_COL32(255, 255, 255, 120));
+        list->AddCircle({at.x, at.y}, knob, IM_COL32(30, 30, 30, 160), 0, 3 * s);
+    }
     if (text && text->isLive() && !text->text.empty()) drawText(o, r, list, s, greyed);
 }
 
@@ -168,12 +180,14 @@ void UiPainter::drawObject(GameObject& o, const UiLayout& layout, ImDrawList* li
     if (const auto* pointer = o.getComponent<GoalPointer>(); pointer && list)
         drawPointer(*pointer, layout, list);
 
+    TouchStick* stick = o.getComponent<TouchStick>();
     const bool catches = (image && image->isLive() && !image->fadedOut()) ||
-                         (button && button->isLive()) || (slider && slider->isLive());
+                         (button && button->isLive()) || (slider && slider->isLive()) ||
+                         (stick && stick->isLive());
     if (catches) {
-        Hit h{&o, r, nullptr, nullptr};
-        h.slider = owner<Slider>(o);
-        if (!h.slider) h.button = owner<Button>(o);
+        Hit h{&o, r, nullptr, nullptr, owner<TouchStick>(o)};
+        if (!h.stick) h.slider = owner<Slider>(o);
+        if (!h.stick && !h.slider) h.button = owner<Button>(o);
         if (slider && slider->isLive()) {
             // Thin sliders are hard to catch with a finger.
             const float grow = std::max(0.f, 44 * layout.scale() - r.height()) / 2;
@@ -295,15 +309,54 @@ void UiPainter::dragSlider(const Hit& h, Vec2 p) {
     s->setValue(s->minValue + t * (s->maxValue - s->minValue));
 }
 
+void UiPainter::dragStick(const Hit& h, Vec2 p) {
+    if (!h.stick || !h.stick->isLive()) return;
+    const ScreenRect* r = &h.rect;
+    if (const Hit* own = hitOf(&h.stick->object())) r = &own->rect;
+    h.stick->holdAt(p, r->centre(), std::min(r->width(), r->height()) / 2);
+}
+
+// A stick under a panel that came up, or gone from the screen, lets go: a thumb that held it
+// must not keep the player walking behind a pause panel.
+void UiPainter::letGoOfCoveredSticks() {
+    auto uncovered = [this](const Hit* h) {
+        const Hit* top = h ? hitAt(h->rect.centre()) : nullptr;
+        return top && top->stick == h->stick;
+    };
+    stickShown_ = false;
+    for (const Hit& h : hits_)
+        if (h.stick && &h.stick->object() == h.object) stickShown_ = true;
+    for (auto it = presses_.begin(); it != presses_.end();) {
+        const Press& press = it->second;
+        if (press.kind != Kind::Stick || uncovered(hitOf(press.object))) {
+            ++it;
+            continue;
+        }
+        if (auto* stick = press.object->getComponent<TouchStick>()) stick->release();
+        it = presses_.erase(it);
+    }
+}
+
+Vec2 UiPainter::stickValue() const {
+    Vec2 sum(0.f);
+    for (const auto& [id, press] : presses_)
+        if (press.kind == Kind::Stick && press.object)
+            if (auto* stick = press.object->getComponent<TouchStick>()) sum += stick->value();
+    return sum;
+}
+
 bool UiPainter::pointerDown(long id, Vec2 p) {
     const Hit* h = hitAt(p);
     if (!h) return false;
     Press press;
-    if (h->slider && h->slider->interactable) {
-        press = {&h->slider->object(), true};
+    if (h->stick && h->stick->isLive()) {
+        press = {&h->stick->object(), Kind::Stick};
+        dragStick(*h, p);
+    } else if (h->slider && h->slider->interactable) {
+        press = {&h->slider->object(), Kind::Slider};
         if (const Hit* sh = hitOf(press.object)) dragSlider(*sh, p);
     } else if (h->button) {
-        press = {&h->button->object(), false};
+        press = {&h->button->object(), Kind::Button};
     }
     presses_[id] = press;
     return true;
@@ -311,8 +364,11 @@ bool UiPainter::pointerDown(long id, Vec2 p) {
 
 void UiPainter::pointerMove(long id, Vec2 p) {
     auto it = presses_.find(id);
-    if (it == presses_.end() || !it->second.slider) return;
-    if (const Hit* h = hitOf(it->second.object)) dragSlider(*h, p);
+    if (it == presses_.end() || !it->second.object) return;
+    const Hit* h = hitOf(it->second.object);
+    if (!h) return;
+    if (it->second.kind == Kind::Slider) dragSlider(*h, p);
+    if (it->second.kind == Kind::Stick) dragStick(*h, p);
 }
 
 void UiPainter::pointerUp(long id, Vec2 p) {
@@ -320,7 +376,12 @@ void UiPainter::pointerUp(long id, Vec2 p) {
     if (it == presses_.end()) return;
     const Press press = it->second;
     presses_.erase(it);
-    if (!press.object || press.slider) return;
+    if (!press.object) return;
+    if (press.kind == Kind::Stick) {
+        if (auto* stick = press.object->getComponent<TouchStick>()) stick->release();
+        return;
+    }
+    if (press.kind == Kind::Slider) return;
     // A press counts where it is let go over the same button, as players expect.
     const Hit* h = hitOf(press.object);
     if (!h || !h->rect.contains(p)) return;
@@ -328,6 +389,9 @@ void UiPainter::pointerUp(long id, Vec2 p) {
 }
 
 void UiPainter::cancelPointers() {
+    for (const auto& [id, press] : presses_)
+        if (press.kind == Kind::Stick && press.object)
+            if (auto* stick = press.object->getComponent<TouchStick>()) stick->release();
     presses_.clear();
 }
 

@@ -19,6 +19,7 @@ class GameObject;
 class GoalPointer;
 class Scene;
 class Slider;
+class TouchStick;
 
 /// Draws every live canvas of a scene into an ImGui draw list (no ImGui windows) and turns
 /// pointer presses into Button::click() and slider drags. Images draw their colour or sprite
@@ -51,6 +52,10 @@ class UiPainter {
     /// none or not a button.
     Button* buttonAt(Vec2 p) const;
     void cancelPointers();
+    /// A live thumb stick was laid out last frame (under a panel or not).
+    bool stickShown() const { return stickShown_; }
+    /// Where the held sticks point, added up (x right, y up).
+    Vec2 stickValue() const;
 
     // Gamepad: moves the focus to the nearest usable button in a direction, or presses it.
     void moveFocus(Vec2 direction);
@@ -66,10 +71,12 @@ class UiPainter {
         ScreenRect rect;
         Button* button;  // the button a press here belongs to (on o or an ancestor)
         Slider* slider;
+        TouchStick* stick;
     };
+    enum class Kind { Button, Slider, Stick };
     struct Press {
         GameObject* object = nullptr;
-        bool slider = false;
+        Kind kind = Kind::Button;
     };
 
     void drawObject(GameObject& o, const UiLayout& layout, ImDrawList* list, bool greyed);
@@ -80,6 +87,8 @@ class UiPainter {
     const Hit* hitAt(Vec2 p) const;
     const Hit* hitOf(const GameObject* o) const;
     void dragSlider(const Hit& h, Vec2 p);
+    void dragStick(const Hit& h, Vec2 p);
+    void letGoOfCoveredSticks();
     std::pair<ImFont*, float> fontFor(float pixels) const;
 
     std::vector<std::pair<ImFont*, float>> fonts_;
@@ -89,6 +98,7 @@ class UiPainter {
     std::map<long, Press> presses_;
     const Scene* scene_ = nullptr;
     const GameObject* focus_ = nullptr;
+    bool stickShown_ = false;
 };
 
 }  // namespace fw
