@@ -94,10 +94,14 @@ class Store {
 
   private:
     void openDir(const std::filesystem::path& dir);
+    bool checkDir(const std::filesystem::path& dir);
+    void setAside(const std::filesystem::path& file, const std::string& why,
+                  const std::filesystem::path& dir);
     bool useFile(store_file::Attempt& a, const std::filesystem::path& dir);
     bool reopen();
     void recover();
     bool commit(Change& change);
+    bool committed(const Change& change) const;
     bool reload();
     void reportSave(int rc);
     void reportRead(int rc);
