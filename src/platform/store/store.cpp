@@ -317,15 +317,22 @@ bool Store::committed(const Change& c) const {
     return syncDirectory(file_.parent_path());
 }
 
+// SQLite's message for the connection's last error; the code's own text when the refusal was
+// ours (a read-only file), where the connection would say "not an error".
+std::string Store::reason(int rc) const {
+    const bool own = db_ && sqlite3_errcode(db_) != SQLITE_OK;
+    return printable(own ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
+}
+
 void Store::reportSave(int rc) {
-    const char* why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
-    warn("store: cannot save progress to " + file_.string() + " (" + printable(why) + ")");
+    const std::string why = reason(rc);
+    warn("store: cannot save progress to " + file_.string() + " (" + why + ")");
     notify(saveNotice(rc, db_ ? sqlite3_system_errno(db_) : 0));
 }
 
 void Store::reportRead(int rc) {
-    const char* why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
-    warn("store: cannot read progress from " + file_.string() + " (" + printable(why) + ")");
+    const std::string why = reason(rc);
+    warn("store: cannot read progress from " + file_.string() + " (" + why + ")");
     if ((rc & 0xff) == SQLITE_IOERR)
         notify("Progress cannot be saved: the save file cannot be read.");
     else

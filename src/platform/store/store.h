@@ -103,6 +103,7 @@ class Store {
     bool commit(Change& change);
     bool committed(const Change& change) const;
     bool reload();
+    std::string reason(int rc) const;
     void reportSave(int rc);
     void reportRead(int rc);
     void warn(const std::string& text) const;
