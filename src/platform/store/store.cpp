@@ -117,6 +117,7 @@ Store::~Store() {
 void Store::openDir(const fs::path& dir) {
     if (!checkDir(dir)) return;
     const fs::path file = dir / kFileName;
+    finishMoveAside(file);
     Attempt first = openFile(file, options_);
     file_ = file;
     // A verdict of damage may be a read that failed in passing, and so may a read error: only a

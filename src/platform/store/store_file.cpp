@@ -307,6 +307,23 @@ bool moveAside(const fs::path& file, fs::path& aside, std::string& error) {
     return false;
 }
 
+void finishMoveAside(const fs::path& file) {
+    if (present(file)) return;
+    // The last file set aside is the one before the first free name, as moveAside picks it.
+    fs::path last;
+    for (int n = 1; n <= 9999; ++n) {
+        const fs::path candidate = withSuffix(file, ".damaged-" + std::to_string(n));
+        if (!present(candidate)) break;
+        last = candidate;
+    }
+    if (last.empty()) return;
+    for (const char* companion : kCompanions) {
+        const fs::path from = withSuffix(file, companion), to = withSuffix(last, companion);
+        std::error_code ec;
+        if (present(from) && !present(to)) fs::rename(from, to, ec);
+    }
+}
+
 bool syncDirectory(const fs::path& dir) {
     const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return false;
