@@ -1,13 +1,17 @@
 #include "app/autoplay_route.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
+
+#include "platform/services/bounded_file.h"
 
 namespace fw::app {
 
 namespace {
 
 using nlohmann::json;
+
+// The routes of ten levels are a few kilobytes.
+constexpr uintmax_t kMaxRoutesBytes = 1024 * 1024;
 
 struct Bad {
     std::string what;
@@ -101,12 +105,12 @@ Leg leg(const json& j) {
 }  // namespace
 
 bool loadRoutes(const std::filesystem::path& file, Routes& out, std::string& error) {
-    std::ifstream in(file);
-    if (!in) {
-        error = "cannot read " + file.string();
+    std::string text, why;
+    if (!readBoundedFile(file, kMaxRoutesBytes, text, why)) {
+        error = file.string() + " " + why;
         return false;
     }
-    const json j = json::parse(in, nullptr, false);
+    const json j = json::parse(text, nullptr, false);
     if (j.is_discarded() || !j.is_object() || !j.contains("levels") || !j["levels"].is_object()) {
         error = file.string() + ": expected {\"levels\": {\"N\": [leg, ...]}}";
         return false;

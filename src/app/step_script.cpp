@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -12,6 +13,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
 #include "platform/services/bounded_file.h"
+#include "platform/store/store.h"
 #include "platform/ui/ui_components.h"
 
 namespace fw::app {
@@ -152,6 +154,27 @@ void warnNotUsable(Engine& engine, const StepScript::Step& s) {
                            " is not live or not usable; nothing happens");
 }
 
+// Why a dump may not go to `target`, empty when it may: the store's own files are never written
+// over, and opening a pipe to write would wait for a reader.
+std::string refusedDumpTarget(Engine& engine, const std::filesystem::path& target) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::file_status st = fs::status(target, ec);
+    if (st.type() != fs::file_type::not_found && st.type() != fs::file_type::regular)
+        return "not a regular file";
+    const fs::path store = engine.store().file();
+    if (store.empty()) return {};
+    const fs::path canonical = fs::weakly_canonical(fs::absolute(target, ec), ec);
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
+        fs::path own = store;
+        own += suffix;
+        if (fs::equivalent(target, own, ec) ||
+            (!canonical.empty() && canonical == fs::weakly_canonical(own, ec)))
+            return "it is the stored progress";
+    }
+    return {};
+}
+
 }  // namespace
 
 bool runSteps(const StepScript& script, Engine& engine, const std::function<void()>& frame,
@@ -188,6 +211,11 @@ bool runSteps(const StepScript& script, Engine& engine, const std::function<void
                 engine.store().setFloat(s.text, float(s.number));
                 break;
             case Kind::Dump: {
+                if (const std::string why = refusedDumpTarget(engine, s.text); !why.empty()) {
+                    error = "script line " + std::to_string(s.line) + ": will not write " + s.text +
+                            " (" + why + ")";
+                    return false;
+                }
                 std::ofstream out(s.text, std::ios::binary | std::ios::trunc);
                 out << dumpState(engine).dump(2) << "\n";
                 if (!out) {

@@ -90,16 +90,20 @@ void TracktorSelection::BuyMethod() {
     const int k = currentCar;
     const int price = priceOf(k);
     if (price == 0) return;
-    bool bought = false;
-    // The balance is checked and the debit and ownership saved in one transaction.
+    bool bought = false, ownedAlready = false;
+    // The balance is checked and the debit and ownership saved in one transaction; a tractor
+    // already owned (a save that reached the disk though it reported an error) is not paid twice.
     const bool saved = store().update([&](fw::Store::Change& c) {
+        ownedAlready = c.getInt(store_key::ownership(k)) == k;
         const int coins = c.getInt(store_key::Coin);
-        if (coins < price) return;
+        if (ownedAlready || coins < price) return;
         c.setInt(store_key::Coin, coins - price);
         c.setInt(store_key::ownership(k), k);
         bought = true;
     });
-    if (saved && bought) {
+    if (saved && ownedAlready) {
+        SelectCar();
+    } else if (saved && bought) {
         setLabel("");
         setActive(SelectButton, true);
         setActive(BuyButton, false);

@@ -1,5 +1,6 @@
 #include "gameplay/GamePlayController.h"
 
+#include <cstdint>
 #include <string>
 
 #include "front/MenuController.h"
@@ -145,7 +146,9 @@ void GamePlayController::LevelComplete() {
     const int n = MenuController::levelNo;
     // The reward and the progress marker are saved together or not at all.
     store().update([n](Store::Change& c) {
-        c.setInt(store_key::Coin, c.getInt(store_key::Coin) + 1000);
+        // A balance edited up to the limit stays there rather than wrapping.
+        const int32_t coins = c.getInt(store_key::Coin);
+        c.setInt(store_key::Coin, coins > INT32_MAX - 1000 ? INT32_MAX : coins + 1000);
         const int s = c.getInt(store_key::levels);
         if (s < n + 1 && s <= 9) c.setInt(store_key::levels, n + 1);
     });

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -22,6 +24,11 @@ using test::TempDir;
 
 GameRun runGame(const std::string& args) {
     return test::runGame(FW_BINARY, args);
+}
+
+std::string readBytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 std::string gameArgs(const TempDir& dir) {
@@ -245,6 +252,27 @@ TEST(StepScripts, StoredValuesOutliveTheRun) {
     std::ofstream(steps, std::ios::trunc) << "dump " << dump.string() << "\n";
     ASSERT_EQ(runGame(gameArgs(dir) + " --script " + steps.string()).code, 0);
     EXPECT_EQ(readJson(dump)["store"]["levels"], 4);
+}
+
+// A dump aimed at the stored progress (by its name, by a path through "..", or at its journal) is
+// refused and the store is left as it was; so is a pipe, which would wait for a reader.
+TEST(StepScripts, ADumpNeverWritesOverTheStoredProgress) {
+    TempDir dir;
+    const fs::path data = dir.path() / "data", steps = dir.path() / "steps.txt";
+    std::ofstream(steps) << "set-int Coin 777\n";
+    ASSERT_EQ(runGame(gameArgs(dir) + " --script " + steps.string()).code, 0);
+    const fs::path pipe = dir.path() / "pipe.json";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+    const std::string saved = readBytes(data / "progress.db");
+    for (const fs::path& target : {data / "progress.db", data / ".." / "data" / "progress.db",
+                                   data / "progress.db-journal", pipe}) {
+        SCOPED_TRACE(target.string());
+        std::ofstream(steps, std::ios::trunc) << "dump " << target.string() << "\n";
+        const GameRun r = runGame(gameArgs(dir) + " --script " + steps.string());
+        EXPECT_NE(r.code, 0);
+        EXPECT_NE(r.output.find("will not write"), std::string::npos) << r.output;
+        EXPECT_EQ(readBytes(data / "progress.db"), saved);
+    }
 }
 
 // The game's own scenes with the main menu's file broken, as a bad update could leave it.

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -68,6 +69,33 @@ TEST(AutoplayRoutes, AFaultNamesTheLevelAndTheLeg) {
         std::string error;
         EXPECT_FALSE(load(c.text, r, error));
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+}
+
+// The routes file is outside input: a pipe or a folder in its place is a clear error at once, and
+// a file far beyond any real routes is refused before it is read.
+TEST(AutoplayRoutes, APipeAFolderOrAHugeFileInPlaceOfTheRoutesIsAClearError) {
+    test::TempDir dir;
+    const auto pipe = dir.path() / "pipe.json";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+    const auto huge = dir.path() / "huge.json";
+    std::ofstream(huge) << "{}";
+    std::filesystem::resize_file(huge, 2 << 20);
+    struct Case {
+        std::filesystem::path file;
+        const char* message;
+    };
+    const Case cases[] = {{pipe, "is a pipe, not a regular file"},
+                          {dir.path(), "is a directory, not a regular file"},
+                          {huge, "larger than the 1 MB limit"},
+                          {dir.path() / "absent.json", "cannot be read"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.string());
+        Routes r;
+        std::string error;
+        EXPECT_FALSE(loadRoutes(c.file, r, error));
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        EXPECT_NE(error.find(c.file.string()), std::string::npos) << error;
     }
 }
 

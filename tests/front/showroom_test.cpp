@@ -142,6 +142,24 @@ TEST_F(Showroom, BalanceTextIsWrittenOnceAtStartAndRenewedByTheNextMenuLoad) {
     EXPECT_EQ(text(at("Balance/totalCoins")), " 500");
 }
 
+// A BUY still on screen for a tractor owned since (a save that reported an error but reached the
+// disk, another copy of the game) charges nothing and shows the tractor as owned.
+TEST_F(Showroom, BuyingATractorAlreadyOwnedChargesNothing) {
+    engine.store().setInt("Coin", 20000);
+    openShowroom();
+    stepTo(1);
+    ASSERT_TRUE(buyShown());
+    engine.store().setInt("Car1", 1);
+    ASSERT_TRUE(press(at("BuyButton")));
+    EXPECT_EQ(stored("Coin"), 20000);
+    EXPECT_EQ(stored("Car1"), 1);
+    EXPECT_EQ(label(), "Purchased");
+    EXPECT_TRUE(selectShown());
+    EXPECT_FALSE(buyShown());
+    EXPECT_FALSE(live(at("PopUpSuccess")));
+    EXPECT_FALSE(live(at("PopUpEnough")));
+}
+
 TEST_F(Showroom, ABoughtTractorReadsPurchasedAfterSteppingAwayAndBack) {
     engine.store().setInt("Coin", 4000);
     openShowroom();

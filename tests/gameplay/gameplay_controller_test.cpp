@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "cutscenes/CutSceneController.h"
 #include "platform/core/scene_file.h"
 #include "platform/physics/rigidbody.h"
@@ -45,6 +47,26 @@ TEST_F(Gameplay, CompletionPaysOnceAndRaisesTheProgressMarkerByTheRule) {
         // Shown on the driving screen, which level 1 only brings up once the tractor is boarded.
         EXPECT_TRUE(object("OutcomeCanvas/CompletePanel").activeSelf());
         engine.store().setInt("levels", 0);
+    }
+}
+
+// A balance edited up to the integer limit stops there: a stored balance never wraps.
+TEST_F(Gameplay, TheRewardStopsAtTheLargestStorableBalance) {
+    struct Case {
+        int32_t coins, expected;
+    };
+    const Case cases[] = {{INT32_MAX - 1000, INT32_MAX},
+                          {INT32_MAX - 999, INT32_MAX},
+                          {INT32_MAX, INT32_MAX},
+                          {INT32_MAX - 1001, INT32_MAX - 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.coins);
+        engine.store().setInt("Coin", c.coins);
+        openLevel(2, 0);
+        step();
+        controller().LevelComplete();
+        EXPECT_EQ(engine.store().getInt("Coin"), c.expected);
+        EXPECT_EQ(engine.store().getInt("levels"), 3);
     }
 }
 

@@ -156,8 +156,11 @@ int shimDelete(sqlite3_vfs*, const char* name, int syncDir) {
     if (int rc = layer().change(); rc != SQLITE_OK) return rc;
     if (int rc = layer().take(FaultVfs::Op::Delete); rc != SQLITE_OK) return rc;
     const int rc = real()->xDelete(real(), name, syncDir);
-    if (rc == SQLITE_OK) layer().deleted(name, syncDir != 0);
-    return rc;
+    if (rc != SQLITE_OK) return rc;
+    // The entry is gone, but a failed folder sync leaves its removal not yet durable.
+    const int folder = syncDir ? layer().take(FaultVfs::Op::FolderSync) : SQLITE_OK;
+    layer().deleted(name, syncDir != 0 && folder == SQLITE_OK);
+    return folder;
 }
 
 int shimAccess(sqlite3_vfs*, const char* name, int flags, int* out) {
@@ -204,7 +207,9 @@ int errorFor(FaultVfs::Op op) {
         case FaultVfs::Op::Delete:
             return SQLITE_IOERR_DELETE;
         case FaultVfs::Op::Read:
-            return SQLITE_IOERR_READ;
+            return SQLITE_IOERR_CORRUPTFS;  // what the system's layer makes of EIO
+        case FaultVfs::Op::FolderSync:
+            return SQLITE_IOERR_DIR_FSYNC;
     }
     return SQLITE_IOERR;
 }

@@ -4,7 +4,9 @@
 // through while it keeps a model of what a power cut would leave: a file's bytes last synced,
 // and the folder entries last synced (SQLite's unix layer syncs the folder when a new journal is
 // first synced, and on a delete only when asked). It can also cut the power after a number of
-// changes (every later call fails) or fail one chosen write, sync, delete or read.
+// changes (every later call fails) or fail one chosen write, sync, delete or read, or the
+// folder's sync after a delete (which, as in the system's layer, comes after the unlink). A read
+// fails as the system's layer reports a device's EIO.
 
 #include <filesystem>
 #include <map>
@@ -15,7 +17,7 @@ namespace fw::test {
 class FaultVfs {
   public:
     static constexpr const char* kName = "fieldwork-fault";
-    enum class Op { Write, Sync, Delete, Read };
+    enum class Op { Write, Sync, Delete, Read, FolderSync };
 
     /// Registers the layer once; the same object serves every test.
     static FaultVfs& get();
@@ -54,7 +56,7 @@ class FaultVfs {
     };
     std::map<std::string, File> files_;
     long changes_ = 0, calls_ = 0, cutAfter_ = -1;
-    long counts_[4] = {};
+    long counts_[5] = {};
     Op failOp_ = Op::Write;
     long failAt_ = 0;
     bool injected_ = false;

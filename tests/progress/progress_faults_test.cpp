@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "progress/fault_vfs.h"
@@ -14,6 +16,11 @@ namespace fw::test {
 namespace {
 
 namespace fs = std::filesystem;
+
+std::string bytesOf(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 // Enough coins for the purchase; the reward of level 3 raises the marker from 3 to 4.
 const Saved kStart{10000, 3, 0};
@@ -102,7 +109,9 @@ TEST_F(ProgressFaults, AnInjectedIoErrorNeverTearsAPairNorSavesAValueItFailedToR
     const Kind kinds[] = {{FaultVfs::Op::Write, "write", vfs.count(FaultVfs::Op::Write)},
                           {FaultVfs::Op::Sync, "sync", vfs.count(FaultVfs::Op::Sync)},
                           {FaultVfs::Op::Delete, "delete", vfs.count(FaultVfs::Op::Delete)},
-                          {FaultVfs::Op::Read, "read", vfs.count(FaultVfs::Op::Read)}};
+                          {FaultVfs::Op::Read, "read", vfs.count(FaultVfs::Op::Read)},
+                          {FaultVfs::Op::FolderSync, "folder sync after a delete",
+                           vfs.count(FaultVfs::Op::FolderSync)}};
     int tried = 0;
     for (const Kind& k : kinds) {
         ASSERT_GT(k.calls, 0) << k.name;
@@ -124,18 +133,52 @@ TEST_F(ProgressFaults, AnInjectedIoErrorNeverTearsAPairNorSavesAValueItFailedToR
             if (!o.bought || !o.rewarded) {
                 EXPECT_GT(o.notices, 0);
             }
+            // A save on disk is never reported as failed, nor one reported as made missing.
+            EXPECT_EQ(o.bought, s.car1 == 1);
+            EXPECT_EQ(o.rewarded, s.levels == 4);
             EXPECT_FALSE(fs::exists(d / "progress.db.damaged-1"));
 
-            // Once the fault has passed, saving works again in a new session.
+            // Once the fault has passed, saving works again in a new session, and BUY pressed
+            // again pays only for a tractor not yet owned.
             ProgressRun again(d);
+            EXPECT_TRUE(again.buy());
             EXPECT_TRUE(again.completeLevel(4));
             const Saved later = readSaved(d);
-            EXPECT_EQ(later.coin, s.coin + 1000);
+            EXPECT_EQ(later.coin, s.coin + 1000 - (s.car1 == 1 ? 0 : 2000));
+            EXPECT_EQ(later.car1, 1);
             EXPECT_EQ(later.levels, 5);
             if (::testing::Test::HasFailure()) return;
         }
     }
     std::printf("injected I/O errors: %d, inconsistent: 0\n", tried);
+}
+
+// A read the device fails once while the store opens can come back from SQLite as damage; the
+// file is never set aside for it, never changed, and the progress on it is what the game shows.
+TEST_F(ProgressFaults, AReadErrorWhileOpeningNeverSetsTheFileAside) {
+    FaultVfs& vfs = FaultVfs::get();
+    const fs::path dry = seeded("open-dry");
+    { ProgressRun run(dry); }
+    const long reads = vfs.count(FaultVfs::Op::Read);
+    ASSERT_GT(reads, 2);
+    int movedAside = 0;
+    for (long n = 1; n <= reads; ++n) {
+        SCOPED_TRACE("read " + std::to_string(n) + " of " + std::to_string(reads));
+        const fs::path d = seeded("open-" + std::to_string(n));
+        const std::string before = bytesOf(d / "progress.db");
+        vfs.failOnce(FaultVfs::Op::Read, n);
+        ProgressRun run(d);
+        ASSERT_TRUE(vfs.injected());
+        const Store& store = run.engine().store();
+        EXPECT_TRUE(store.loaded());
+        EXPECT_EQ(store.getInt("Coin"), kStart.coin);
+        EXPECT_EQ(store.getInt("levels"), kStart.levels);
+        EXPECT_EQ(run.notices(), 0);
+        movedAside += fs::exists(d / "progress.db.damaged-1");
+        EXPECT_EQ(bytesOf(d / "progress.db"), before);
+    }
+    EXPECT_EQ(movedAside, 0);
+    std::printf("read errors while opening: %ld, files moved aside: %d\n", reads, movedAside);
 }
 
 TEST_F(ProgressFaults, ReadsAreServedFromMemory) {

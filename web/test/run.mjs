@@ -14,6 +14,7 @@ import { serve } from "../serve.mjs";
 import { decodePng } from "./png.mjs";
 import { slowLink } from "./slow_link.mjs";
 import "./touch.mjs";
+import "./serve_test.mjs";
 
 const root = fileURLToPath(new URL("../..", import.meta.url));
 // The built page; FIELDWORK_WEB_BUILD points the tests at another build (an older one, say).

@@ -17,6 +17,8 @@ using namespace store_file;
 constexpr const char* kFileName = "progress.db";
 constexpr const char* kDamaged =
     "Saved progress was damaged. It has been kept aside and the game starts afresh.";
+constexpr const char* kUnread =
+    "Saved progress could not be read. It was left as it was; nothing is saved for now.";
 
 // What the player is told when a save cannot be made; `sysErrno` is the system's reason.
 std::string saveNotice(int rc, int sysErrno = 0) {
@@ -37,6 +39,13 @@ std::string saveNotice(int rc, int sysErrno = 0) {
         default:
             return "Progress cannot be saved: the save file cannot be written.";
     }
+}
+
+// A read that failed is not a permission or a lock: the file was left as it was.
+std::string openNotice(const Attempt& a) {
+    if ((a.rc & 0xff) == SQLITE_IOERR && a.sysErrno != EACCES && a.sysErrno != EPERM)
+        return kUnread;
+    return saveNotice(a.rc == SQLITE_OK ? SQLITE_CANTOPEN : a.rc, a.sysErrno);
 }
 
 int exec(sqlite3* db, const char* sql) {
@@ -106,17 +115,20 @@ Store::~Store() {
 }
 
 void Store::openDir(const fs::path& dir) {
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-    if (ec) {
-        warn("store: cannot create the data folder " + dir.string() + " (" + ec.message() +
-             "); progress is kept in memory only this session");
-        notify(saveNotice(SQLITE_CANTOPEN, ec.value()));
-        return;
-    }
+    if (!checkDir(dir)) return;
     const fs::path file = dir / kFileName;
+    finishMoveAside(file);
     Attempt first = openFile(file, options_);
     file_ = file;
+    // A verdict of damage may be a read that failed in passing, and so may a read error: only a
+    // second look that gives the same answer counts, and only damage twice sets the file aside.
+    if (first.outcome == Outcome::Damaged || (first.rc & 0xff) == SQLITE_IOERR) {
+        Attempt second = openFile(file, options_);
+        if (second.outcome == Outcome::Ready)
+            warn("store: " + file.string() + " could not be used (" + first.why +
+                 "), but could when read again");
+        first = std::move(second);
+    }
     if (first.outcome == Outcome::Ready) {
         // A first start is the normal state, not a fault: the game says so, not the warnings.
         startedEmpty_ = first.created && !first.readOnly;
@@ -126,19 +138,45 @@ void Store::openDir(const fs::path& dir) {
     if (first.outcome == Outcome::Unavailable) {
         loaded_ = false;
         warn("store: cannot open " + file.string() + " (" + first.why + "); left as it is");
-        notify(saveNotice(first.rc == SQLITE_OK ? SQLITE_CANTOPEN : first.rc, first.sysErrno));
+        notify(openNotice(first));
         return;
     }
+    setAside(file, first.why, dir);
+}
+
+// A folder that cannot be checked is there as far as anyone knows: it is not made over.
+bool Store::checkDir(const fs::path& dir) {
+    std::error_code ec;
+    if (fs::status(dir, ec).type() == fs::file_type::none) {
+        file_ = dir / kFileName;
+        loaded_ = false;
+        warn("store: cannot check the data folder " + dir.string() + " (" + ec.message() +
+             "); left as it is");
+        notify(kUnread);
+        return false;
+    }
+    ec.clear();
+    fs::create_directories(dir, ec);
+    if (ec) {
+        warn("store: cannot create the data folder " + dir.string() + " (" + ec.message() +
+             "); progress is kept in memory only this session");
+        notify(saveNotice(SQLITE_CANTOPEN, ec.value()));
+        return false;
+    }
+    return true;
+}
+
+void Store::setAside(const fs::path& file, const std::string& why, const fs::path& dir) {
     fs::path aside;
     std::string error;
     if (!moveAside(file, aside, error)) {
         loaded_ = false;
-        warn("store: " + file.string() + " is damaged (" + first.why +
+        warn("store: " + file.string() + " is damaged (" + why +
              ") and could not be moved aside (" + error + ")");
         notify(saveNotice(SQLITE_CANTOPEN));
         return;
     }
-    warn("store: " + file.string() + " could not be used (" + first.why + "); kept it as " +
+    warn("store: " + file.string() + " could not be used (" + why + "); kept it as " +
          aside.string() + " and started empty");
     notify(kDamaged);
     Attempt fresh = openFile(file, options_);
@@ -169,7 +207,10 @@ bool Store::useFile(Attempt& a, const fs::path& dir) {
 
 bool Store::reload() {
     Values fresh;
-    const int rc = readAll(db_, fresh);
+    int rc = readAll(db_, fresh);
+    // A read the device failed once can come back as damage; the verdict that counts is the
+    // second look's.
+    if (rc != SQLITE_DONE) rc = readAll(db_, fresh);
     if (rc != SQLITE_DONE) {
         reportRead(rc);
         return false;
@@ -249,8 +290,16 @@ bool Store::commit(Change& c) {
     if (rc == SQLITE_OK) rc = exec(db_, "COMMIT");
     if (rc != SQLITE_OK) {
         if (!sqlite3_get_autocommit(db_)) exec(db_, "ROLLBACK");
-        reportSave(rc);
+        const std::string why = printable(sqlite3_errmsg(db_));
+        const int sysErrno = sqlite3_system_errno(db_);
         recover();
+        if (committed(c)) {
+            warn("store: a save to " + file_.string() + " reported an error (" + why +
+                 ") after it was committed; it is kept");
+            return true;
+        }
+        warn("store: cannot save progress to " + file_.string() + " (" + why + ")");
+        notify(saveNotice(rc, sysErrno));
         return false;
     }
     values_ = std::move(c.values_);
@@ -258,15 +307,33 @@ bool Store::commit(Change& c) {
     return true;
 }
 
+// An error after the commit point (the journal's deletion, the folder's sync) leaves the save on
+// disk; it counts once what the file holds now is every value set, and the folder is synced.
+bool Store::committed(const Change& c) const {
+    if (!db_ || !loaded_) return false;
+    for (const auto& key : c.changed_) {
+        const auto it = values_.find(key);
+        if (it == values_.end() || it->second != c.values_.find(key)->second) return false;
+    }
+    return syncDirectory(file_.parent_path());
+}
+
+// SQLite's message for the connection's last error; the code's own text when the refusal was
+// ours (a read-only file), where the connection would say "not an error".
+std::string Store::reason(int rc) const {
+    const bool own = db_ && sqlite3_errcode(db_) != SQLITE_OK;
+    return printable(own ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
+}
+
 void Store::reportSave(int rc) {
-    const char* why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
-    warn("store: cannot save progress to " + file_.string() + " (" + printable(why) + ")");
+    const std::string why = reason(rc);
+    warn("store: cannot save progress to " + file_.string() + " (" + why + ")");
     notify(saveNotice(rc, db_ ? sqlite3_system_errno(db_) : 0));
 }
 
 void Store::reportRead(int rc) {
-    const char* why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
-    warn("store: cannot read progress from " + file_.string() + " (" + printable(why) + ")");
+    const std::string why = reason(rc);
+    warn("store: cannot read progress from " + file_.string() + " (" + why + ")");
     if ((rc & 0xff) == SQLITE_IOERR)
         notify("Progress cannot be saved: the save file cannot be read.");
     else

@@ -26,8 +26,9 @@ struct Attempt;
 /// they are in the file, under the write lock taken up front, and commits every key it set in
 /// one durable transaction; several copies of the game on one folder never lose each other's
 /// saves. An absent key reads 0. A save that cannot read or write changes nothing, returns
-/// false and is reported (runtime warning and player notice). Only a file SQLite reports as
-/// damaged is moved aside; a file the game may not open or write is left alone.
+/// false and is reported (runtime warning and player notice); one whose commit reached the disk
+/// before an error counts as made. Only a file SQLite reports as damaged twice, on a second
+/// opening, is moved aside; a file the game may not open, read or write is left alone.
 class Store {
   public:
     using Value = std::variant<int32_t, float>;
@@ -94,11 +95,16 @@ class Store {
 
   private:
     void openDir(const std::filesystem::path& dir);
+    bool checkDir(const std::filesystem::path& dir);
+    void setAside(const std::filesystem::path& file, const std::string& why,
+                  const std::filesystem::path& dir);
     bool useFile(store_file::Attempt& a, const std::filesystem::path& dir);
     bool reopen();
     void recover();
     bool commit(Change& change);
+    bool committed(const Change& change) const;
     bool reload();
+    std::string reason(int rc) const;
     void reportSave(int rc);
     void reportRead(int rc);
     void warn(const std::string& text) const;

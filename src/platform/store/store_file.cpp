@@ -200,6 +200,21 @@ std::optional<std::string> headerFault(const fs::path& file) {
     return std::nullopt;
 }
 
+// Reading a pipe or a device could block the game for good; a folder is not ours. SQLite opens
+// the journal beside the file as readily as the file itself. Empty when `p` may be opened.
+std::optional<std::string> typeFault(const fs::path& p, int& sysErrno) {
+    std::error_code ec;
+    const fs::file_status st = fs::status(p, ec);
+    if (st.type() == fs::file_type::not_found) return std::nullopt;
+    if (ec) {
+        sysErrno = ec.value();
+        return p.filename().string() + " cannot be checked: " + ec.message();
+    }
+    if (st.type() != fs::file_type::regular)
+        return p.filename().string() + " is not a regular file";
+    return std::nullopt;
+}
+
 }  // namespace
 
 bool Statement::bindText(int index, std::string_view text) {
@@ -217,11 +232,11 @@ std::string printable(std::string_view text) {
 
 Attempt openFile(const fs::path& file, const Store::Options& options) {
     Attempt a;
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
+        if (auto fault = typeFault(withSuffix(file, suffix), a.sysErrno))
+            return fail(std::move(a), Outcome::Unavailable, *fault, SQLITE_CANTOPEN);
+    }
     if (present(file)) {
-        std::error_code ec;
-        // Reading a pipe or a device could block the game for good; a folder is not ours.
-        if (!fs::is_regular_file(fs::status(file, ec)))
-            return fail(std::move(a), Outcome::Unavailable, "not a regular file", SQLITE_CANTOPEN);
         if (auto fault = headerFault(file)) return fail(std::move(a), Outcome::Damaged, *fault);
     }
     const int rc =
@@ -292,11 +307,29 @@ bool moveAside(const fs::path& file, fs::path& aside, std::string& error) {
     return false;
 }
 
-void syncDirectory(const fs::path& dir) {
+void finishMoveAside(const fs::path& file) {
+    if (present(file)) return;
+    // The last file set aside is the one before the first free name, as moveAside picks it.
+    fs::path last;
+    for (int n = 1; n <= 9999; ++n) {
+        const fs::path candidate = withSuffix(file, ".damaged-" + std::to_string(n));
+        if (!present(candidate)) break;
+        last = candidate;
+    }
+    if (last.empty()) return;
+    for (const char* companion : kCompanions) {
+        const fs::path from = withSuffix(file, companion), to = withSuffix(last, companion);
+        std::error_code ec;
+        if (present(from) && !present(to)) fs::rename(from, to, ec);
+    }
+}
+
+bool syncDirectory(const fs::path& dir) {
     const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
+    if (fd < 0) return false;
+    const bool synced = ::fsync(fd) == 0;
     ::close(fd);
+    return synced;
 }
 
 }  // namespace fw::store_file

@@ -51,8 +51,11 @@ int readAll(sqlite3* db, Store::Values& out);
 int upsert(sqlite3* db, std::string_view key, const Store::Value& value);
 /// Renames the file (and its journal) to the first free `progress.db.damaged-<N>`.
 bool moveAside(const std::filesystem::path& file, std::filesystem::path& aside, std::string& error);
-/// Makes a new entry in the folder durable.
-void syncDirectory(const std::filesystem::path& dir);
+/// Completes a move aside cut short after the file went and before its journal followed, so
+/// that the journal is never taken for a new file's and deleted.
+void finishMoveAside(const std::filesystem::path& file);
+/// Makes a new entry in the folder durable; false when the system would not.
+bool syncDirectory(const std::filesystem::path& dir);
 /// SQLite's message, as one short printable line.
 std::string printable(std::string_view text);
 

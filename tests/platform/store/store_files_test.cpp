@@ -48,6 +48,8 @@ Seen openAsPlayer(const fs::path& dir) {
     if (pid == 0) {
         close(fds[0]);
         if (geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(3);
+        // Every case is a clear answer within a second, never a hang on a pipe.
+        alarm(1);
         Warnings warnings;
         warnings.setEcho(false);
         Notices notices;
@@ -163,6 +165,14 @@ TEST_F(StoreFiles, OnlyDamageMovesAFileAsideAndEveryUnusableFileIsLeftAndReporte
              mkfifo((d / "progress.db").c_str(), 0644);
          },
          0, false, "cannot be opened"},
+        {"a pipe instead of its journal",
+         [](const fs::path& d) { mkfifo((d / "progress.db-journal").c_str(), 0644); }, 0, false,
+         "cannot be opened"},
+        {"a folder instead of its journal",
+         [](const fs::path& d) { fs::create_directory(d / "progress.db-journal"); }, 0, false,
+         "cannot be opened"},
+        {"a folder that may not be looked into (mode 000)",
+         [](const fs::path& d) { chmod(d.c_str(), 0); }, 0, false, "no permission"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -170,8 +180,9 @@ TEST_F(StoreFiles, OnlyDamageMovesAFileAsideAndEveryUnusableFileIsLeftAndReporte
         c.make(d);
         // Reading a pipe would wait for a writer.
         const bool regular = fs::is_regular_file(d / "progress.db");
+        const bool journalRegular = fs::is_regular_file(d / "progress.db-journal");
         const std::string before = regular ? readBytes(d / "progress.db") : "";
-        const std::string journal = readBytes(d / "progress.db-journal");
+        const std::string journal = journalRegular ? readBytes(d / "progress.db-journal") : "";
         const Seen seen = openAsPlayer(d);
         chmod(d.c_str(), 0755);
         EXPECT_EQ(seen.coins, c.coinsShown);
@@ -186,8 +197,32 @@ TEST_F(StoreFiles, OnlyDamageMovesAFileAsideAndEveryUnusableFileIsLeftAndReporte
         if (regular) {
             EXPECT_EQ(readBytes(d / "progress.db"), before);
         }
-        EXPECT_EQ(readBytes(d / "progress.db-journal"), journal);
+        if (journalRegular || !fs::exists(d / "progress.db-journal")) {
+            EXPECT_EQ(readBytes(d / "progress.db-journal"), journal);
+        }
     }
+}
+
+// A data folder that cannot even be checked is there for all the game knows: it is neither
+// made over nor taken for a first start, and its save is left as it was.
+TEST_F(StoreFiles, AFolderThatCannotBeCheckedIsReportedAndNotMadeOver) {
+    const fs::path locked = root_ / "locked";
+    fs::create_directory(locked);
+    const fs::path d = locked / "fieldwork";
+    {
+        Store store(d);
+        store.setInt("Coin", 40);
+    }
+    giveToPlayer(d);
+    const std::string before = readBytes(d / "progress.db");
+    chmod(locked.c_str(), 0);
+    const Seen seen = openAsPlayer(d);
+    chmod(locked.c_str(), 0755);
+    EXPECT_EQ(seen.coins, 0);
+    EXPECT_FALSE(seen.saved);
+    EXPECT_NE(seen.notices.find("could not be read"), std::string::npos) << seen.notices;
+    EXPECT_EQ(readBytes(d / "progress.db"), before);
+    EXPECT_FALSE(fs::exists(d / "progress.db.damaged-1"));
 }
 
 }  // namespace

@@ -296,6 +296,24 @@ TEST_F(StoreTest, MovingAsideNeverReplacesAnEarlierDamagedFile) {
     EXPECT_EQ(store.getFloat("volume"), 0.5f);
 }
 
+// A kill after the damaged file was renamed and before its journal followed: the next start
+// sends the journal after it instead of taking it for the new file's and deleting it.
+TEST_F(StoreTest, AMoveAsideCutShortIsFinishedAtTheNextStart) {
+    const fs::path d = dir("d");
+    fs::create_directories(d);
+    writeBytes(aside(d, 1), "from an earlier crash");
+    writeBytes(aside(d, 2), "the file just set aside");
+    writeBytes(d / "progress.db-journal", Bytes(600, '\x17'));
+
+    Store store(d, &warnings);
+    EXPECT_EQ(readBytes(d / "progress.db.damaged-2-journal"), Bytes(600, '\x17'));
+    EXPECT_FALSE(fs::exists(d / "progress.db.damaged-1-journal"));
+    EXPECT_FALSE(fs::exists(d / "progress.db-journal"));
+    EXPECT_EQ(readBytes(aside(d, 2)), "the file just set aside");
+    EXPECT_TRUE(store.setInt("Coin", 5));
+    EXPECT_EQ(Store(d).getInt("Coin"), 5);
+}
+
 // Whatever bytes the file holds, opening never crashes, says at most one thing, and either keeps
 // the file in use or keeps it aside untouched.
 TEST_F(StoreTest, SurvivesRandomCorruptionOfARealFile) {
