@@ -166,9 +166,9 @@ int play(const Options& o, Inputs& in) {
     registerGameClasses();
     addDumpSection("memory", frontSection);
     EngineOptions eo;
-    eo.dataDir = o.dataDir.empty()
-                     ? defaultDataDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"))
-                     : o.dataDir;
+    eo.dataDir = o.dataDir.empty() ? progressDir(std::getenv("XDG_STATE_HOME"),
+                                                 std::getenv("XDG_DATA_HOME"), std::getenv("HOME"))
+                                   : o.dataDir;
     Engine engine(eo);
     const RegistrationReset reset;
     prepare(engine, in);

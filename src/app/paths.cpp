@@ -11,6 +11,20 @@ std::filesystem::path defaultDataDir(const char* xdgDataHome, const char* home) 
     return {};
 }
 
+std::filesystem::path progressDir(const char* xdgStateHome, const char* xdgDataHome,
+                                  const char* home) {
+    std::filesystem::path dir;
+    if (xdgStateHome && *xdgStateHome && std::filesystem::path(xdgStateHome).is_absolute())
+        dir = std::filesystem::path(xdgStateHome) / "fieldwork";
+    else if (home && *home)
+        dir = std::filesystem::path(home) / ".local" / "state" / "fieldwork";
+    const std::filesystem::path old = defaultDataDir(xdgDataHome, home);
+    std::error_code ec;
+    const bool oldKept = !old.empty() && std::filesystem::exists(old / "progress.db", ec);
+    if (oldKept && (dir.empty() || !std::filesystem::exists(dir / "progress.db", ec))) return old;
+    return dir;
+}
+
 std::filesystem::path findAssets(const AssetSources& s) {
     if (!s.option.empty()) return s.option;
     if (s.environment && *s.environment) return s.environment;

@@ -9,6 +9,14 @@ namespace fw::app {
 /// rules say. Empty when neither gives a folder (the store then lives in memory).
 std::filesystem::path defaultDataDir(const char* xdgDataHome, const char* home);
 
+/// Where the stored progress lives without --data-dir: a folder of its own, so that removing it
+/// never removes an installed game's data, `$XDG_STATE_HOME/fieldwork` or
+/// `$HOME/.local/state/fieldwork` (a relative XDG_STATE_HOME is ignored). A progress file that
+/// an older version kept in `defaultDataDir` is used from there while this folder has none.
+/// Empty when no folder is given (the store then lives in memory).
+std::filesystem::path progressDir(const char* xdgStateHome, const char* xdgDataHome,
+                                  const char* home);
+
 /// Where `scenes/` and `config/` are, first found of: `--assets`, FIELDWORK_ASSETS, the installed
 /// data folder beside the binary (`<prefix>/share/fieldwork` for `<prefix>/bin/fieldwork`, used
 /// whenever it exists), the source tree the binary was built from.
