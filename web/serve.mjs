@@ -1,5 +1,5 @@
-// Serves a folder on localhost: node web/serve.mjs DIR [PORT] (port 0 picks a free one and
-// prints it). Files go out compressed (brotli, else gzip, as the browser accepts) with an ETag
+// Serves a folder: node web/serve.mjs DIR [PORT [HOST]], on localhost unless HOST says where to
+// listen (0.0.0.0: every network the machine is on); port 0 picks a free one and prints it. Files go out compressed (brotli, else gzip, as the browser accepts) with an ETag
 // of their bytes; every request reads the file again, so a rebuilt file is never served stale,
 // and the compressed copy is kept only while its source bytes are the same.
 import { createHash } from "node:crypto";
@@ -32,7 +32,7 @@ function encodingFor(req, file) {
   return ["br", "gzip"].find((e) => accepted.has(e)) || null;
 }
 
-export function serve(dir, port = 0) {
+export function serve(dir, port = 0, host = "127.0.0.1") {
   const root = resolve(dir);
   const compressed = new Map();  // file and encoding -> { etag, body }
   const encode = async (file, encoding, raw, etag) => {
@@ -74,10 +74,12 @@ export function serve(dir, port = 0) {
     res.writeHead(200, headers);
     res.end(req.method === "HEAD" ? undefined : body);
   });
-  return new Promise((ok) => server.listen(port, "127.0.0.1", () => ok(server)));
+  return new Promise((ok) => server.listen(port, host, () => ok(server)));
 }
 
 if (import.meta.url === `file://${process.argv[1]}`) {
-  const server = await serve(process.argv[2] || "build/web", Number(process.argv[3] || 8080));
-  console.log(`serving on http://localhost:${server.address().port}/`);
+  const host = process.argv[4] || "127.0.0.1";
+  const server = await serve(process.argv[2] || "build/web", Number(process.argv[3] || 8080), host);
+  const shown = host === "127.0.0.1" ? "localhost" : host.includes(":") ? `[${host}]` : host;
+  console.log(`serving on http://${shown}:${server.address().port}/`);
 }
