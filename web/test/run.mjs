@@ -4,8 +4,8 @@
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
+import { homedir, tmpdir } from "node:os";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { brotliDecompressSync, gunzipSync, gzipSync } from "node:zlib";
@@ -17,7 +17,17 @@ import { slowLink } from "./slow_link.mjs";
 const root = fileURLToPath(new URL("../..", import.meta.url));
 // The built page; FIELDWORK_WEB_BUILD points the tests at another build (an older one, say).
 const built = process.env.FIELDWORK_WEB_BUILD || join(root, "build/web");
-let server, base, browser, profile;
+let server, base, browser, profile, leftovers;
+
+// What Chromium and its sound client would leave behind: their folders in HOME and in the
+// temporary folder.
+function leftoverPlaces() {
+  const config = join(homedir(), ".config");
+  const inConfig = existsSync(config) ? readdirSync(config).map((n) => join(config, n)) : [];
+  const inTmp = readdirSync(tmpdir()).filter((n) => /^(pulse-|\.org\.chromium|playwright)/.test(n));
+  return [...readdirSync(homedir()).map((n) => join(homedir(), n)), ...inConfig,
+          ...inTmp.map((n) => join(tmpdir(), n))].sort();
+}
 
 // Chromium from PATH, or where FIELDWORK_CHROMIUM says.
 function chromiumPath() {
@@ -29,9 +39,18 @@ function chromiumPath() {
 before(async () => {
   server = await serve(built, 0);
   base = `http://127.0.0.1:${server.address().port}/`;
+  leftovers = leftoverPlaces();
+  // Chromium's home and runtime folders are the test's own, so that its settings, crash
+  // reports and sound client's files go with it.
   profile = mkdtempSync(join(tmpdir(), "fieldwork-web-"));
+  const own = Object.fromEntries(["home", "config", "cache", "data", "state", "runtime"].map((d) => {
+    mkdirSync(join(profile, d), { mode: 0o700 });
+    return [d, join(profile, d)];
+  }));
   browser = await chromium.launch({
     executablePath: chromiumPath(),
+    env: { ...process.env, HOME: own.home, XDG_CONFIG_HOME: own.config, XDG_CACHE_HOME: own.cache,
+           XDG_DATA_HOME: own.data, XDG_STATE_HOME: own.state, XDG_RUNTIME_DIR: own.runtime },
     // Software WebGL, and none of the background traffic a closed network refuses.
     args: ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--disable-background-networking",
            "--disable-component-update", "--disable-sync", "--no-first-run", "--disable-quic"],
@@ -42,6 +61,7 @@ after(async () => {
   await browser?.close();
   server?.close();
   if (profile) rmSync(profile, { recursive: true, force: true });
+  if (leftovers) assert.deepEqual(leftoverPlaces(), leftovers, "the browser left files behind");
 });
 
 // In the page before the game: counts the animation frames in which the game asked WebGL for
