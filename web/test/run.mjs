@@ -435,6 +435,25 @@ test("the server compresses, tags and revalidates what it sends", async () => {
   assert.notEqual(plain.headers.etag, wasm.headers.etag);
 });
 
+// Another machine of the network (a phone) reaches the server only when it is told to listen
+// there; this machine's own network address stands in for the phone's way in.
+test("the server listens on this machine only, unless told another address", async (t) => {
+  const { networkInterfaces } = await import("node:os");
+  const outside = Object.values(networkInterfaces()).flat()
+    .find((a) => a && a.family === "IPv4" && !a.internal)?.address;
+  if (!outside) return t.skip("no network address besides the loopback");
+  const local = await serve(built, 0);
+  const open = await serve(built, 0, "0.0.0.0");
+  try {
+    await assert.rejects(wire(`http://${outside}:${local.address().port}/`, {}));
+    assert.equal((await wire(`http://127.0.0.1:${local.address().port}/`, {})).status, 200);
+    assert.equal((await wire(`http://${outside}:${open.address().port}/`, {})).status, 200);
+  } finally {
+    local.close();
+    open.close();
+  }
+});
+
 test("a rebuilt file is sent anew, never the compressed copy of the old one", async () => {
   const dir = mkdtempSync(join(tmpdir(), "fieldwork-serve-"));
   const own = await serve(dir, 0);
