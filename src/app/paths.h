@@ -4,7 +4,7 @@
 
 namespace fw::app {
 
-/// Where the stored progress lives without --data-dir: `$XDG_DATA_HOME/fieldwork`, or
+/// Where older versions kept the stored progress: `$XDG_DATA_HOME/fieldwork`, or
 /// `$HOME/.local/share/fieldwork`. A relative XDG_DATA_HOME is ignored, as the base-directory
 /// rules say. Empty when neither gives a folder (the store then lives in memory).
 std::filesystem::path defaultDataDir(const char* xdgDataHome, const char* home);
