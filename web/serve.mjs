@@ -1,7 +1,8 @@
-// Serves a folder on localhost: node web/serve.mjs DIR [PORT] (port 0 picks a free one and
-// prints it). Files go out compressed (brotli, else gzip, as the browser accepts) with an ETag
-// of their bytes; every request reads the file again, so a rebuilt file is never served stale,
-// and the compressed copy is kept only while its source bytes are the same.
+// Serves a folder: node web/serve.mjs DIR [PORT [HOST]], on localhost unless HOST says where to
+// listen (0.0.0.0: every network the machine is on); port 0 picks a free one and prints it.
+// Files go out compressed (brotli, else gzip, as the browser accepts) with an ETag of their
+// bytes; every request reads the file again, so a rebuilt file is never served stale, and the
+// compressed copy is kept only while its source bytes are the same.
 //
 // What it is sent is outside input: every request is answered inside error handling (a bad
 // address is a 400, never the end of the server), only GET and HEAD are served, a path is
@@ -82,7 +83,7 @@ async function compress(handle, encoding) {
 }
 
 // `timeouts` may shorten the connection limits (tests).
-export function serve(dir, port = 0, timeouts = {}) {
+export function serve(dir, port = 0, host = "127.0.0.1", timeouts = {}) {
   const compressed = new Map();  // file and encoding -> { etag, body: Promise<Buffer> }
   const encoded = (file, handle, encoding, etag) => {
     const key = `${encoding} ${file}`;
@@ -171,10 +172,12 @@ export function serve(dir, port = 0, timeouts = {}) {
     if (socket.writable && !socket.destroyed) socket.end("HTTP/1.1 400 Bad Request\r\nConnection: close\r\n\r\n");
     else socket.destroy();
   });
-  return new Promise((ok) => server.listen(port, "127.0.0.1", () => ok(server)));
+  return new Promise((ok) => server.listen(port, host, () => ok(server)));
 }
 
 if (import.meta.url === `file://${process.argv[1]}`) {
-  const server = await serve(process.argv[2] || "build/web", Number(process.argv[3] || 8080));
-  console.log(`serving on http://localhost:${server.address().port}/`);
+  const host = process.argv[4] || "127.0.0.1";
+  const server = await serve(process.argv[2] || "build/web", Number(process.argv[3] || 8080), host);
+  const shown = host === "127.0.0.1" ? "localhost" : host.includes(":") ? `[${host}]` : host;
+  console.log(`serving on http://${shown}:${server.address().port}/`);
 }

@@ -51,7 +51,7 @@ std::string usage() {
            "  --no-ads            hide the advertising placeholders\n"
            "  --screenshot FILE   save a PNG of the window at --at SECONDS of game time, then "
            "exit\n"
-           "  --at SECONDS        when to take the screenshot (default 0)\n"
+           "  --at SECONDS        when to take the screenshot (default: at --seconds, else 0)\n"
            "  --schema            write a JSON Schema of the scene files' components, then exit\n"
            "  --help              show this text\n";
 }
@@ -67,6 +67,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     Options o;
     bool sawVehicle = false;
     bool sawLevels = false;
+    bool sawAt = false;
     std::map<std::string, std::string> seen;  // each flag as first given
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -163,6 +164,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
                 return std::nullopt;
             }
             o.screenshotAt = s;
+            sawAt = true;
         } else if (a == "--script") {
             const std::string* v = value("a file");
             if (!v) return std::nullopt;
@@ -188,6 +190,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         error = "--screenshot needs the window; it goes without --headless";
         return std::nullopt;
     }
+    // A run told to end at S seconds shows its last frame rather than the splash.
+    if (!o.screenshot.empty() && !sawAt && o.seconds) o.screenshotAt = *o.seconds;
     if (o.autoplay && (o.level || !o.stepScript.empty())) {
         error = "--autoplay chooses its own levels; it goes without --level and --script";
         return std::nullopt;

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/options.h"
 #include "app/step_script.h"
@@ -70,6 +71,28 @@ TEST(CommandLine, HelpListsTheOptions) {
     EXPECT_EQ(r.code, 0);
     for (const char* option : {"--headless", "--data-dir", "--seconds", "--frames", "--script"})
         EXPECT_NE(r.output.find(option), std::string::npos) << option;
+}
+
+TEST(CommandLine, AScreenshotWithoutAtIsTakenWhenTheRunEnds) {
+    struct Case {
+        std::vector<std::string> args;
+        double at;
+    };
+    const Case cases[] = {
+        {{"--seconds", "5", "--screenshot", "f.png"}, 5},
+        {{"--screenshot", "f.png", "--seconds", "5"}, 5},
+        {{"--seconds", "5", "--screenshot", "f.png", "--at", "1.5"}, 1.5},
+        {{"--at", "0", "--seconds", "5", "--screenshot", "f.png"}, 0},
+        {{"--screenshot", "f.png"}, 0},
+        {{"--screenshot", "f.png", "--frames", "100"}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.size());
+        std::string error;
+        const auto o = parseOptions(c.args, error);
+        ASSERT_TRUE(o.has_value()) << error;
+        EXPECT_DOUBLE_EQ(o->screenshotAt, c.at);
+    }
 }
 
 TEST(CommandLine, HeadlessRunForTenFramesExitsCleanly) {

@@ -141,17 +141,19 @@ TEST(FirstRun, AWindowRunPrintsOnlyTheGamesOwnLines) {
     }
 }
 
-// Points HOME at `home` and unsets XDG_DATA_HOME while it lives, as a machine without any
-// player data would be.
+// Points HOME at `home` and unsets XDG_DATA_HOME and XDG_STATE_HOME while it lives, as a machine
+// without any player data would be.
 class FreshHome {
   public:
     explicit FreshHome(const fs::path& home) {
         saveAndSet("HOME", home.c_str(), home_);
         saveAndSet("XDG_DATA_HOME", nullptr, xdg_);
+        saveAndSet("XDG_STATE_HOME", nullptr, state_);
     }
     ~FreshHome() {
         restore("HOME", home_);
         restore("XDG_DATA_HOME", xdg_);
+        restore("XDG_STATE_HOME", state_);
     }
     FreshHome(const FreshHome&) = delete;
     FreshHome& operator=(const FreshHome&) = delete;
@@ -170,11 +172,12 @@ class FreshHome {
         else
             ::unsetenv(name);
     }
-    std::optional<std::string> home_, xdg_;
+    std::optional<std::string> home_, xdg_, state_;
 };
 
 TEST(TestRuns, EveryTestHasAnEmptyHomeAndDataFolderOfItsOwn) {
-    for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"}) {
+    for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CONFIG_HOME",
+                             "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
         SCOPED_TRACE(name);
         const char* value = std::getenv(name);
         ASSERT_NE(value, nullptr);

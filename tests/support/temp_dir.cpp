@@ -39,9 +39,13 @@ std::vector<std::string> TempDir::homeEnvironment() const {
     std::vector<std::string> env;
     for (const auto& [name, folder] : {std::pair{"HOME", "home"},
                                        {"XDG_DATA_HOME", "data"},
+                                       {"XDG_STATE_HOME", "state"},
+                                       {"XDG_RUNTIME_DIR", "runtime"},
                                        {"XDG_CONFIG_HOME", "config"},
                                        {"XDG_CACHE_HOME", "cache"}}) {
         fs::create_directories(path_ / folder);
+        // The sound client refuses a runtime folder others may enter.
+        fs::permissions(path_ / folder, fs::perms::owner_all);
         env.push_back(std::string(name) + "=" + (path_ / folder).string());
     }
     return env;

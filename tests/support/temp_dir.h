@@ -19,8 +19,8 @@ class TempDir {
     const std::filesystem::path& path() const { return path_; }
     /// Writes `text` to a file at `name` inside, making the folders on the way; its path.
     std::filesystem::path write(const std::string& name, const std::string& text) const;
-    /// A HOME and XDG data, config and cache folders for a program, made empty inside this
-    /// folder: "NAME=value" entries for its environment.
+    /// A HOME and XDG data, state, config, cache and runtime folders for a program, made empty
+    /// inside this folder: "NAME=value" entries for its environment.
     std::vector<std::string> homeEnvironment() const;
 
   private:

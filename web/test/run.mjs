@@ -4,8 +4,8 @@
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
+import { homedir, tmpdir } from "node:os";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { brotliDecompressSync, gunzipSync, gzipSync } from "node:zlib";
@@ -19,7 +19,17 @@ import "./serve_test.mjs";
 const root = fileURLToPath(new URL("../..", import.meta.url));
 // The built page; FIELDWORK_WEB_BUILD points the tests at another build (an older one, say).
 const built = process.env.FIELDWORK_WEB_BUILD || join(root, "build/web");
-let server, base, browser, profile;
+let server, base, browser, profile, leftovers;
+
+// What Chromium and its sound client would leave behind: their folders in HOME and in the
+// temporary folder.
+function leftoverPlaces() {
+  const config = join(homedir(), ".config");
+  const inConfig = existsSync(config) ? readdirSync(config).map((n) => join(config, n)) : [];
+  const inTmp = readdirSync(tmpdir()).filter((n) => /^(pulse-|\.org\.chromium|playwright)/.test(n));
+  return [...readdirSync(homedir()).map((n) => join(homedir(), n)), ...inConfig,
+          ...inTmp.map((n) => join(tmpdir(), n))].sort();
+}
 
 // Chromium from PATH, or where FIELDWORK_CHROMIUM says.
 function chromiumPath() {
@@ -31,9 +41,18 @@ function chromiumPath() {
 before(async () => {
   server = await serve(built, 0);
   base = `http://127.0.0.1:${server.address().port}/`;
+  leftovers = leftoverPlaces();
+  // Chromium's home and runtime folders are the test's own, so that its settings, crash
+  // reports and sound client's files go with it.
   profile = mkdtempSync(join(tmpdir(), "fieldwork-web-"));
+  const own = Object.fromEntries(["home", "config", "cache", "data", "state", "runtime"].map((d) => {
+    mkdirSync(join(profile, d), { mode: 0o700 });
+    return [d, join(profile, d)];
+  }));
   browser = await chromium.launch({
     executablePath: chromiumPath(),
+    env: { ...process.env, HOME: own.home, XDG_CONFIG_HOME: own.config, XDG_CACHE_HOME: own.cache,
+           XDG_DATA_HOME: own.data, XDG_STATE_HOME: own.state, XDG_RUNTIME_DIR: own.runtime },
     // Software WebGL, and none of the background traffic a closed network refuses.
     args: ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--disable-background-networking",
            "--disable-component-update", "--disable-sync", "--no-first-run", "--disable-quic"],
@@ -44,6 +63,7 @@ after(async () => {
   await browser?.close();
   server?.close();
   if (profile) rmSync(profile, { recursive: true, force: true });
+  if (leftovers) assert.deepEqual(leftoverPlaces(), leftovers, "the browser left files behind");
 });
 
 // In the page before the game: counts the animation frames in which the game asked WebGL for
@@ -415,6 +435,25 @@ test("the server compresses, tags and revalidates what it sends", async () => {
   assert.equal(plain.headers["content-encoding"], undefined);
   assert.ok(plain.body.equals(raw));
   assert.notEqual(plain.headers.etag, wasm.headers.etag);
+});
+
+// Another machine of the network (a phone) reaches the server only when it is told to listen
+// there; this machine's own network address stands in for the phone's way in.
+test("the server listens on this machine only, unless told another address", async (t) => {
+  const { networkInterfaces } = await import("node:os");
+  const outside = Object.values(networkInterfaces()).flat()
+    .find((a) => a && a.family === "IPv4" && !a.internal)?.address;
+  if (!outside) return t.skip("no network address besides the loopback");
+  const local = await serve(built, 0);
+  const open = await serve(built, 0, "0.0.0.0");
+  try {
+    await assert.rejects(wire(`http://${outside}:${local.address().port}/`, {}));
+    assert.equal((await wire(`http://127.0.0.1:${local.address().port}/`, {})).status, 200);
+    assert.equal((await wire(`http://${outside}:${open.address().port}/`, {})).status, 200);
+  } finally {
+    local.close();
+    open.close();
+  }
 });
 
 test("a rebuilt file is sent anew, never the compressed copy of the old one", async () => {

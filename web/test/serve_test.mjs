@@ -18,7 +18,7 @@ async function withServer(make, body, timeouts) {
   mkdirSync(site);
   writeFileSync(join(site, "index.html"), PAGE);
   make?.(site, dir);
-  const server = await serve(site, 0, timeouts);
+  const server = await serve(site, 0, "127.0.0.1", timeouts);
   try {
     await body(server.address().port);
   } finally {
