@@ -3,14 +3,13 @@
 // what the game reports; the game's own state comes from the page's hooks.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
-import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
+import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
 import { homedir, tmpdir } from "node:os";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { brotliDecompressSync, gunzipSync, gzipSync } from "node:zlib";
-import { chromium } from "playwright-core";
 import { serve } from "../serve.mjs";
+import { launchChromium } from "./chromium.mjs";
 import { decodePng } from "./png.mjs";
 import { slowLink } from "./slow_link.mjs";
 import "./touch.mjs";
@@ -19,7 +18,7 @@ import "./serve_test.mjs";
 const root = fileURLToPath(new URL("../..", import.meta.url));
 // The built page; FIELDWORK_WEB_BUILD points the tests at another build (an older one, say).
 const built = process.env.FIELDWORK_WEB_BUILD || join(root, "build/web");
-let server, base, browser, profile, leftovers;
+let server, base, browser, chrome, leftovers;
 
 // What Chromium and its sound client would leave behind: their folders in HOME and in the
 // temporary folder.
@@ -31,38 +30,17 @@ function leftoverPlaces() {
           ...inTmp.map((n) => join(tmpdir(), n))].sort();
 }
 
-// Chromium from PATH, or where FIELDWORK_CHROMIUM says.
-function chromiumPath() {
-  if (process.env.FIELDWORK_CHROMIUM) return process.env.FIELDWORK_CHROMIUM;
-  return execFileSync("sh", ["-c", "command -v chromium || command -v chromium-browser"])
-    .toString().trim();
-}
-
 before(async () => {
   server = await serve(built, 0);
   base = `http://127.0.0.1:${server.address().port}/`;
   leftovers = leftoverPlaces();
-  // Chromium's home and runtime folders are the test's own, so that its settings, crash
-  // reports and sound client's files go with it.
-  profile = mkdtempSync(join(tmpdir(), "fieldwork-web-"));
-  const own = Object.fromEntries(["home", "config", "cache", "data", "state", "runtime"].map((d) => {
-    mkdirSync(join(profile, d), { mode: 0o700 });
-    return [d, join(profile, d)];
-  }));
-  browser = await chromium.launch({
-    executablePath: chromiumPath(),
-    env: { ...process.env, HOME: own.home, XDG_CONFIG_HOME: own.config, XDG_CACHE_HOME: own.cache,
-           XDG_DATA_HOME: own.data, XDG_STATE_HOME: own.state, XDG_RUNTIME_DIR: own.runtime },
-    // Software WebGL, and none of the background traffic a closed network refuses.
-    args: ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--disable-background-networking",
-           "--disable-component-update", "--disable-sync", "--no-first-run", "--disable-quic"],
-  });
+  chrome = await launchChromium();
+  browser = chrome.browser;
 });
 
 after(async () => {
-  await browser?.close();
+  await chrome?.close();
   server?.close();
-  if (profile) rmSync(profile, { recursive: true, force: true });
   if (leftovers) assert.deepEqual(leftoverPlaces(), leftovers, "the browser left files behind");
 });
 

@@ -4,20 +4,14 @@
 // screen and the world, and presses nothing but what is drawn.
 import { test, describe, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
-import { chromium } from "playwright-core";
 import { serve } from "../serve.mjs";
+import { launchChromium } from "./chromium.mjs";
 
 const root = fileURLToPath(new URL("../..", import.meta.url));
 const PHONES = { small: { width: 640, height: 360 }, wide: { width: 844, height: 390 } };
-let server, base, browser;
-
-function chromiumPath() {
-  if (process.env.FIELDWORK_CHROMIUM) return process.env.FIELDWORK_CHROMIUM;
-  return execFileSync("sh", ["-c", "command -v chromium || command -v chromium-browser"]).toString().trim();
-}
+let server, base, browser, chrome;
 
 // A fresh player on a phone: its own storage, a device scale of 3, touch and no mouse.
 async function phone(query, size = PHONES.small) {
@@ -286,14 +280,11 @@ describe("by touch alone on a phone", () => {
   before(async () => {
     server = await serve(join(root, "build/web"), 0);
     base = `http://127.0.0.1:${server.address().port}/`;
-    browser = await chromium.launch({
-      executablePath: chromiumPath(),
-      args: ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--disable-background-networking",
-             "--disable-component-update", "--disable-sync", "--no-first-run", "--disable-quic"],
-    });
+    chrome = await launchChromium();
+    browser = chrome.browser;
   });
   after(async () => {
-    await browser?.close();
+    await chrome?.close();
     server?.close();
   });
 
