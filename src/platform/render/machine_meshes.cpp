@@ -109,12 +109,15 @@ enum Piece { kBody, kHood, kGlass, kRoof, kExhaust, kPieces };
 struct PieceName {
     const char* suffix;
     Vec3 origin;  // where the object stands on the tractor
+    Vec3 scale;   // and its scale, which what finds a part by its box (sight, cameras) reads
 };
-constexpr std::array<PieceName, kPieces> kPieceNames{{{"", {0, 1.1f, -0.4f}},
-                                                      {"_hood", {0, 1.2f, 1.1f}},
-                                                      {"_glass", {0, 2.25f, -0.7f}},
-                                                      {"_roof", {0, 2.95f, -0.7f}},
-                                                      {"_exhaust", {0.3f, 2.2f, 1.5f}}}};
+constexpr std::array<PieceName, kPieces> kPieceNames{{
+    {"", {0, 1.1f, -0.4f}, {1.3f, 0.8f, 2.0f}},
+    {"_hood", {0, 1.2f, 1.1f}, {0.95f, 0.75f, 1.5f}},
+    {"_glass", {0, 2.25f, -0.7f}, {1.3f, 1.3f, 1.3f}},
+    {"_roof", {0, 2.95f, -0.7f}, {1.45f, 0.12f, 1.5f}},
+    {"_exhaust", {0.3f, 2.2f, 1.5f}, {0.12f, 1.0f, 0.12f}},
+}};
 
 MeshData box(Vec3 size) {
     MeshData m = makeMesh("box");
@@ -240,7 +243,11 @@ std::vector<MeshData> tractor(const TractorLook& k) {
             Vec3(1), place({0, (k.roofAt + kDeck) / 2, (kCabFront + kCabBack) / 2}), kGlass);
     std::vector<MeshData> pieces = kit.finish(kPieces);
     for (size_t i = 0; i < pieces.size(); ++i)
-        for (MeshVertex& v : pieces[i].vertices) v.position -= kPieceNames[i].origin;
+        for (MeshVertex& v : pieces[i].vertices) {
+            // Drawn through the object's scale: positions shrink by it, normals grow by it.
+            v.position = (v.position - kPieceNames[i].origin) / kPieceNames[i].scale;
+            v.normal = glm::normalize(v.normal * kPieceNames[i].scale);
+        }
     // Glass takes its tint from its material and is not shaded by what it encloses.
     for (MeshVertex& v : pieces[kGlass].vertices) v.color = Vec3(1);
     return pieces;
