@@ -97,9 +97,9 @@ TEST_F(Handover, TheYourTractorPanelShowsTheChosenTractorInItsColour) {
         SCOPED_TRACE("vehicle " + std::to_string(vehicle));
         atTheCounter(vehicle);
         step();
-        const Material* paint =
-            component<MeshRenderer>("Tractors/Tractor" + std::to_string(vehicle + 1) + "/Body")
-                .drawnMaterial();
+        // The tractor's body is painted in its mesh; its paint is named as the material
+        // "tractorK" that the panel's colours follow.
+        const Material* paint = scene().findMaterial("tractor" + std::to_string(vehicle + 1));
         ASSERT_NE(paint, nullptr);
         for (int k = 0; k < 4; ++k) {
             const std::string picture = pictures + std::to_string(k);

@@ -12,6 +12,7 @@
 #include "platform/core/animator.h"
 #include "platform/physics/collider.h"
 #include "platform/render/field_surface.h"
+#include "platform/render/mesh_names.h"
 #include "platform/render/render_components.h"
 #include "staging/FailPanel.h"
 #include "staging/FailReason.h"
@@ -272,6 +273,43 @@ TEST_F(SceneContent, PresentationSlideShowsTheChosenTractorOnDisplay) {
             const Camera* cam = drawingCamera(scene());
             ASSERT_TRUE(cam && cam->object().path().rfind(slide, 0) == 0);
             EXPECT_EQ(cornerOffScreen(*cam, subjectBounds(named)), -1) << "at frame " << i;
+        }
+    }
+}
+
+// Each tractor, and its model on the presentation slide, is drawn with its own shapes: the
+// mesh names that scene data gives its parts are among those the renderer makes.
+TEST_F(SceneContent, EachTractorIsDrawnWithItsOwnMeshes) {
+    openLevel(1, 0);
+    const std::pair<const char*, const char*> parts[] = {{"Body", ""},
+                                                         {"Hood", "_hood"},
+                                                         {"Cabin", "_glass"},
+                                                         {"Roof", "_roof"},
+                                                         {"Exhaust", "_exhaust"},
+                                                         {"WheelRearLeft", "_rear"},
+                                                         {"WheelRearRight", "_rear"},
+                                                         {"WheelFrontLeft", "_front"},
+                                                         {"WheelFrontRight", "_front"}};
+    for (int k = 1; k <= 4; ++k) {
+        const std::string tractor = "Tractors/Tractor" + std::to_string(k) + "/";
+        const std::string model =
+            "TracktorSlideScene/TracktorSlideScene" + std::to_string(k - 1) + "/OnDisplay/";
+        const std::string mesh = "tractor" + std::to_string(k);
+        for (const auto& [part, suffix] : parts) {
+            SCOPED_TRACE(tractor + part);
+            const auto& r = component<MeshRenderer>(tractor + part);
+            EXPECT_EQ(r.mesh, mesh + suffix);
+            const auto& names = meshNames();
+            EXPECT_NE(std::find(names.begin(), names.end(), r.mesh), names.end());
+        }
+        for (const auto& [part, suffix] : {std::pair{"Body", ""},
+                                           {"Hood", "_hood"},
+                                           {"Cabin", "_glass"},
+                                           {"Roof", "_roof"},
+                                           {"WheelRear0", "_rear"},
+                                           {"WheelFront1", "_front"}}) {
+            SCOPED_TRACE(model + part);
+            EXPECT_EQ(component<MeshRenderer>(model + part).mesh, mesh + suffix);
         }
     }
 }

@@ -16,6 +16,7 @@
 #include "platform/render/draw_batches.h"
 #include "platform/render/field_surface.h"
 #include "platform/render/gl_shaders.h"
+#include "platform/render/mesh_names.h"
 #include "platform/render/meshes.h"
 #include "platform/render/mip_chain.h"
 #include "platform/render/procedural_textures.h"
@@ -215,8 +216,8 @@ bool GlRenderer::init(std::string& error) {
     I.noShadowTex = depthTexture(1);
     I.fu = {L(I.fx, "uViewProj"), L(I.fx, "uTex"), L(I.fx, "uUseTex")};
 
-    for (const char* name :
-         {"box", "cylinder", "sphere", "plane", "quad", "cone", "capsule", "cloth"}) {
+    for (const std::string& name : meshNames()) {
+        if (name == "cube") continue;
         const MeshData data = makeMesh(name);
         GpuMesh m;
         glGenVertexArrays(1, &m.vao);
@@ -238,6 +239,9 @@ bool GlRenderer::init(std::string& error) {
         glEnableVertexAttribArray(2);
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
                               reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+        glEnableVertexAttribArray(11);
+        glVertexAttribPointer(11, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<void*>(offsetof(MeshVertex, color)));
         glBindBuffer(GL_ARRAY_BUFFER, I.instanceVbo);
         for (GLuint loc = 3; loc <= 10; ++loc) {
             glEnableVertexAttribArray(loc);

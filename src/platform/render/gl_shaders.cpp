@@ -13,6 +13,7 @@ layout(location = 2) in vec2 aUv;
 layout(location = 3) in mat4 iModel;
 layout(location = 7) in mat3 iNormal;
 layout(location = 10) in vec4 iColor;
+layout(location = 11) in vec3 aShade;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 uniform vec4 uUvST;
@@ -46,7 +47,7 @@ void main() {
 #endif
     vWorld = w.xyz;
     vNormal = iNormal * n;
-    vColor = iColor;
+    vColor = iColor * vec4(aShade, 1.0);
     vUv = aUv * uUvST.xy + uUvST.zw;
     vLightPos = uLightViewProj * w;
     gl_Position = uViewProj * w;

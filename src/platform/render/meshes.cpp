@@ -1,5 +1,6 @@
 #include "platform/render/meshes.h"
 
+#include "platform/render/machine_meshes.h"
 #include "platform/render/mesh_names.h"
 
 #include <algorithm>
@@ -175,7 +176,7 @@ MeshData makeMesh(std::string_view n) {
     if (n == "cone") return cone();
     if (n == "capsule") return capsule();
     if (n == "cloth") return cloth();
-    return {};
+    return makeMachineMesh(n);
 }
 
 }  // namespace fw

@@ -12,6 +12,7 @@ struct MeshVertex {
     Vec3 position;
     Vec3 normal;
     Vec2 uv;
+    Vec3 color{1.f};  // baked paint and shade; white on the plain primitives
 };
 
 /// Triangles with outward normals, counter-clockwise seen from outside.
@@ -30,7 +31,7 @@ struct MeshData {
 ///   "cone"     base diameter 1 at y = -0.5, apex at y = +0.5
 ///   "capsule"  diameter 1, height 2 along Y (people)
 ///   "cloth"    the quad in a grid of 16 x 8 cells, so a vertex shader can bend it
-/// An unknown name gives an empty mesh.
+/// and the machines' meshes of machine_meshes.h. An unknown name gives an empty mesh.
 MeshData makeMesh(std::string_view name);
 bool isKnownMesh(std::string_view name);
 

@@ -96,7 +96,11 @@ TEST(SceneValues, UnknownNamesAreLoadErrorsListingTheAllowedOnes) {
         std::string fault;  // empty: loads
     };
     const std::string fills = "none, horizontal, vertical, radial";
-    const std::string meshes = "box, cube, cylinder, sphere, plane, quad, cone, capsule, cloth";
+    std::string meshes = "box, cube, cylinder, sphere, plane, quad, cone, capsule, cloth";
+    // Then each of the four tractors' own parts.
+    for (const char* k : {"1", "2", "3", "4"})
+        for (const char* part : {"", "_hood", "_glass", "_roof", "_exhaust", "_front", "_rear"})
+            meshes += std::string(", tractor") + k + part;
     const Case cases[] = {
         {"known names", cartScene(R"("components": [{"type": "Image", "fill": "radial"},
                       {"type": "Text", "align": "right"},
