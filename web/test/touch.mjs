@@ -251,10 +251,9 @@ async function drive(page, fingers, mover, targets, { radius = 2.5, speed = 6, s
   await fingers.liftAll();
 }
 
-// The whole-level plays below do not finish yet: behind the on-foot camera, which swings round
-// whenever the walker turns, this player's walking weaves and misses its points (its drive
-// circles the closely set guide strips too). They run with FIELDWORK_TOUCH_PLAYTHROUGH=1.
-const playthrough = process.env.FIELDWORK_TOUCH_PLAYTHROUGH ? {} : { skip: "FIELDWORK_TOUCH_PLAYTHROUGH=1 plays them" };
+// The fresh-save play of level 1 now and then stands still after boarding: the drive never gets
+// under way toward the first guide strip. It runs with FIELDWORK_TOUCH_PLAYTHROUGH=1.
+const playthrough = process.env.FIELDWORK_TOUCH_PLAYTHROUGH ? {} : { skip: "FIELDWORK_TOUCH_PLAYTHROUGH=1 plays it" };
 
 const WALKER = "L3Oblects/L3Oblects3", STICK = "TpcControlls/Stick", BIKE = "BikeLevel1/Motorbike";
 const FILLBAR = "L3Oblects/L3Oblects3/JobHud/parentfillbar/Fillbar";
@@ -398,12 +397,14 @@ describe("by touch alone on a phone", () => {
     await context.close();
   });
 
-  test("level 4 by touch: the trolley hitched and the goods dropped, then on foot the field sprayed and the finish", { timeout: 1200000, ...playthrough }, async () => {
+  test("level 4 by touch: the trolley hitched and the goods dropped, then on foot the field sprayed and the finish", { timeout: 1200000 }, async () => {
     const { context, page, problems, fingers } = await phone("&level=4");
     const L4 = "Levels/Level4/", tractor = "Tractors/Tractor1";
     await waitFor(page, (s) => s.scene?.index === 2, "the gameplay scene", 60);
+    // The station stays after the hitch, and a second touch would hitch again: the leg ends
+    // when the way to the store shows.
     await drive(page, fingers, tractor, [{ follow: L4 + "L3arrows1" }, L4 + "Station"],
-      { speed: 5, seconds: 400, handedOver: async () => !(await where(page, L4 + "Station"))?.live });
+      { speed: 5, seconds: 400, handedOver: async () => (await where(page, L4 + "L3arrows2"))?.live });
     await waitFor(page, (s) => live(s, L4 + "L3arrows2") && live(s, "VehicleControls"), "the way to the store", 120);
     await drive(page, fingers, tractor, [L4 + "StoreYard/StoreGate", { follow: L4 + "L3arrows2" }, L4 + "DropStoreThings/Pad"],
       { speed: 5, seconds: 400, handedOver: async () => (await where(page, STICK))?.live });
@@ -411,7 +412,8 @@ describe("by touch alone on a phone", () => {
     await waitFor(page, (s) => live(s, STICK), "the walking stick at the store", 120);
     await walk(page, fingers, [L4 + "pickSprayMachine/Tank"],
       { seconds: 120, handedOver: async () => !(await where(page, L4 + "pickSprayMachine"))?.live });
-    await waitFor(page, (s) => live(s, STICK) && live(s, FILLBAR), "the spraying bar", 60);
+    // The sprayer in hand at the field's edge; its bar shows once the walker is on the field.
+    await waitFor(page, (s) => live(s, STICK) && !live(s, L4 + "pickSprayMachine"), "the stick with the sprayer", 60);
     // Over the field's patches row by row, there and back, until the bar is full.
     const s = await state(page);
     const patches = s.objects.filter((o) => /^Levels\/Level4\/SprayField\/Patches\/land\d+$/.test(o.path))
