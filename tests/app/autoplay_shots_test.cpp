@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <vector>
 
 #include "app/autoplay.h"
 #include "app/autoplay_sight.h"
@@ -26,13 +27,12 @@ namespace {
 constexpr int kW = kShotW, kH = kShotH;
 using Rect = ScreenBox;
 
-// The live camera with the highest priority, the first of equals, as the renderer picks it.
+// The camera the renderer draws the scene from.
 const Camera* drawingCamera(const Scene& scene) {
-    const Camera* best = nullptr;
+    std::vector<Camera*> cameras;
     for (const auto& o : scene.objects())
-        for (const Camera* c : o->getComponents<Camera>())
-            if (c->isLive() && (!best || c->priority > best->priority)) best = c;
-    return best;
+        for (Camera* c : o->getComponents<Camera>()) cameras.push_back(c);
+    return Camera::drawingOf(cameras);
 }
 
 bool project(const Camera& cam, const WorldBox& box, Rect& out) {
