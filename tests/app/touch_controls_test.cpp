@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include "app/window_input.h"
@@ -9,6 +10,8 @@
 #include "platform/core/scene.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/ui/ad_overlay.h"
+#include "platform/ui/goal_line.h"
+#include "platform/ui/goal_pointer.h"
 #include "platform/ui/ui_components.h"
 #include "platform/ui/ui_painter.h"
 #include "platform/vehicle/driving_controls.h"
@@ -243,6 +246,68 @@ TEST_F(TouchPlay, TheRectangleBannerLeavesTheControlsAndThePanelsButtonsFree) {
             if (ours) {
                 EXPECT_FALSE(ad.overlaps(l.rectOf(*o))) << path << " at " << w;
             }
+        }
+    }
+}
+
+// The goal pointer, wherever the goal is, lies over none of the screen's controls: not the
+// horn, the pause or the top buttons, nor the steering buttons, pedals or the walking stick.
+TEST_F(TouchPlay, TheGoalPointerCoversNoControlOnAnySide) {
+    struct Screen {
+        const char* name;
+        const char* pointer;
+        std::function<void()> open;
+    } screens[] = {
+        {"driving", "VehicleCanvas/GoalLine/GoalPointer",
+         [&] {
+             openLevel(4, 0);
+             runFor(6);
+         }},
+        {"on foot", "TpcCanvas/GoalLine/GoalPointer", [&] { onFoot(); }},
+    };
+    for (const Screen& s : screens) {
+        s.open();
+        auto& pointer = component<GoalPointer>(s.pointer);
+        auto* goal = const_cast<GameObject*>(
+            object(s.pointer).parent()->getComponent<GoalLine>()->currentGoal());
+        ASSERT_NE(goal, nullptr) << s.name;
+        const Vec3 from = object(s.pointer).scene().findSystem<VehicleSystem>()->driven()
+                              ? scene().findSystem<VehicleSystem>()->driven()->object().position()
+                              : object(kWalker).position();
+        for (const auto& [w, h] : {std::pair{640, 360}, {844, 390}, {1280, 720}}) {
+            const UiLayout l(w, h);
+            std::vector<std::pair<std::string, ScreenRect>> controls;
+            auto circle = [](const TouchDrivingControls::Circle& c) {
+                return ScreenRect{c.centre.x - c.radius, c.centre.y - c.radius,
+                                  c.centre.x + c.radius, c.centre.y + c.radius};
+            };
+            if (std::string(s.name) == "driving") {
+                controls.push_back({"left", circle(TouchDrivingControls::leftButton(l))});
+                controls.push_back({"right", circle(TouchDrivingControls::rightButton(l))});
+                controls.push_back({"throttle", TouchDrivingControls::throttlePedal(l)});
+                controls.push_back({"brake", TouchDrivingControls::brakePedal(l)});
+            } else {
+                controls.push_back({"stick", l.rectOf(object("TpcControlls/Stick"))});
+            }
+            for (const auto& o : scene().objects())
+                if (o->getComponent<Button>() && o->activeInHierarchy())
+                    controls.push_back({o->path(), l.rectOf(*o)});
+            int shown = 0;
+            for (int i = 0; i < 16; ++i) {
+                const float a = float(i) * 6.2831853f / 16;
+                goal->setPosition(from + Vec3(std::cos(a) * 60, 1, std::sin(a) * 60));
+                step();
+                const GoalPointer::Place p = pointer.place(float(w), float(h));
+                if (!p.shown) continue;
+                ++shown;
+                const ScreenRect badge{p.at.x - p.radius, p.at.y - p.radius, p.at.x + p.radius,
+                                       p.at.y + p.radius};
+                for (const auto& [name, r] : controls)
+                    EXPECT_FALSE(badge.overlaps(r))
+                        << s.name << " at " << w << "x" << h << ": the pointer lies over " << name
+                        << " with the goal at " << i * 360 / 16 << " degrees";
+            }
+            EXPECT_GT(shown, 8) << s.name << " at " << w;
         }
     }
 }

@@ -15,8 +15,10 @@ namespace fw {
 namespace {
 
 // Reference-screen pixels (1280x720) of the band the badge runs along: clear of the countdown
-// and goal line above and the driving controls below.
-constexpr float kSide = 70, kTop = 270, kBottom = 190;
+// and goal line above and of the bottom corners' controls (steering buttons and walking stick on
+// the left, pedals and horn on the right), which stand higher than the free middle.
+constexpr float kSide = 70, kTop = 270, kBottom = 190, kCornerBottom = 310;
+constexpr float kFreeLeft = 450, kFreeRight = 930;  // the middle the low band may use
 constexpr float kRadius = 38, kLeastRadius = 24;
 
 // Where a line from the band's middle along d leaves the band; `reach` (the badge and its
@@ -29,7 +31,13 @@ Vec2 onBand(Vec2 d, float width, float height, float scale, float reach) {
     const float half = std::max(0.f, (x1 - x0) / 2), tall = std::max(0.f, (y1 - y0) / 2);
     const float tx = std::abs(d.x) > 1e-6f ? half / std::abs(d.x) : 1e9f;
     const float ty = std::abs(d.y) > 1e-6f ? tall / std::abs(d.y) : 1e9f;
-    return mid + d * std::min(tx, ty);
+    Vec2 at = mid + d * std::min(tx, ty);
+    // The corners' controls are anchored to the window's sides, so their span is measured
+    // from each side.
+    const bool inCorner = at.x < kFreeLeft * scale || at.x > width - (kSightWidth - kFreeRight) * scale;
+    if (inCorner)
+        at.y = std::min(at.y, std::max(y0, height - std::max(kCornerBottom * scale, reach)));
+    return at;
 }
 
 }  // namespace
