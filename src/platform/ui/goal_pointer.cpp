@@ -34,10 +34,16 @@ Vec2 onBand(Vec2 d, float width, float height, float scale, float reach) {
     Vec2 at = mid + d * std::min(tx, ty);
     // The corners' controls are anchored to the window's sides, so their span is measured
     // from each side.
-    const bool inCorner = at.x < kFreeLeft * scale || at.x > width - (kSightWidth - kFreeRight) * scale;
+    const bool inCorner =
+        at.x < kFreeLeft * scale || at.x > width - (kSightWidth - kFreeRight) * scale;
     if (inCorner)
         at.y = std::min(at.y, std::max(y0, height - std::max(kCornerBottom * scale, reach)));
     return at;
+}
+
+// Whether a point is over the box's ground: a player there has reached the goal.
+bool over(const WorldBox& box, const Vec3& p) {
+    return p.x >= box.min.x && p.x <= box.max.x && p.z >= box.min.z && p.z <= box.max.z;
 }
 
 }  // namespace
@@ -53,6 +59,8 @@ GoalPointer::Place GoalPointer::place(float width, float height) const {
     if (box.empty) return p;
     const GameObject* from = filmed(*camera);
     const CameraView view = viewFrom(*camera, width, height);
+    const Vec3 here = from ? from->position() : view.position;
+    if (over(box, here)) return p;  // there already, working the field it points to
     if (sight(view, object().scene().findSystem<PhysicsWorld>(), *goal).seen()) return p;
 
     // A pixel is as wide as it is tall, so the way across and up the camera's axes is the way
@@ -66,7 +74,6 @@ GoalPointer::Place GoalPointer::place(float width, float height) const {
     p.direction = dir;
     p.radius = std::max(kRadius * scale, kLeastRadius);
     p.at = onBand(dir, width, height, scale, p.radius * GoalPointer::kTipReach);
-    const Vec3 here = from ? from->position() : view.position;
     p.metres =
         int(std::lround(glm::length(Vec2(box.centre().x - here.x, box.centre().z - here.z))));
     return p;

@@ -211,5 +211,14 @@ TEST_F(GoalPointerTest, HiddenWhileTheGoalIsSeenOrUntold) {
     EXPECT_FALSE(placeAt(Vec3(0, 0, -40)).shown);
 }
 
+// A field as the goal, mostly behind the camera: pointed to from beside it, not from on it.
+TEST_F(GoalPointerTest, NotShownOverTheFieldItPointsTo) {
+    begin();
+    step();
+    object("Goal").setLocalScale(Vec3(40, 0.04f, 32));
+    EXPECT_FALSE(placeAt(Vec3(0, 0, -14)).shown);  // the camera is over it
+    EXPECT_TRUE(placeAt(Vec3(0, 0, -40)).shown);   // beside it, behind
+}
+
 }  // namespace
 }  // namespace fw::test
