@@ -100,8 +100,9 @@ void Autopilot::release() {
     if (!holding_) return;
     holding_ = false;
     Input& in = engine().input();
-    for (const char* a : {axes::kThrottle, axes::kBrake, axes::kSteer, axes::kMoveX, axes::kMoveY})
-        in.setAxis(a, 0);
+    for (const InputName* a :
+         {&axes::kThrottle, &axes::kBrake, &axes::kSteer, &axes::kMoveX, &axes::kMoveY})
+        in.setAxis(*a, 0);
 }
 
 void Autopilot::press(const DriveCommand& c, float moveX, float moveY) {
