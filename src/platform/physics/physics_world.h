@@ -57,7 +57,8 @@ struct PhysicsStats {
 /// objects exist and are active and both colliders enabled). They go to every script on the
 /// collider's object and, for a collider that is part of a body on an ancestor, to every script on
 /// the body's object, each once. Disabled scripts on active objects get them too, so a script can
-/// switch itself on in response.
+/// switch itself on in response. Only pairs with a script on either side are followed at all, so
+/// a script added to an object already overlapping another hears an enter first.
 class PhysicsWorld : public SceneSystem {
   public:
     static constexpr float kGravity = 9.81f;
