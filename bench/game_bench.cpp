@@ -1,9 +1,10 @@
 // The whole game headless: the built-in player plays the ten levels one after another through
 // its public entry point, as `fieldwork --autoplay` does, with the progress stored in a file as
 // a player's is. Reports game seconds per wall second over everything (loads included), and for
-// each level its longest frame, the frame that decided it (a complete level saves the reward in
-// that one, which bench_store measures on its own) and the time spent outside frames (the scene
-// load, and the player's own look at the screen between frames).
+// each level its longest frame, the frame that decided it (a complete level starts saving the
+// reward in that one, off the frame; bench_store times the save on its own) and the time spent
+// outside frames (the scene load, which waits for that save, and the player's own look at the
+// screen between frames).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -1,6 +1,7 @@
 // The stored progress on the frame path: an ordinary gameplay frame (the controller applies the
 // volumes every frame) and the frame that completes a level (the reward and the progress marker
-// are saved before it ends), on a real data folder.
+// go to the disk off the frame), on a real data folder; and the save itself, which the complete
+// panel's buttons wait for.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -60,9 +61,23 @@ void BM_LevelCompleteFrame(benchmark::State& state) {
         w.gameplay->finishes = false;
         w.gameplay->LevelComplete();
         w.engine->frame(kFrame);
+        // The player reads the panel before pressing on; the save is not the frame's.
+        state.PauseTiming();
+        w.engine->store().settle();
+        state.ResumeTiming();
     }
 }
-BENCHMARK(BM_LevelCompleteFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelCompleteFrame)->Unit(benchmark::kMillisecond)->Iterations(500);
+
+void BM_LevelCompleteSave(benchmark::State& state) {
+    World w("fieldwork-bench-save");
+    for (auto _ : state) {
+        w.gameplay->finishes = false;
+        w.gameplay->LevelComplete();
+        w.engine->store().settle();
+    }
+}
+BENCHMARK(BM_LevelCompleteSave)->Unit(benchmark::kMillisecond)->Iterations(500);
 
 }  // namespace
 

@@ -144,8 +144,9 @@ void GamePlayController::LevelComplete() {
     setTimeScale(1);
     finishes = true;
     const int n = MenuController::levelNo;
-    // The reward and the progress marker are saved together or not at all.
-    store().update([n](Store::Change& c) {
+    // The reward and the progress marker are saved together or not at all, off the frame; the
+    // panel's buttons load a scene, which waits for the save.
+    store().save([n](Store::Change& c) {
         // A balance edited up to the limit stays there rather than wrapping.
         const int32_t coins = c.getInt(store_key::Coin);
         c.setInt(store_key::Coin, coins > INT32_MAX - 1000 ? INT32_MAX : coins + 1000);

@@ -71,6 +71,8 @@ bool ProgressRun::completeLevel(int n) {
     MenuController::levelNo = n;
     gameplay_->finishes = gameplay_->fail = false;
     gameplay_->LevelComplete();
+    // The player goes on only through the complete panel's buttons, which wait for the save.
+    engine_->store().settle();
     return notices() == before;
 }
 

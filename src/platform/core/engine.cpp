@@ -145,6 +145,7 @@ void Engine::frame(double realDt, const std::function<void()>& draw) {
     if (draw) draw();
     input_.endFrame();
     applyPendingLoad();
+    store_->poll();  // a save that failed off the frame is told now
     const double took =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     ++wallTimes_.frames;

@@ -102,6 +102,7 @@ void PhysicsWorld::colliderLive(Collider& c) {
     s.generation = s.generation % 2047 + 1;
     s.collider = &c;
     s.id = (s.generation << 20) | slot;
+    s.heardAt = 0;  // the slot's last collider was another
     c.id_ = s.id;
     markDirty(c);
 }
@@ -460,6 +461,26 @@ uint32_t PhysicsWorld::idOf(const btCollisionObject* o, int childIndex) const {
     return b->parts_.size() == 1 ? b->parts_[0]->id_ : 0;
 }
 
+// Pairs no script would hear of are not tracked at all: most of a yard's boxes have none. Which
+// objects carry scripts changes only when a component joins, or a collider moves to a body.
+bool PhysicsWorld::heard(uint32_t id) {
+    Slot& s = slots_[id & kSlotMask];
+    if (s.id != id || !s.collider) return true;
+    const uint64_t stamp = scene_->componentStamp();
+    const Rigidbody* body = s.collider->body_;
+    if (s.heardAt != stamp || s.heardBody != body) {
+        auto scripted = [](const GameObject& o) {
+            for (const auto& c : o.components())
+                if (c->classInfo().isScript) return true;
+            return false;
+        };
+        s.heardAt = stamp;
+        s.heardBody = body;
+        s.heard = scripted(s.collider->object()) || (body && scripted(body->object()));
+    }
+    return s.heard;
+}
+
 // Where a collision object's shape was when Bullet tested it in the last step: colliders of our
 // own sit still through a step (riders are placed before it), bodies are where they started.
 void PhysicsWorld::detectionBounds(const btCollisionObject* o, Vec3& lo, Vec3& hi) {
@@ -505,6 +526,7 @@ void PhysicsWorld::collectPairs() {
             const uint32_t ia = idOf(a, p.m_index0);
             const uint32_t ib = idOf(b, p.m_index1);
             if (!ia || !ib || ia == ib) continue;
+            if (!heard(ia) && !heard(ib)) continue;           // no script to tell
             const Vec3 normal = bt::vec(p.m_normalWorldOnB);  // from b towards a
             current_.push_back({pairKey(ia, ib), trigger, bt::vec(p.getPositionWorldOnB()),
                                 ia < ib ? normal : -normal, 0});

@@ -43,7 +43,7 @@ struct RaycastHit {
 struct PhysicsStats {
     uint64_t steps = 0;
     uint64_t triggerEnters = 0, triggerStays = 0, triggerExits = 0, contacts = 0;
-    size_t pairs = 0;  // pairs touching after the last step
+    size_t pairs = 0;  // pairs touching after the last step that a script hears of
 };
 
 /// The scene's Bullet world. Each fixed step: bring Bullet up to date with the components,
@@ -57,7 +57,8 @@ struct PhysicsStats {
 /// objects exist and are active and both colliders enabled). They go to every script on the
 /// collider's object and, for a collider that is part of a body on an ancestor, to every script on
 /// the body's object, each once. Disabled scripts on active objects get them too, so a script can
-/// switch itself on in response.
+/// switch itself on in response. Only pairs with a script on either side are followed at all, so
+/// a script added to an object already overlapping another hears an enter first.
 class PhysicsWorld : public SceneSystem {
   public:
     static constexpr float kGravity = 9.81f;
@@ -155,6 +156,7 @@ class PhysicsWorld : public SceneSystem {
     void dispatch();
     void deliver(const Event& e, uint32_t receiverId, uint32_t otherId, bool flip);
     uint32_t idOf(const btCollisionObject* o, int childIndex) const;
+    bool heard(uint32_t id);
 
     Scene* scene_;
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
@@ -168,6 +170,10 @@ class PhysicsWorld : public SceneSystem {
         Collider* collider = nullptr;
         uint32_t id = 0;  // 0 while free
         uint32_t generation = 0;
+        // Whether a script hears of the collider's pairs, as of a component stamp and a body.
+        bool heard = false;
+        uint64_t heardAt = 0;
+        const Rigidbody* heardBody = nullptr;
     };
     std::vector<Slot> slots_;
     std::vector<uint32_t> freeSlots_;

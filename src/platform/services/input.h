@@ -1,10 +1,24 @@
 #pragma once
 
-#include <map>
-#include <string>
+#include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace fw {
+
+/// An axis or button name, looked up once where it is defined, so that the frame path reads the
+/// input by index rather than by text.
+class InputName {
+  public:
+    explicit InputName(const char* name);
+    const char* name() const { return name_; }
+    operator const char*() const { return name_; }
+    uint32_t index() const { return index_; }
+
+  private:
+    const char* name_;
+    uint32_t index_;
+};
 
 /// Named axes and buttons, fed by keyboard, gamepad, on-screen controls, a test script or the
 /// autopilot; read by the movers. Headless runs have no device: only scripts and the autopilot feed
@@ -12,9 +26,13 @@ namespace fw {
 class Input {
   public:
     void setAxis(std::string_view name, float value);
+    void setAxis(const InputName& name, float value) { setAxisAt(name.index(), value); }
     float axis(std::string_view name) const;
+    float axis(const InputName& name) const { return axisAt(name.index()); }
     void setButton(std::string_view name, bool down);
+    void setButton(const InputName& name, bool down) { setButtonAt(name.index(), down); }
     bool button(std::string_view name) const;
+    bool button(const InputName& name) const { return buttonAt(name.index()).down; }
     /// Went down since the last endFrame().
     bool pressed(std::string_view name) const;
     /// A press that lasts one frame (a key tapped by a test script).
@@ -29,8 +47,16 @@ class Input {
         bool pressed = false;
         bool releaseAtEnd = false;
     };
-    std::map<std::string, float, std::less<>> axes_;
-    std::map<std::string, ButtonState, std::less<>> buttons_;
+    void setAxisAt(uint32_t index, float value);
+    float axisAt(uint32_t index) const { return index < axes_.size() ? axes_[index] : 0.f; }
+    void setButtonAt(uint32_t index, bool down);
+    const ButtonState& buttonAt(uint32_t index) const {
+        static const ButtonState up;
+        return index < buttons_.size() ? buttons_[index] : up;
+    }
+    // By the index of the name, for every name ever used in the process.
+    std::vector<float> axes_;
+    std::vector<ButtonState> buttons_;
 };
 
 }  // namespace fw

@@ -1,5 +1,6 @@
 #include "platform/store/store.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <system_error>
@@ -111,6 +112,7 @@ Store::Store(const fs::path& dir, Warnings* warnings, Notices* notices, Options 
 }
 
 Store::~Store() {
+    settle();  // quitting waits for the last save
     sqlite3_close_v2(db_);
 }
 
@@ -215,13 +217,14 @@ bool Store::reload() {
         reportRead(rc);
         return false;
     }
-    values_ = std::move(fresh);
+    keep(std::move(fresh));
     loaded_ = true;
     dataVersion_ = dataVersion(db_);
     return true;
 }
 
 void Store::refresh() {
+    settle();
     if (!db_) return;
     if (loaded_ && dataVersion(db_) == dataVersion_) return;
     reload();
@@ -246,6 +249,74 @@ void Store::recover() {
 }
 
 bool Store::update(const std::function<void(Change&)>& change) {
+    settle();  // saves are made in the order asked for
+    return updateNow(change);
+}
+
+void Store::save(std::function<void(Change&)> change) {
+    if (file_.empty()) {
+        updateNow(change);
+        return;
+    }
+    Values now;
+    {
+        std::lock_guard lock(mutex_);
+        now = values_;
+    }
+    Change preview(std::move(now));
+    change(preview);
+    {
+        std::lock_guard lock(mutex_);
+        pending_.insert(pending_.end(), preview.changed_.begin(), preview.changed_.end());
+    }
+    writer_.post([this, change = std::move(change), keys = std::move(preview.changed_)] {
+        updateNow(change);
+        std::lock_guard lock(mutex_);
+        for (const auto& key : keys)
+            pending_.erase(std::find(pending_.begin(), pending_.end(), key));
+        saved_.notify_all();
+    });
+}
+
+void Store::settle() {
+    writer_.wait();
+    deliver();
+}
+
+void Store::poll() {
+    deliver();
+}
+
+void Store::deliver() {
+    std::vector<Message> out;
+    {
+        std::lock_guard lock(mutex_);
+        out.swap(messages_);
+    }
+    for (const Message& m : out) {
+        if (m.notice)
+            notify(m.text);
+        else
+            warn(m.text);
+    }
+}
+
+void Store::keep(Values values) {
+    std::lock_guard lock(mutex_);
+    values_ = std::move(values);
+}
+
+// The values, locked, once no save still to be made sets `key` (without one, sets anything).
+std::unique_lock<std::mutex> Store::whenSaved(std::optional<std::string_view> key) const {
+    std::unique_lock lock(mutex_);
+    saved_.wait(lock, [&] {
+        if (!key) return pending_.empty();
+        return std::find(pending_.begin(), pending_.end(), *key) == pending_.end();
+    });
+    return lock;
+}
+
+bool Store::updateNow(const std::function<void(Change&)>& change) {
     if (file_.empty()) {
         Change c(values_);
         change(c);
@@ -253,7 +324,7 @@ bool Store::update(const std::function<void(Change&)>& change) {
             warn("store: refused to save " + c.refused_);
             return false;
         }
-        values_ = std::move(c.values_);
+        keep(std::move(c.values_));
         return true;
     }
     if (!db_ && !reopen()) return false;
@@ -302,7 +373,7 @@ bool Store::commit(Change& c) {
         notify(saveNotice(rc, sysErrno));
         return false;
     }
-    values_ = std::move(c.values_);
+    keep(std::move(c.values_));
     loaded_ = true;
     return true;
 }
@@ -341,18 +412,22 @@ void Store::reportRead(int rc) {
 }
 
 int32_t Store::getInt(std::string_view key) const {
+    const auto lock = whenSaved(key);
     return read<int32_t>(values_, key);
 }
 
 float Store::getFloat(std::string_view key) const {
+    const auto lock = whenSaved(key);
     return read<float>(values_, key);
 }
 
 bool Store::hasKey(std::string_view key) const {
+    const auto lock = whenSaved(key);
     return values_.find(key) != values_.end();
 }
 
 std::vector<Store::Entry> Store::entries() const {
+    const auto lock = whenSaved(std::nullopt);
     std::vector<Entry> out;
     for (const auto& [key, value] : values_) out.push_back({key, value});
     return out;
@@ -366,12 +441,23 @@ bool Store::setFloat(std::string_view key, float value) {
     return update([&](Change& c) { c.setFloat(key, value); });
 }
 
+// The writer's reports wait for the game's thread: the warnings and notices are its own.
 void Store::warn(const std::string& text) const {
-    if (warnings_) warnings_->warn(text);
+    if (writer_.onWriter()) {
+        std::lock_guard lock(mutex_);
+        messages_.push_back({false, text});
+    } else if (warnings_) {
+        warnings_->warn(text);
+    }
 }
 
 void Store::notify(const std::string& text) const {
-    if (notices_) notices_->post(text);
+    if (writer_.onWriter()) {
+        std::lock_guard lock(mutex_);
+        messages_.push_back({true, text});
+    } else if (notices_) {
+        notices_->post(text);
+    }
 }
 
 }  // namespace fw

@@ -1,13 +1,19 @@
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
+
+#include "platform/store/save_writer.h"
 
 struct sqlite3;
 
@@ -29,6 +35,11 @@ struct Attempt;
 /// false and is reported (runtime warning and player notice); one whose commit reached the disk
 /// before an error counts as made. Only a file SQLite reports as damaged twice, on a second
 /// opening, is moved aside; a file the game may not open, read or write is left alone.
+///
+/// A save made with `save` goes to the disk off the frame (SaveWriter): a read of a key it sets
+/// waits for it, so nothing reads older than the game saved, and its failures reach the warnings
+/// and the notices on the next frame (`poll`) or when the game waits for it (`settle`). Every
+/// other call that touches the file (a save made at once, a refresh, closing) settles first.
 class Store {
   public:
     using Value = std::variant<int32_t, float>;
@@ -82,6 +93,13 @@ class Store {
     bool setFloat(std::string_view key, float value);
     /// Runs `change` on the stored values and saves all it set together, or none of it.
     bool update(const std::function<void(Change&)>& change);
+    /// The same save, made off the frame. `change` runs twice: on the values in memory, which
+    /// tells the keys it sets, and on the file's under the write lock; it only reads and sets.
+    void save(std::function<void(Change&)> change);
+    /// Waits for every save made with `save` and reports the ones that failed.
+    void settle();
+    /// Reports the saves that failed since; never waits.
+    void poll();
     /// Takes in what another copy of the game saved since; one cheap check when nothing was.
     void refresh();
 
@@ -89,7 +107,7 @@ class Store {
     const std::filesystem::path& file() const { return file_; }
     /// False when the values could not be read from the file (they read 0 until a save or a
     /// refresh reads them).
-    bool loaded() const { return loaded_; }
+    bool loaded() const { return loaded_.load(); }
     /// True when the file was made just now: nothing has ever been saved there.
     bool startedEmpty() const { return startedEmpty_; }
 
@@ -101,7 +119,11 @@ class Store {
     bool useFile(store_file::Attempt& a, const std::filesystem::path& dir);
     bool reopen();
     void recover();
+    bool updateNow(const std::function<void(Change&)>& change);
     bool commit(Change& change);
+    void keep(Values values);
+    std::unique_lock<std::mutex> whenSaved(std::optional<std::string_view> key) const;
+    void deliver();
     bool committed(const Change& change) const;
     bool reload();
     std::string reason(int rc) const;
@@ -113,13 +135,24 @@ class Store {
     std::filesystem::path file_;
     sqlite3* db_ = nullptr;
     bool readOnly_ = false;
-    bool loaded_ = true;
+    std::atomic<bool> loaded_ = true;
     bool startedEmpty_ = false;
     long long dataVersion_ = -1;
     Values values_;
     Warnings* warnings_ = nullptr;
     Notices* notices_ = nullptr;
     Options options_;
+
+    // Guards the values and what follows against the writer's thread.
+    mutable std::mutex mutex_;
+    mutable std::condition_variable saved_;
+    std::vector<std::string> pending_;  // the keys of saves not yet made, once per save
+    struct Message {
+        bool notice;
+        std::string text;
+    };
+    mutable std::vector<Message> messages_;  // the writer's reports, for the game's thread
+    SaveWriter writer_;
 };
 
 }  // namespace fw

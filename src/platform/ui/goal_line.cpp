@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/class_info.h"
+#include "platform/core/scene.h"
 #include "platform/ui/ui_components.h"
 
 namespace fw {
@@ -27,7 +28,11 @@ const GameObject* GoalLine::currentGoal() const {
 }
 
 void GoalLine::lateUpdate() {
-    if (Text* t = object().getComponent<Text>()) t->text = current();
+    if (textStamp_ != scene().componentStamp()) {
+        textStamp_ = scene().componentStamp();
+        text_ = object().getComponent<Text>();
+    }
+    if (text_) text_->text = current();
 }
 
 void GoalLine::describe(Describer<GoalLine>& d) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@ namespace fw {
 
 template <class T>
 class Describer;
+class Text;
 
 /// A screen's line that tells the player the current goal. The scene lists goals in order, each
 /// an object that is live exactly while its goal is the next one (a station, a finish, a row of
@@ -31,6 +33,10 @@ class GoalLine : public Script {
   private:
     /// The index of the first live goal, or the list's end; the end while the controls are off.
     size_t currentIndex() const;
+
+    // The line's own text, written every frame: looked up again only when a component joined.
+    Text* text_ = nullptr;
+    uint64_t textStamp_ = 0;
 };
 
 }  // namespace fw

@@ -5,6 +5,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
+#include "platform/render/component_lists.h"
 #include "platform/ui/ui_components.h"
 
 namespace fw {
@@ -70,10 +71,16 @@ ScreenRect UiLayout::rectOf(const GameObject& o) const {
 }
 
 std::vector<Canvas*> UiLayout::canvases(const Scene& scene) {
+    // Asked several times a frame (drawing, sight): the canvases are cast out of every object
+    // only when a component joined, or for another scene.
+    static ComponentLists<Canvas> all;
+    all.update(scene);
     std::vector<Canvas*> out;
-    for (const auto& o : scene.objects()) {
+    for (Canvas* listed : all.of<Canvas>()) {
+        const GameObject* o = &listed->object();
         if (!o->activeInHierarchy()) continue;
-        if (auto* c = o->getComponent<Canvas>(); c && c->isLive()) {
+        // An object's first canvas is the one that counts.
+        if (auto* c = o->getComponent<Canvas>(); c == listed && c->isLive()) {
             // A canvas inside another one is drawn as part of it.
             bool nested = false;
             for (const GameObject* p = o->parent(); p && !nested; p = p->parent())

@@ -100,8 +100,9 @@ void Autopilot::release() {
     if (!holding_) return;
     holding_ = false;
     Input& in = engine().input();
-    for (const char* a : {axes::kThrottle, axes::kBrake, axes::kSteer, axes::kMoveX, axes::kMoveY})
-        in.setAxis(a, 0);
+    for (const InputName* a :
+         {&axes::kThrottle, &axes::kBrake, &axes::kSteer, &axes::kMoveX, &axes::kMoveY})
+        in.setAxis(*a, 0);
 }
 
 void Autopilot::press(const DriveCommand& c, float moveX, float moveY) {
@@ -114,12 +115,26 @@ void Autopilot::press(const DriveCommand& c, float moveX, float moveY) {
     in.setAxis(axes::kMoveY, moveY);
 }
 
+const Autopilot::Movers& Autopilot::movers() {
+    GameObject& h = host();
+    const uint64_t stamp = h.scene().componentStamp();
+    if (movers_.host == &h && movers_.stamp == stamp) return movers_;
+    Movers& m = movers_;
+    m.host = &h;
+    m.stamp = stamp;
+    m.car = h.getComponent<VehicleController>();
+    m.bike = m.car ? nullptr : h.getComponent<Bike>();
+    m.walker = m.car || m.bike ? nullptr : h.getComponent<Walker>();
+    return m;
+}
+
 void Autopilot::beforePhysicsStep(double dt) {
     if (!isLive()) return;
     GameObject& h = host();
-    auto* car = h.getComponent<VehicleController>();
-    auto* bike = car ? nullptr : h.getComponent<Bike>();
-    auto* walker = car || bike ? nullptr : h.getComponent<Walker>();
+    const Movers& m = movers();
+    VehicleController* car = m.car;
+    Bike* bike = m.bike;
+    Walker* walker = m.walker;
     if (!car && !bike && !walker) {
         if (!warned_) warnMissing("VehicleController, Bike or Walker to drive");
         warned_ = true;

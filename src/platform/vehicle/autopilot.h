@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -59,6 +60,16 @@ class Autopilot : public Component, public PhysicsStepListener {
   private:
     void setUp();
     GameObject& host() { return vehicle ? *vehicle : object(); }
+    struct Movers {
+        const GameObject* host = nullptr;
+        uint64_t stamp = 0;  // the scene's component stamp they were looked up at
+        VehicleController* car = nullptr;
+        Bike* bike = nullptr;
+        Walker* walker = nullptr;
+    };
+    /// What moves the host, asked every step: looked up again only when the host or its
+    /// scene's components changed.
+    const Movers& movers();
     void advance(const Vec3& pos);
     void press(const DriveCommand& c, float moveX, float moveY);
     void release();
@@ -81,6 +92,7 @@ class Autopilot : public Component, public PhysicsStepListener {
     float stuck_ = 0;     // seconds pushing without moving
     float backLeft_ = 0;  // seconds of backing off still to go
     float backSteer_ = 0;
+    Movers movers_;
 };
 
 }  // namespace fw

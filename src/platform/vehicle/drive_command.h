@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/services/input.h"
+
 namespace fw {
 
 /// What a driver asks of a vehicle or the bike for one physics step.
@@ -11,14 +13,14 @@ struct DriveCommand {
 
 /// The input names the movers read (fed by keyboard, gamepad, on-screen controls or a test).
 namespace axes {
-inline constexpr const char* kThrottle = "throttle";  // -1..1
-inline constexpr const char* kBrake = "brake";        // 0..1
-inline constexpr const char* kSteer = "steer";        // -1..1, positive right, as held
+inline const InputName kThrottle{"throttle"};  // -1..1
+inline const InputName kBrake{"brake"};        // 0..1
+inline const InputName kSteer{"steer"};        // -1..1, positive right, as held
 // Steering that is all or nothing (keys, on-screen buttons): the mover eases it in and out.
-inline constexpr const char* kSteerKeys = "steerKeys";  // -1, 0 or 1, positive right
-inline constexpr const char* kMoveX = "moveX";          // walker, -1..1 right of the camera
-inline constexpr const char* kMoveY = "moveY";          // walker, -1..1 away from the camera
-inline constexpr const char* kLookX = "lookX";  // on-foot camera, -1..1, positive turns right
+inline const InputName kSteerKeys{"steerKeys"};  // -1, 0 or 1, positive right
+inline const InputName kMoveX{"moveX"};          // walker, -1..1 right of the camera
+inline const InputName kMoveY{"moveY"};          // walker, -1..1 away from the camera
+inline const InputName kLookX{"lookX"};          // on-foot camera, -1..1, positive turns right
 }  // namespace axes
 
 /// Eases all-or-nothing steering in and back to centre, as a driver turns a wheel by hand: a
@@ -35,7 +37,7 @@ class SteerRamp {
 };
 
 namespace buttons {
-inline constexpr const char* kHorn = "horn";
+inline const InputName kHorn{"horn"};
 }  // namespace buttons
 
 }  // namespace fw

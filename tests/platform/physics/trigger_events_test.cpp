@@ -71,6 +71,30 @@ TEST_F(TriggerEvents, ExitComesBeforeEnterWithinAStep) {
     EXPECT_EQ(p.trackOf(*scene().find("A"))->exitStep, p.trackOf(*scene().find("B"))->enterStep);
 }
 
+// Pairs no script hears of are not followed; one that a script joins while inside starts for it
+// with an enter, so that it never hears a stay or an exit of an overlap it did not see begin.
+TEST_F(TriggerEvents, AScriptThatJoinsWhileInsideHearsAnEnterFirst) {
+    staticBox("Zone", Vec3(0.f), Vec3(2.f), true);
+    GameObject& cart = bodyBox("Cart", Vec3(kStartX, 0.f, 0.f), Vec3(1.f));
+    begin();
+    cart.getComponent<Rigidbody>()->setVelocity(Vec3(kSpeed, 0.f, 0.f));
+    const auto [first, end] = overlapPoses(0.f, 1.f);
+    const uint64_t joinAfter = uint64_t(first + 4);
+    stepUntil([&] { return steps() >= joinAfter; }, framesFor(5));
+    const uint64_t joined = steps();
+    ASSERT_LT(joined, uint64_t(end));
+    auto& p = probe(cart);
+    stepUntil([&] { return steps() >= 100; }, framesFor(5));
+
+    ASSERT_EQ(p.tracks.size(), 1u);
+    const auto& t = p.tracks.begin()->second;
+    EXPECT_EQ(t.enters, 1);
+    EXPECT_EQ(t.enterStep, joined + 1);
+    EXPECT_EQ(t.exits, 1);
+    EXPECT_EQ(t.exitStep, uint64_t(end + 1));
+    EXPECT_EQ(uint64_t(t.stays), t.exitStep - t.enterStep - 1);
+}
+
 TEST_F(TriggerEvents, StaticCollidersNeverPairWithEachOther) {
     auto& zoneProbe = probe(staticBox("Zone", Vec3(0.f), Vec3(4.f), true));
     probe(staticBox("Shed", Vec3(0.5f, 0.f, 0.f), Vec3(1.f), false));

@@ -63,5 +63,27 @@ TEST(Input, AxesStayWithinMinusOneAndOneAndUnknownNamesReadAsRest) {
     EXPECT_EQ(in.axis("throttle"), 0.f);
 }
 
+// A mover reads by a name looked up once; whoever feeds the input may still use the text.
+TEST(Input, ANameLookedUpOnceAndItsTextAreTheSameAxisOrButton) {
+    const InputName throttle("throttle"), horn("horn"), unused("neverSet");
+    Input in;
+    in.setAxis("throttle", 0.5f);
+    EXPECT_EQ(in.axis(throttle), 0.5f);
+    in.setAxis(throttle, 2.f);
+    EXPECT_EQ(in.axis("throttle"), 1.f);
+    EXPECT_EQ(in.axis("steer"), 0.f);  // another name is another axis
+    in.tap("horn");
+    EXPECT_TRUE(in.button(horn));
+    in.endFrame();
+    EXPECT_FALSE(in.button(horn));
+    in.setButton(horn, true);
+    EXPECT_TRUE(in.pressed("horn"));
+    EXPECT_EQ(in.axis(unused), 0.f);
+    EXPECT_FALSE(in.button(unused));
+    in.clear();
+    EXPECT_EQ(in.axis(throttle), 0.f);
+    EXPECT_FALSE(in.button(horn));
+}
+
 }  // namespace
 }  // namespace fw

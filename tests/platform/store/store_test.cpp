@@ -397,5 +397,50 @@ TEST_F(StoreTest, ValuesItCannotKeepAreRefusedWithAWarning) {
     EXPECT_EQ(warnings.entries().size(), 2u);
 }
 
+// A save made off the frame: what it sets reads back at once, the saves reach the file in the
+// order they were made, and a refusal is reported on the game's thread, not from the writer's.
+TEST_F(StoreTest, SavesOffTheFrameReadBackAtOnceAndLandInOrder) {
+    const fs::path d = dir("later");
+    {
+        Store store(d, &warnings);
+        store.setInt("Coin", 100);
+        store.save([](Store::Change& c) {
+            c.setInt("Coin", c.getInt("Coin") + 1000);
+            c.setInt("levels", 4);
+        });
+        EXPECT_EQ(store.getInt("Coin"), 1100);
+        EXPECT_EQ(store.getInt("levels"), 4);
+        store.save([](Store::Change& c) { c.setInt("Coin", c.getInt("Coin") + 1000); });
+        store.save([](Store::Change& c) { c.setFloat("Sfxvalue", 0.25f); });
+        EXPECT_EQ(store.entries().size(), 3u);
+        store.save([](Store::Change& c) { c.setInt("Coin", c.getInt("Coin") - 2000); });
+        store.setInt("Car1", 1);  // made after the saves before it, never under them
+        store.save([](Store::Change& c) {
+            c.setInt("Coin", 7);
+            c.setFloat("Sfxvalue", std::numeric_limits<float>::quiet_NaN());
+        });
+        EXPECT_TRUE(warnings.entries().empty());
+        store.settle();
+        EXPECT_EQ(warnings.entries().size(), 1u);
+        EXPECT_EQ(store.getInt("Coin"), 100);  // the refused save changed nothing
+    }
+    Store reader(d, &warnings);
+    EXPECT_EQ(reader.getInt("Coin"), 100);
+    EXPECT_EQ(reader.getInt("levels"), 4);
+    EXPECT_EQ(reader.getInt("Car1"), 1);
+    EXPECT_EQ(reader.getFloat("Sfxvalue"), 0.25f);
+}
+
+// Closing the store waits for a save still on its way to the disk.
+TEST_F(StoreTest, ClosingWaitsForTheLastSave) {
+    const fs::path d = dir("closing");
+    {
+        Store store(d, &warnings);
+        for (int i = 1; i <= 20; ++i) store.save([i](Store::Change& c) { c.setInt("levels", i); });
+    }
+    EXPECT_EQ(Store(d, &warnings).getInt("levels"), 20);
+    EXPECT_TRUE(warnings.entries().empty());
+}
+
 }  // namespace
 }  // namespace fw
