@@ -1,5 +1,4 @@
 #include "cutscenes/CutSceneController.h"
-#include "front/MenuController.h"
 #include "gameplay/GamePlayController.h"
 #include "gameplay/chosen_vehicle.h"
 #include "onfoot/AnimatorController.h"
@@ -12,7 +11,7 @@ using namespace fw;
 namespace {
 
 bool levelIs(int n) {
-    return MenuController::levelNo == n;
+    return levelNumber() == n;
 }
 
 // Levels 6 and 7 open the same way with their own camera height and panel time.
@@ -121,11 +120,11 @@ Routine CutSceneController::ploughOpening(GamePlayController* gc) {
     setChaseDistance(11);
     setChaseHeight(2);
     setElement(trainsounds, 1, false);
-    if (gc) gc->playSlot(4);
+    if (gc) gc->playSlot(GamePlayController::kEngineSound);
 }
 
 Routine CutSceneController::haulOpening(GamePlayController* gc) {
-    if (gc) gc->playSlot(2);
+    if (gc) gc->playSlot(GamePlayController::kSecondTrack);
     setActive(VehicleCanvas, true);
     setChaseDistance(9);
     setActive(VehicleCamera, true);
@@ -143,7 +142,7 @@ Routine CutSceneController::refuelOpening() {
 }
 
 Routine CutSceneController::plainOpening(GamePlayController* gc, float height, double wait) {
-    if (gc) gc->playSlot(4);
+    if (gc) gc->playSlot(GamePlayController::kEngineSound);
     setActive(VehicleCamera, true);
     setChaseDistance(9);
     setChaseHeight(height);

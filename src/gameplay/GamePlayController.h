@@ -29,7 +29,18 @@ class GamePlayController : public LevelScript {
     fw::GameObject* collidertoDrivetracktor1 = nullptr;
     fw::GameObject* bikeLevel1 = nullptr;
     fw::Text* Lnumber = nullptr;
-    std::vector<fw::AudioSource*> Music;
+    std::vector<fw::AudioSource*> Music;  // the sound slots, by the names below
+    // Elements of Music, named after the clips the scene gives them.
+    enum SoundSlot : size_t {
+        kFirstTrack,
+        kChime,
+        kSecondTrack,
+        kHarvesterSound,
+        kEngineSound,
+        kBikeSound,
+        kWaterSound,
+        kSoundSlots
+    };
     fw::AudioSource* click = nullptr;
     int MusicNumber = 0;
     std::vector<fw::AudioSource*> Horn;

@@ -62,7 +62,7 @@ void AimControllerForPerson::boardingEnds() {
         }
         setActive(cs->VehicleControls, true);
     }
-    if (gc) gc->playSlot(0);
+    if (gc) gc->playSlot(GamePlayController::kFirstTrack);
     if (cs) setActive(cs->TpcEventSystem, false);
     setActive(animatedplayeronBike, false);
     // The figure that climbed in is the driver now; left on, it would stand beside the tractor.
@@ -78,7 +78,7 @@ void AimControllerForPerson::pickedUp() {
         warnMissing(nameOf(&FeildPoss));
     }
     setActive(SprayMachine, true);
-    if (GamePlayController* gc = game()) gc->playSlot(0);
+    if (GamePlayController* gc = game()) gc->playSlot(GamePlayController::kFirstTrack);
     setTpcControls(true);
 }
 

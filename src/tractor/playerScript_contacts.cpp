@@ -1,5 +1,4 @@
 #include "cutscenes/CutSceneController.h"
-#include "front/MenuController.h"
 #include "gameplay/GamePlayController.h"
 #include "gameplay/chosen_vehicle.h"
 #include "gameplay/tags.h"
@@ -15,7 +14,7 @@ using namespace fw;
 namespace {
 
 bool station(const GameObject& o, int level) {
-    return MenuController::levelNo == level && o.compareTag(tag::petrolpump);
+    return levelNumber() == level && o.compareTag(tag::petrolpump);
 }
 
 }  // namespace
@@ -148,17 +147,17 @@ void playerScript::onTriggerExit(Collider& other) {
 }
 
 void playerScript::leaveWorkZone(GameObject& z, int vehicle) {
-    playSlot(4);
-    stopSlot(1);
+    playSlot(GamePlayController::kEngineSound);
+    stopSlot(GamePlayController::kChime);
     if (vehicle >= 0 && vehicle <= 3) playState(Plowingaim, kPloughUp[vehicle]);
     setElement(TrailRebdererAndEffect, 0, false);
     setTrails(false);
     if (auto* m = componentOf<MeshRenderer>(&z)) m->setEnabled(true);
     setDrag(0.01f);
-    if (MenuController::levelNo != 3) return;
+    if (levelNumber() != 3) return;
     showBar(false);
-    playSlot(4);
-    stopSlot(0);
+    playSlot(GamePlayController::kEngineSound);
+    stopSlot(GamePlayController::kFirstTrack);
     for (const char* up : kSeedingUp) playState(SeedingMachine, up);
     setDrag(0.01f);
     setActive(spraymachineeffects, false);

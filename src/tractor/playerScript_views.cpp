@@ -23,8 +23,8 @@ Routine playerScript::wait() {
 
 // After the seeding: the field from above, then a flash to the next job with its instruction.
 Routine playerScript::L4FeildView() {
-    stopSlot(4);
-    stopSlot(0);
+    stopSlot(GamePlayController::kEngineSound);
+    stopSlot(GamePlayController::kFirstTrack);
     setActive(l4arroes2, true);
     setActive(l4arroes1, false);
     // Without the director the tractor still gets its next place and is let go.
