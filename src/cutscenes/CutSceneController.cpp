@@ -101,11 +101,11 @@ void CutSceneController::start() {
 
 void CutSceneController::trackthings() {
     const int level = levelNumber();
-    if (level == 1) setElement(farmingObjects, 0, false);
+    if (level == 1) setElement(farmingObjects, kLevel2Props, false);
     if (level == 2) {
         setActive(VehicleEventSystem, true);
         if (GamePlayController* gc = game()) setActive(gc->collidertoDrivetracktor1, false);
-        setElement(farmingObjects, 0, true);
+        setElement(farmingObjects, kLevel2Props, true);
     }
 }
 

@@ -38,19 +38,58 @@ class CutSceneController : public LevelScript {
     fw::GameObject* bikeInstructions = nullptr;
     fw::Text* InstructionText = nullptr;
 
-    std::vector<fw::GameObject*> StartScenes;
-    std::vector<fw::GameObject*> MidScenes;
-    std::vector<fw::GameObject*> EndScenes;
-    std::vector<fw::GameObject*> TracktorSlideScene;
-    std::vector<fw::GameObject*> trainsounds;
+    std::vector<fw::GameObject*> StartScenes;  // the openings' cut scenes, by the names below
+    enum StartScene : size_t {
+        kTrainsPass,        // level 1: the morning trains run past the farm
+        kSeasonBegins,      // level 1: a new season in the fields
+        kBikeWaits,         // level 1: the bike by the road
+        kFieldNeedsPlough,  // level 2: the field to plough
+        kTractorAtTheGate,  // level 2: the chosen tractor ready at the gate
+    };
+    std::vector<fw::GameObject*> MidScenes;  // cut scenes inside a level, by the names below
+    enum MidScene : size_t {
+        kShowroomScene,  // level 1: the tractor showroom on the ride
+        kFieldSown,      // level 3: the sown field
+        kFillingUp,      // level 5: at the pump
+        kTankFull,       // level 5: the tank is full
+        kLoadingWood,    // level 6
+        kHarvestBegins,  // level 7: the station where the harvest begins
+        kHarvesterTakesOver,
+    };
+    std::vector<fw::GameObject*> EndScenes;  // the finish cut scenes; element 0 is not used
+    enum EndScene : size_t {
+        kFirstDriveDone = 1,  // level 1
+        kSowingDone,          // level 3
+        kWellWaters,          // level 5: the tube well waters the field
+        kHarvestIn,           // level 7
+        kGrainBroughtIn,      // level 9, then one per vehicle index: this one for vehicle 0
+    };
+    std::vector<fw::GameObject*> TracktorSlideScene;  // the showroom slide of each vehicle index
+    std::vector<fw::GameObject*> trainsounds;         // the train sounds, by the names below
+    enum TrainSound : size_t {
+        kLaterTrain,  // heard 2 s into level 1's second scene
+        kTrainSound,  // switched with most scenes
+    };
     fw::GameObject* env = nullptr;
-    std::vector<fw::GameObject*> farmingObjects;
+    std::vector<fw::GameObject*> farmingObjects;  // element kLevel2Props: level 2's props
+    static constexpr size_t kLevel2Props = 0;
     fw::GameObject* L8poss = nullptr;
     fw::GameObject* HarvesyBody = nullptr;
     fw::GameObject* fuelicon = nullptr;
     fw::GameObject* fuelgage = nullptr;
-    std::vector<fw::GameObject*> L3Oblects;
-    std::vector<fw::GameObject*> poss;
+    std::vector<fw::GameObject*> L3Oblects;  // props the tractor's sequences switch, below
+    enum StoreProp : size_t {
+        kStoreGateShot,   // the store gate's first shot
+        kStoreGateArm,    // the gate's animated arm
+        kHitchPoint,      // where the tractor stands hitched in level 4
+        kWalker,          // the walking player left at the store
+        kStoreSacks,      // the sacks dropped at the store
+        kStoreCraneShot,  // the store gate's second shot
+        kStoreDollyShot,  // its third
+        kGrassMarker,     // shown while level 4's grass grows at its finish
+    };
+    std::vector<fw::GameObject*> poss;  // element kWalkerSpot: where the walker is put at the drop
+    static constexpr size_t kWalkerSpot = 0;
     std::vector<fw::GameObject*> trolly;
     std::vector<fw::GameObject*> borrys;
     fw::GameObject* trollypossForwheat = nullptr;

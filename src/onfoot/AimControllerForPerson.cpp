@@ -123,14 +123,14 @@ Routine AimControllerForPerson::fieldSprayed(GameObject& z) {
     CutSceneController* cs = director();
     GamePlayController* gc = game();
     if (gc) gc->stopSlot(GamePlayController::kFirstTrack);
-    if (cs) setElement(cs->trainsounds, 1, true);
+    if (cs) setElement(cs->trainsounds, CutSceneController::kTrainSound, true);
     z.setActive(false);
     setTpcControls(false);
-    if (cs) setElement(cs->L3Oblects, 7, true);
+    if (cs) setElement(cs->L3Oblects, CutSceneController::kGrassMarker, true);
     co_await waitSeconds(0.5);
     if (cs) setAnimator(cs->GrassL4, true);
     co_await waitSeconds(3.5);
-    if (cs) setElement(cs->L3Oblects, 7, false);
+    if (cs) setElement(cs->L3Oblects, CutSceneController::kGrassMarker, false);
     z.setActive(false);
     if (gc) gc->LevelComplete();
 }

@@ -115,9 +115,9 @@ Routine FailPassController::rideEnding(Ending e) {
     freeze(true);
     co_await flash(e, 1.5);
     cutTo(e, &CutSceneController::VehicleControls, false);
-    endScene(e, 1, true);
+    endScene(e, CutSceneController::kFirstDriveDone, true);
     co_await waitSeconds(4);
-    endScene(e, 1, false);
+    endScene(e, CutSceneController::kFirstDriveDone, false);
     co_await flash(e, 1.5);
     complete(e);
 }
@@ -130,9 +130,9 @@ Routine FailPassController::seedingEnding(Ending e) {
     tractorPart(e, &playerScript::sunderLarkiL4, true);
     cutTo(e, &CutSceneController::VehicleControls, false);
     cutTo(e, &CutSceneController::VehicleCamera, false);
-    endScene(e, 2, true);
+    endScene(e, CutSceneController::kSowingDone, true);
     co_await waitSeconds(15);
-    endScene(e, 2, false);
+    endScene(e, CutSceneController::kSowingDone, false);
     complete(e);
 }
 
@@ -145,7 +145,7 @@ Routine FailPassController::wellEnding(Ending e) {
     cutTo(e, &CutSceneController::VehicleControls, false);
     cutTo(e, &CutSceneController::VehicleCamera, false);
     co_await flash(e, 1.5);
-    endScene(e, 3, true);
+    endScene(e, CutSceneController::kWellWaters, true);
     if (GameObject* well = e.tractor ? e.tractor->TubelPossL5 : nullptr) {
         object().setPosition(well->position());
         object().setRotation(well->rotation());
@@ -168,9 +168,9 @@ Routine FailPassController::harvestEnding(Ending e) {
     freeze(true);
     cutTo(e, &CutSceneController::VehicleCamera, false);
     cutTo(e, &CutSceneController::VehicleControls, false);
-    endScene(e, 4, true);
+    endScene(e, CutSceneController::kHarvestIn, true);
     co_await waitSeconds(5);
-    endScene(e, 4, false);
+    endScene(e, CutSceneController::kHarvestIn, false);
     complete(e);
     // The harvester's controller lit its own particles but is not the registered one.
     setActive(finishparticles, false);
@@ -195,9 +195,9 @@ Routine FailPassController::grainEnding(Ending e, const Collider& finish) {
     cutTo(e, &CutSceneController::VehicleControls, false);
     const int k = chosenVehicle();
     if (k >= 0 && k <= 3) {
-        endScene(e, 5 + size_t(k), true);
+        endScene(e, CutSceneController::kGrainBroughtIn + size_t(k), true);
         co_await waitSeconds(17.5);
-        endScene(e, 5 + size_t(k), false);
+        endScene(e, CutSceneController::kGrainBroughtIn + size_t(k), false);
     }
     complete(e);
 }

@@ -136,8 +136,8 @@ void playerScript::storeDrop(GameObject& z) {
     CutSceneController* cs = director();
     if (cs) {
         cutThroughBlack(*this, cs->flash(0));
-        GameObject* walker = at(cs->L3Oblects, 3);
-        GameObject* spot = at(cs->poss, 0);
+        GameObject* walker = at(cs->L3Oblects, CutSceneController::kWalker);
+        GameObject* spot = at(cs->poss, CutSceneController::kWalkerSpot);
         if (walker && spot) {
             walker->setPosition(spot->position());
             walker->setRotation(spot->rotation());
@@ -145,8 +145,8 @@ void playerScript::storeDrop(GameObject& z) {
         setActive(cs->VehicleCamera, false);
         setActive(cs->VehicleControls, false);
         setActive(cs->VehicleEventSystem, false);
-        setElement(cs->L3Oblects, 3, true);
-        setElement(cs->L3Oblects, 4, true);
+        setElement(cs->L3Oblects, CutSceneController::kWalker, true);
+        setElement(cs->L3Oblects, CutSceneController::kStoreSacks, true);
         setActive(cs->TpcControlls, true);
         setActive(cs->TpcCanvas, true);
         setActive(cs->TpcEventSystem, true);
