@@ -109,7 +109,7 @@ Routine playerScript::loadWood(GameObject& station, CutSceneController& cs) {
     setChase(14, 2.5f);
     // The wood goes on whatever the tractor; the trolley and its empty load follow it.
     if (k >= 0 && k <= 3) setElement(cs.trolly, size_t(k), true);
-    setElement(woods, 0, true);
+    setElement(woods, kWoodLoad, true);
     if (k >= 0 && k <= 3) setElement(cs.borrys, size_t(k), false);
     freeze(false);
     placeAt(L6Posswithtrally);
@@ -151,7 +151,7 @@ void playerScript::leaveWorkZone(GameObject& z, int vehicle) {
     playSlot(GamePlayController::kEngineSound);
     stopSlot(GamePlayController::kChime);
     if (vehicle >= 0 && vehicle <= 3) playState(Plowingaim, kPloughUp[vehicle]);
-    setElement(TrailRebdererAndEffect, 0, false);
+    setElement(TrailRebdererAndEffect, kPloughEffect, false);
     setTrails(false);
     if (auto* m = componentOf<MeshRenderer>(&z)) m->setEnabled(true);
     setDrag(0.01f);

@@ -99,7 +99,7 @@ void playerScript::ploughZone(GameObject& z, int vehicle) {
         playState(Plowingaim, kPloughDown[vehicle]);
     }
     showBar(true);
-    setElement(TrailRebdererAndEffect, 0, true);
+    setElement(TrailRebdererAndEffect, kPloughEffect, true);
     setTrails(true);
     setDrag(2);
     if (auto* m = componentOf<MeshRenderer>(&z)) m->setEnabled(false);
