@@ -37,14 +37,14 @@ void AimControllerForPerson::boardingStarts(GameObject& zone) {
         setActive(cs->TpcEventSystem, false);
         setActive(cs->TpcCanvas, false);
     }
-    setElement(Tcam, 0, true);
+    setElement(Tcam, kBoardingView, true);
     setActive(MainPlayer, false);
     const int k = chosenVehicle();
     if (k >= 0 && k <= 3) setElement(climbingdummyplayeraim, size_t(k), true);
 }
 
 void AimControllerForPerson::boardingEnds() {
-    setElement(Tcam, 0, false);
+    setElement(Tcam, kBoardingView, false);
     CutSceneController* cs = director();
     GamePlayController* gc = game();
     // The tractor goes off and on around the camera so that the camera follows it.
