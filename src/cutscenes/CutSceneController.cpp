@@ -1,7 +1,7 @@
 #include "cutscenes/CutSceneController.h"
 
-#include "front/MenuController.h"
 #include "gameplay/GamePlayController.h"
+#include "gameplay/chosen_vehicle.h"
 #include "platform/core/class_info.h"
 #include "platform/vehicle/vehicle_camera.h"
 
@@ -79,7 +79,7 @@ void CutSceneController::start() {
     Instance.set(*this);
     startRoutine(SceneLoader());
     trackthings();
-    const int level = MenuController::levelNo;
+    const int level = levelNumber();
     GamePlayController* gc = game();
     if (level == 8 && gc) {
         // The harvester takes the field whatever tractor was chosen.
@@ -100,12 +100,12 @@ void CutSceneController::start() {
 }
 
 void CutSceneController::trackthings() {
-    const int level = MenuController::levelNo;
-    if (level == 1) setElement(farmingObjects, 0, false);
+    const int level = levelNumber();
+    if (level == 1) setElement(farmingObjects, kLevel2Props, false);
     if (level == 2) {
         setActive(VehicleEventSystem, true);
         if (GamePlayController* gc = game()) setActive(gc->collidertoDrivetracktor1, false);
-        setElement(farmingObjects, 0, true);
+        setElement(farmingObjects, kLevel2Props, true);
     }
 }
 

@@ -1,5 +1,4 @@
 #include "cutscenes/CutSceneController.h"
-#include "front/MenuController.h"
 #include "gameplay/GamePlayController.h"
 #include "gameplay/chosen_vehicle.h"
 #include "onfoot/AnimatorController.h"
@@ -12,7 +11,7 @@ using namespace fw;
 namespace {
 
 bool levelIs(int n) {
-    return MenuController::levelNo == n;
+    return levelNumber() == n;
 }
 
 // Levels 6 and 7 open the same way with their own camera height and panel time.
@@ -54,20 +53,20 @@ Routine CutSceneController::trainArrives(GamePlayController* gc) {
         setElement(gc->trains, 0, true);
         setElement(gc->trains, 1, true);
     }
-    setElement(trainsounds, 1, true);
-    setElement(StartScenes, 0, true);
+    setElement(trainsounds, kTrainSound, true);
+    setElement(StartScenes, kTrainsPass, true);
     co_await waitSeconds(2.7);
-    setElement(trainsounds, 1, false);
-    setElement(StartScenes, 0, false);
+    setElement(trainsounds, kTrainSound, false);
+    setElement(StartScenes, kTrainsPass, false);
     setActive(whiteScreen, true);
-    setElement(StartScenes, 1, true);
+    setElement(StartScenes, kSeasonBegins, true);
     startRoutine(soundload());
     co_await waitSeconds(11);
-    setElement(trainsounds, 0, false);
+    setElement(trainsounds, kLaterTrain, false);
     co_await flashThroughBlack(*this, flash(0.2, true));
-    setElement(StartScenes, 1, false);
-    setElement(trainsounds, 1, true);
-    setElement(StartScenes, 2, true);
+    setElement(StartScenes, kSeasonBegins, false);
+    setElement(trainsounds, kTrainSound, true);
+    setElement(StartScenes, kBikeWaits, true);
     co_await waitSeconds(3.5);
 }
 
@@ -77,8 +76,8 @@ Routine CutSceneController::ontoTheBike(GamePlayController* gc) {
     setActive(whiteScreen, false);
     co_await waitSeconds(0.2);
     setActive(BlackScreen, false);
-    setElement(StartScenes, 2, false);
-    setElement(trainsounds, 1, false);
+    setElement(StartScenes, kBikeWaits, false);
+    setElement(trainsounds, kTrainSound, false);
     setActive(bikeCamere, true);
     if (GameObject* tractor = gc ? gc->tractorOf(chosenVehicle()) : nullptr) {
         tractor->setActive(false);
@@ -104,11 +103,11 @@ void CutSceneController::stopTrains(GamePlayController& gc) {
 
 // Level 2: two shots of the farm between a flash, then the camera finds the tractor.
 Routine CutSceneController::ploughOpening(GamePlayController* gc) {
-    setElement(trainsounds, 1, true);
+    setElement(trainsounds, kTrainSound, true);
     setActive(VehicleCanvas, true);
-    co_await showElement(StartScenes, 3, 4.5);
+    co_await showElement(StartScenes, kFieldNeedsPlough, 4.5);
     co_await flashThroughBlack(*this, flash(2));
-    co_await showElement(StartScenes, 4, 4.5);
+    co_await showElement(StartScenes, kTractorAtTheGate, 4.5);
     setActive(whiteScreen, false);
     setActive(VehicleCamera, true);
     // The chosen tractor blinks as the camera finds it; another index has no tractor.
@@ -120,12 +119,12 @@ Routine CutSceneController::ploughOpening(GamePlayController* gc) {
     co_await instructThenDrive(5);
     setChaseDistance(11);
     setChaseHeight(2);
-    setElement(trainsounds, 1, false);
-    if (gc) gc->playSlot(4);
+    setElement(trainsounds, kTrainSound, false);
+    if (gc) gc->playSlot(GamePlayController::kEngineSound);
 }
 
 Routine CutSceneController::haulOpening(GamePlayController* gc) {
-    if (gc) gc->playSlot(2);
+    if (gc) gc->playSlot(GamePlayController::kSecondTrack);
     setActive(VehicleCanvas, true);
     setChaseDistance(9);
     setActive(VehicleCamera, true);
@@ -143,7 +142,7 @@ Routine CutSceneController::refuelOpening() {
 }
 
 Routine CutSceneController::plainOpening(GamePlayController* gc, float height, double wait) {
-    if (gc) gc->playSlot(4);
+    if (gc) gc->playSlot(GamePlayController::kEngineSound);
     setActive(VehicleCamera, true);
     setChaseDistance(9);
     setChaseHeight(height);
@@ -162,7 +161,7 @@ Routine CutSceneController::combineOpening() {
 Routine CutSceneController::soundload() {
     if (!levelIs(1)) co_return;
     co_await waitSeconds(2);
-    setElement(trainsounds, 0, true);
+    setElement(trainsounds, kLaterTrain, true);
 }
 
 Routine CutSceneController::LoadMidScene2() {
@@ -174,9 +173,9 @@ Routine CutSceneController::LoadMidScene2() {
     setActive(bikeCamere, false);
     setActive(bikeControlsss, false);
     co_await showForSeconds(*this, whiteScreen, 0.05);
-    setElement(MidScenes, 0, true);
+    setElement(MidScenes, kShowroomScene, true);
     co_await waitSeconds(8);
-    setElement(MidScenes, 0, false);
+    setElement(MidScenes, kShowroomScene, false);
     // The rider's script sits on the motorbike, so the rider's body is the bike's.
     if (AnimatorController* rider = AnimatorController::Instance.require(*this))
         if (auto* body = componentOf<Rigidbody>(&rider->object(), "Rigidbody of the bike"))

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "front/MenuController.h"
+#include "gameplay/chosen_vehicle.h"
 #include "platform/core/class_info.h"
 #include "platform/ui/ui_components.h"
 
@@ -54,7 +54,7 @@ void TypeWriterEffect::awake() {
 }
 
 void TypeWriterEffect::start() {
-    const int level = MenuController::levelNo;
+    const int level = levelNumber();
     if (level < 1 || size_t(level) > LevelStatement.size()) {
         warnMissing("LevelStatement[" + std::to_string(level - 1) + "]");
         return;

@@ -121,8 +121,8 @@ void GamePlayController::start() {
     setTimeScale(1);
     applyVolumes();
     Instance.set(*this);
-    if (Lnumber) Lnumber->text = std::to_string(MenuController::levelNo);
-    if (MenuController::levelNo == 1) {
+    if (Lnumber) Lnumber->text = std::to_string(levelNumber());
+    if (levelNumber() == 1) {
         // Level 1 begins on the motorbike; the chosen tractor comes after the showroom visit.
         if (GameObject* tractor = tractorOf(chosenVehicle())) {
             tractor->setActive(false);
@@ -143,7 +143,7 @@ void GamePlayController::LevelComplete() {
     ads().ShowInterstitial();
     setTimeScale(1);
     finishes = true;
-    const int n = MenuController::levelNo;
+    const int n = levelNumber();
     // The reward and the progress marker are saved together or not at all, off the frame; the
     // panel's buttons load a scene, which waits for the save.
     store().save([n](Store::Change& c) {
@@ -170,7 +170,7 @@ void GamePlayController::LevelFail() {
 void GamePlayController::Next() {
     playClick();
     setTimeScale(1);
-    if (MenuController::levelNo < 10) {
+    if (levelNumber() < 10) {
         playAds();
         ++MenuController::levelNo;
         loadScene(scene().buildIndex());
@@ -228,13 +228,13 @@ void GamePlayController::ChangeMusic() {
     playClick();
     if (MusicNumber != 0) {
         MusicNumber = 0;
-        playSlot(0);
-        for (size_t n : {1, 2, 3, 4}) stopSlot(n);
+        playSlot(kFirstTrack);
+        for (size_t n : {kChime, kSecondTrack, kHarvesterSound, kEngineSound}) stopSlot(n);
         log().write("3");
     } else {
         MusicNumber = 1;
-        playSlot(2);
-        for (size_t n : {1, 0, 3, 4}) stopSlot(n);
+        playSlot(kSecondTrack);
+        for (size_t n : {kChime, kFirstTrack, kHarvesterSound, kEngineSound}) stopSlot(n);
         log().write("1");
     }
 }

@@ -13,31 +13,43 @@ class GamePlayController : public LevelScript {
   public:
     static inline fw::Registration<GamePlayController> Instance;
 
-    fw::GameObject* CompletePanel = nullptr;
+    fw::GameObject* CompletePanel = nullptr;      // the level complete panel
     fw::GameObject* GameCompletePanel = nullptr;  // over the complete panel once level 10 is won
-    fw::GameObject* PausePanel = nullptr;
-    fw::GameObject* failPanel = nullptr;
-    fw::GameObject* VehicleShowPanel = nullptr;
-    int controlNumb = 0;
-    fw::GameObject* playerHarvest = nullptr;
-    fw::GameObject* playerBike = nullptr;
-    std::vector<fw::GameObject*> CubeForDrive;
-    fw::GameObject* tracktorL1 = nullptr;
+    fw::GameObject* PausePanel = nullptr;         // the driving screen's pause panel
+    fw::GameObject* failPanel = nullptr;          // the fail panel, with its reason
+    fw::GameObject* VehicleShowPanel = nullptr;   // the "your tractor" panel of the hand-over
+    int controlNumb = 0;                          // 0: touch buttons, 1: steering wheel
+    fw::GameObject* playerHarvest = nullptr;      // the harvester, driven in levels 7 and 8
+    fw::GameObject* playerBike = nullptr;       // level 1's motorbike itself, left at the hand-over
+    std::vector<fw::GameObject*> CubeForDrive;  // element kDriveCube: the hand-over's drive cube
+    static constexpr size_t kDriveCube = 0;
+    fw::GameObject* tracktorL1 = nullptr;  // the four tractors, vehicle indices 0 to 3
     fw::GameObject* tracktorL2 = nullptr;
     fw::GameObject* tracktorL3 = nullptr;
     fw::GameObject* tracktorL4 = nullptr;
-    fw::GameObject* collidertoDrivetracktor1 = nullptr;
-    fw::GameObject* bikeLevel1 = nullptr;
-    fw::Text* Lnumber = nullptr;
-    std::vector<fw::AudioSource*> Music;
-    fw::AudioSource* click = nullptr;
-    int MusicNumber = 0;
-    std::vector<fw::AudioSource*> Horn;
-    int HornNumber = 0;
-    std::vector<fw::GameObject*> trains;
-    fw::AudioSource* ParticlesClick = nullptr;
-    bool fail = false;
-    bool finishes = false;
+    fw::GameObject* collidertoDrivetracktor1 = nullptr;  // where the walker boards in level 1
+    fw::GameObject* bikeLevel1 = nullptr;                // level 1's motorbike with its rig
+    fw::Text* Lnumber = nullptr;                         // the level number on the driving screen
+    std::vector<fw::AudioSource*> Music;                 // the sound slots, by the names below
+    // Elements of Music, named after the clips the scene gives them.
+    enum SoundSlot : size_t {
+        kFirstTrack,
+        kChime,
+        kSecondTrack,
+        kHarvesterSound,
+        kEngineSound,
+        kBikeSound,
+        kWaterSound,
+        kSoundSlots
+    };
+    fw::AudioSource* click = nullptr;           // the buttons' click, at the effects volume
+    int MusicNumber = 0;                        // 0: kFirstTrack chosen, 1: kSecondTrack
+    std::vector<fw::AudioSource*> Horn;         // the two horns, played in turn
+    int HornNumber = 0;                         // the horn the next press plays
+    std::vector<fw::GameObject*> trains;        // level 1's two trains, with animators
+    fw::AudioSource* ParticlesClick = nullptr;  // heard as a guide row is reached
+    bool fail = false;                          // the time ran out
+    bool finishes = false;                      // the level is complete
 
     void start() override;
     void update() override;

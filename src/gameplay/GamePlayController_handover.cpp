@@ -37,7 +37,7 @@ void GamePlayController::driveORpanelOff() {
 void GamePlayController::Drivebutton() {
     if (chosenVehicle() != 1) return;
     playClick();
-    if (GameObject* cube = at(CubeForDrive, 0)) cube->setActive(false);
+    if (GameObject* cube = at(CubeForDrive, kDriveCube)) cube->setActive(false);
     setActive(playerBike, false);
     if (auto* walker = AimControllerForPerson::Instance.require(*this)) {
         setActive(walker->drivebutton, false);

@@ -1,8 +1,8 @@
 #include "harvest/Harvesting.h"
 
 #include "cutscenes/CutSceneController.h"
-#include "front/MenuController.h"
 #include "gameplay/GamePlayController.h"
+#include "gameplay/chosen_vehicle.h"
 #include "gameplay/tags.h"
 #include "platform/core/animator.h"
 #include "platform/core/class_info.h"
@@ -29,7 +29,7 @@ void Harvesting::describe(Describer<Harvesting>& d) {
 void Harvesting::start() {
     setTimeScale(1);
     Intance.set(*this);
-    const int level = MenuController::levelNo;
+    const int level = levelNumber();
     CutSceneController* cs = nullptr;
     if (level == 8 || level == 9) cs = director();
     if (level == 8 && cs)
@@ -68,7 +68,7 @@ void Harvesting::onTriggerEnter(Collider& other) {
             warnMissing("click");
         o.setActive(false);
     }
-    if (MenuController::levelNo != 8) return;
+    if (levelNumber() != 8) return;
     if (o.compareTag(tag::Wheat)) {
         if (auto* m = componentOf<MeshRenderer>(&o)) m->setEnabled(false);
         other.setEnabled(false);
@@ -92,7 +92,7 @@ void Harvesting::onTriggerExit(Collider&) {
 }
 
 Routine Harvesting::stayIn(Collider* touched) {
-    if (!touched->object().compareTag(tag::effecton) || MenuController::levelNo != 8) co_return;
+    if (!touched->object().compareTag(tag::effecton) || levelNumber() != 8) co_return;
     // The harvest ends with the level: the harvester stands frozen in the field after it.
     const GamePlayController* gc = GamePlayController::Instance.get();
     if (gc && gc->finishes) co_return;
@@ -112,7 +112,7 @@ Routine Harvesting::stayIn(Collider* touched) {
 }
 
 Routine Harvesting::leave() {
-    if (MenuController::levelNo != 8) co_return;
+    if (levelNumber() != 8) co_return;
     if (Rigidbody* b = body()) b->setLinearDrag(0.01f);
     showBar(false);
     playFront(kFrontUp);

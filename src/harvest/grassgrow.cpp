@@ -1,6 +1,6 @@
 #include "harvest/grassgrow.h"
 
-#include "front/MenuController.h"
+#include "gameplay/chosen_vehicle.h"
 #include "gameplay/tags.h"
 #include "platform/core/class_info.h"
 #include "platform/physics/collider.h"
@@ -15,7 +15,7 @@ void grassgrow::start() {
 }
 
 void grassgrow::onTriggerEnter(Collider& other) {
-    if (MenuController::levelNo != 3 || !other.object().compareTag(tag::grassgrow)) return;
+    if (levelNumber() != 3 || !other.object().compareTag(tag::grassgrow)) return;
     other.setEnabled(false);
     if (auto* s = componentOf<SpriteRenderer>(&other.object())) s->setEnabled(true);
 }

@@ -1,8 +1,8 @@
 #include "onfoot/AimControllerForPerson.h"
 
 #include "cutscenes/CutSceneController.h"
-#include "front/MenuController.h"
 #include "gameplay/GamePlayController.h"
+#include "gameplay/chosen_vehicle.h"
 #include "gameplay/tags.h"
 #include "platform/core/animator.h"
 #include "platform/core/class_info.h"
@@ -74,13 +74,13 @@ Routine AimControllerForPerson::entry(Collider* touched) {
     if (z.compareTag(tag::arrows)) z.setActive(false);
     if (z.compareTag(tag::vfx)) z.setActive(false);
     if (z.compareTag(tag::VehicleSelectionPanel)) counter();
-    if (z.compareTag(tag::DriveTrackTor) && MenuController::levelNo == 1) {
+    if (z.compareTag(tag::DriveTrackTor) && levelNumber() == 1) {
         // The zone goes at once, so the character boards only once.
         boardingStarts(z);
         co_await waitSeconds(4);
         boardingEnds();
     }
-    if (MenuController::levelNo == 4) co_await sprayJob(z);
+    if (levelNumber() == 4) co_await sprayJob(z);
 }
 
 // Level 4 on foot: pick up the sprayer, spray the field's patches, walk to the finish.
@@ -122,15 +122,15 @@ Routine AimControllerForPerson::pickUpSprayer(GameObject& z) {
 Routine AimControllerForPerson::fieldSprayed(GameObject& z) {
     CutSceneController* cs = director();
     GamePlayController* gc = game();
-    if (gc) gc->stopSlot(0);
-    if (cs) setElement(cs->trainsounds, 1, true);
+    if (gc) gc->stopSlot(GamePlayController::kFirstTrack);
+    if (cs) setElement(cs->trainsounds, CutSceneController::kTrainSound, true);
     z.setActive(false);
     setTpcControls(false);
-    if (cs) setElement(cs->L3Oblects, 7, true);
+    if (cs) setElement(cs->L3Oblects, CutSceneController::kGrassMarker, true);
     co_await waitSeconds(0.5);
     if (cs) setAnimator(cs->GrassL4, true);
     co_await waitSeconds(3.5);
-    if (cs) setElement(cs->L3Oblects, 7, false);
+    if (cs) setElement(cs->L3Oblects, CutSceneController::kGrassMarker, false);
     z.setActive(false);
     if (gc) gc->LevelComplete();
 }

@@ -13,25 +13,26 @@ class AimControllerForPerson : public LevelScript {
   public:
     static inline fw::Registration<AimControllerForPerson> Instance;
 
-    fw::GameObject* showroomgate1 = nullptr;
+    fw::GameObject* showroomgate1 = nullptr;  // level 1's showroom gates, opened as one walks up
     fw::GameObject* showroomgate2 = nullptr;
-    fw::GameObject* Vehicles = nullptr;
-    fw::GameObject* BikePlayerCam = nullptr;
-    fw::GameObject* drivebutton = nullptr;
-    fw::GameObject* animatedplayeronBike = nullptr;
-    fw::GameObject* DummyPlayerForAnimation = nullptr;
-    fw::GameObject* MainPlayer = nullptr;
-    fw::GameObject* Entrance = nullptr;
-    fw::GameObject* seller = nullptr;
-    std::vector<fw::GameObject*> climbingdummyplayeraim;  // one per vehicle index
-    std::vector<fw::GameObject*> Tcam;                    // 0: the boarding view
-    fw::GameObject* SprayMachine = nullptr;
-    fw::GameObject* FeildPoss = nullptr;
-    fw::GameObject* Finishpoint = nullptr;
-    fw::GameObject* parentfillbar = nullptr;
-    fw::Image* Fillbar = nullptr;
-    fw::GameObject* animatorPos = nullptr;
-    fw::GameObject* MoterBike = nullptr;
+    fw::GameObject* Vehicles = nullptr;       // the tractors on show inside the showroom
+    fw::GameObject* BikePlayerCam = nullptr;  // the bike's camera; kept for the scene, never read
+    fw::GameObject* drivebutton = nullptr;    // the on-foot screen's button to drive away
+    fw::GameObject* animatedplayeronBike = nullptr;     // the rider seated on the bike
+    fw::GameObject* DummyPlayerForAnimation = nullptr;  // the figure walking in at the counter
+    fw::GameObject* MainPlayer = nullptr;  // the walker's own figure, hidden in its scenes
+    fw::GameObject* Entrance = nullptr;    // the showroom's entrance zone
+    fw::GameObject* seller = nullptr;      // the seller at the counter
+    std::vector<fw::GameObject*> climbingdummyplayeraim;  // the figure boarding each vehicle index
+    std::vector<fw::GameObject*> Tcam;                    // element kBoardingView, below
+    static constexpr size_t kBoardingView = 0;            // the view while the figure climbs in
+    fw::GameObject* SprayMachine = nullptr;               // the sprayer carried in level 4
+    fw::GameObject* FeildPoss = nullptr;      // where the walker stands once it has the sprayer
+    fw::GameObject* Finishpoint = nullptr;    // level 4's finish, shown once the field is sprayed
+    fw::GameObject* parentfillbar = nullptr;  // the spraying's progress bar
+    fw::Image* Fillbar = nullptr;             // its fill
+    fw::GameObject* animatorPos = nullptr;    // kept for the scene, never read
+    fw::GameObject* MoterBike = nullptr;      // level 1's motorbike
 
     void start() override;
     void onTriggerEnter(fw::Collider& other) override;

@@ -37,14 +37,14 @@ void AimControllerForPerson::boardingStarts(GameObject& zone) {
         setActive(cs->TpcEventSystem, false);
         setActive(cs->TpcCanvas, false);
     }
-    setElement(Tcam, 0, true);
+    setElement(Tcam, kBoardingView, true);
     setActive(MainPlayer, false);
     const int k = chosenVehicle();
     if (k >= 0 && k <= 3) setElement(climbingdummyplayeraim, size_t(k), true);
 }
 
 void AimControllerForPerson::boardingEnds() {
-    setElement(Tcam, 0, false);
+    setElement(Tcam, kBoardingView, false);
     CutSceneController* cs = director();
     GamePlayController* gc = game();
     // The tractor goes off and on around the camera so that the camera follows it.
@@ -62,7 +62,7 @@ void AimControllerForPerson::boardingEnds() {
         }
         setActive(cs->VehicleControls, true);
     }
-    if (gc) gc->playSlot(0);
+    if (gc) gc->playSlot(GamePlayController::kFirstTrack);
     if (cs) setActive(cs->TpcEventSystem, false);
     setActive(animatedplayeronBike, false);
     // The figure that climbed in is the driver now; left on, it would stand beside the tractor.
@@ -78,7 +78,7 @@ void AimControllerForPerson::pickedUp() {
         warnMissing(nameOf(&FeildPoss));
     }
     setActive(SprayMachine, true);
-    if (GamePlayController* gc = game()) gc->playSlot(0);
+    if (GamePlayController* gc = game()) gc->playSlot(GamePlayController::kFirstTrack);
     setTpcControls(true);
 }
 

@@ -1,8 +1,8 @@
 #include "onfoot/AnimatorController.h"
 
 #include "cutscenes/CutSceneController.h"
-#include "front/MenuController.h"
 #include "gameplay/GamePlayController.h"
+#include "gameplay/chosen_vehicle.h"
 #include "gameplay/tags.h"
 #include "platform/core/animator.h"
 #include "platform/core/class_info.h"
@@ -78,7 +78,7 @@ Routine AnimatorController::entry(Collider* touched) {
     GameObject& z = touched->object();
     CutSceneController* cs = director();
     GamePlayController* gc = game();
-    const bool level1 = MenuController::levelNo == 1;
+    const bool level1 = levelNumber() == 1;
     if (z.compareTag(tag::EndGame)) {
         if (gc) showFailPanel(gc->failPanel, &z);
         if (cs) setActive(cs->BikeSounds, false);

@@ -1,7 +1,6 @@
 #include "staging/FailPassController.h"
 
 #include "cutscenes/CutSceneController.h"
-#include "front/MenuController.h"
 #include "gameplay/GamePlayController.h"
 #include "gameplay/chosen_vehicle.h"
 #include "gameplay/tags.h"
@@ -45,7 +44,7 @@ Routine FailPassController::entry(Collider* entered) {
     setTimeScale(1);
     z.setActive(false);
     Ending e{gc, director(), playerScript::Instance.get()};
-    switch (MenuController::levelNo) {
+    switch (levelNumber()) {
         case 1:
             co_await rideEnding(e);
             break;
@@ -107,8 +106,8 @@ Routine FailPassController::flash(Ending e, double seconds) {
 // Let go of for a moment, the bike settles, then the last scene between two flashes.
 Routine FailPassController::rideEnding(Ending e) {
     setActive(finishparticles, true);
-    slot(e, 0, false);
-    slot(e, 4, true);
+    slot(e, GamePlayController::kFirstTrack, false);
+    slot(e, GamePlayController::kEngineSound, true);
     freeze(true);
     co_await waitSeconds(0.5);
     freeze(false);
@@ -116,37 +115,37 @@ Routine FailPassController::rideEnding(Ending e) {
     freeze(true);
     co_await flash(e, 1.5);
     cutTo(e, &CutSceneController::VehicleControls, false);
-    endScene(e, 1, true);
+    endScene(e, CutSceneController::kFirstDriveDone, true);
     co_await waitSeconds(4);
-    endScene(e, 1, false);
+    endScene(e, CutSceneController::kFirstDriveDone, false);
     co_await flash(e, 1.5);
     complete(e);
 }
 
 Routine FailPassController::seedingEnding(Ending e) {
     setActive(finishparticles, true);
-    slot(e, 4, false);
-    slot(e, 0, false);
+    slot(e, GamePlayController::kEngineSound, false);
+    slot(e, GamePlayController::kFirstTrack, false);
     freeze(true);
     tractorPart(e, &playerScript::sunderLarkiL4, true);
     cutTo(e, &CutSceneController::VehicleControls, false);
     cutTo(e, &CutSceneController::VehicleCamera, false);
-    endScene(e, 2, true);
+    endScene(e, CutSceneController::kSowingDone, true);
     co_await waitSeconds(15);
-    endScene(e, 2, false);
+    endScene(e, CutSceneController::kSowingDone, false);
     complete(e);
 }
 
 // The tractor is brought to the well, whose pump starts and then the water.
 Routine FailPassController::wellEnding(Ending e) {
     setActive(finishparticles, true);
-    slot(e, 0, false);
-    slot(e, 1, false);
+    slot(e, GamePlayController::kFirstTrack, false);
+    slot(e, GamePlayController::kChime, false);
     freeze(true);
     cutTo(e, &CutSceneController::VehicleControls, false);
     cutTo(e, &CutSceneController::VehicleCamera, false);
     co_await flash(e, 1.5);
-    endScene(e, 3, true);
+    endScene(e, CutSceneController::kWellWaters, true);
     if (GameObject* well = e.tractor ? e.tractor->TubelPossL5 : nullptr) {
         object().setPosition(well->position());
         object().setRotation(well->rotation());
@@ -156,7 +155,7 @@ Routine FailPassController::wellEnding(Ending e) {
     tractorPart(e, &playerScript::shafy, true);
     if (e.tractor) setAnimator(e.tractor->shaftwheel, true);
     co_await waitSeconds(1.5);
-    slot(e, 6, true);
+    slot(e, GamePlayController::kWaterSound, true);
     tractorPart(e, &playerScript::tubelwaterEffect, true);
     co_await waitSeconds(1.5);
     if (e.tractor) setAnimator(e.tractor->waterL5, true);
@@ -169,9 +168,9 @@ Routine FailPassController::harvestEnding(Ending e) {
     freeze(true);
     cutTo(e, &CutSceneController::VehicleCamera, false);
     cutTo(e, &CutSceneController::VehicleControls, false);
-    endScene(e, 4, true);
+    endScene(e, CutSceneController::kHarvestIn, true);
     co_await waitSeconds(5);
-    endScene(e, 4, false);
+    endScene(e, CutSceneController::kHarvestIn, false);
     complete(e);
     // The harvester's controller lit its own particles but is not the registered one.
     setActive(finishparticles, false);
@@ -180,8 +179,10 @@ Routine FailPassController::harvestEnding(Ending e) {
 
 // The finish stays for the end cut scene, which shows the tractor from outside.
 Routine FailPassController::grainEnding(Ending e, const Collider& finish) {
-    for (size_t n : {0, 2, 3, 5}) slot(e, n, false);
-    slot(e, 1, true);
+    for (size_t n : {GamePlayController::kFirstTrack, GamePlayController::kSecondTrack,
+                     GamePlayController::kHarvesterSound, GamePlayController::kBikeSound})
+        slot(e, n, false);
+    slot(e, GamePlayController::kChime, true);
     finish.object().setActive(true);
     putBack_ = &finish;  // the vehicle stands in it: the new entry must not start again
     freeze(true);
@@ -194,9 +195,9 @@ Routine FailPassController::grainEnding(Ending e, const Collider& finish) {
     cutTo(e, &CutSceneController::VehicleControls, false);
     const int k = chosenVehicle();
     if (k >= 0 && k <= 3) {
-        endScene(e, 5 + size_t(k), true);
+        endScene(e, CutSceneController::kGrainBroughtIn + size_t(k), true);
         co_await waitSeconds(17.5);
-        endScene(e, 5 + size_t(k), false);
+        endScene(e, CutSceneController::kGrainBroughtIn + size_t(k), false);
     }
     complete(e);
 }

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "front/MenuController.h"
 #include "gameplay/GamePlayController.h"
+#include "gameplay/chosen_vehicle.h"
 #include "platform/core/class_info.h"
 
 using namespace fw;
@@ -32,7 +32,7 @@ void GamePlayTimeCounter::start() {
     std::from_chars(str.data(), str.data() + str.size(), limit);
     timer = float(limit);
     isTimer = true;
-    if (Lnumber) Lnumber->text = std::to_string(MenuController::levelNo);
+    if (Lnumber) Lnumber->text = std::to_string(levelNumber());
 }
 
 // "00" pattern: at least two digits, a minus sign in front of negative values.

@@ -1,6 +1,6 @@
 #include "staging/LevelsController.h"
 
-#include "front/MenuController.h"
+#include "gameplay/chosen_vehicle.h"
 #include "platform/core/class_info.h"
 #include "platform/services/app_service.h"
 #include "staging/ActiveTracktor.h"
@@ -23,7 +23,7 @@ void LevelsController::awake() {
 void LevelsController::selectLevel() {
     for (GameObject* level : levels)
         if (level) level->setActive(false);
-    const int n = MenuController::levelNo;
+    const int n = levelNumber();
     if (n < 1) {
         warnMissing("level number (none was chosen)");
         return;

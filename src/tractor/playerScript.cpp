@@ -1,8 +1,8 @@
 #include "tractor/playerScript.h"
 
 #include "cutscenes/CutSceneController.h"
-#include "front/MenuController.h"
 #include "gameplay/GamePlayController.h"
+#include "gameplay/chosen_vehicle.h"
 #include "platform/core/animator.h"
 #include "platform/core/class_info.h"
 #include "platform/physics/collider.h"
@@ -68,7 +68,7 @@ void playerScript::start() {
     setTimeScale(1);
     Instance.set(*this);
     CutSceneController* cs = director();
-    switch (MenuController::levelNo) {
+    switch (levelNumber()) {
         case 1:
             setActive(dummyplayer, false);
             break;
@@ -101,7 +101,7 @@ void playerScript::start() {
 
 // Level 3 has no opening: the tractor's set-up gives the player the vehicle rig itself.
 void playerScript::prepareSeeding(CutSceneController* cs) {
-    playSlot(4);
+    playSlot(GamePlayController::kEngineSound);
     setActive(enterance, false);
     setChase(11, 2);
     showVehicleRig(cs);
@@ -120,7 +120,7 @@ void playerScript::prepareYard(CutSceneController* cs) {
     // All four trolleys stand in the yard, whichever tractor is driven.
     if (cs)
         for (size_t k = 0; k < 4; ++k) setElement(cs->trolly, k, true);
-    if (MenuController::levelNo == 10) playSlot(4);
+    if (levelNumber() == 10) playSlot(GamePlayController::kEngineSound);
 }
 
 void playerScript::showVehicleRig(CutSceneController* cs) {
@@ -132,7 +132,7 @@ void playerScript::showVehicleRig(CutSceneController* cs) {
 }
 
 void playerScript::update() {
-    if (MenuController::levelNo != 2 || !Fillbar || Fillbar->fillAmount() != 1.f) return;
+    if (levelNumber() != 2 || !Fillbar || Fillbar->fillAmount() != 1.f) return;
     // The field is ploughed: the amount goes back to 0, so this runs once.
     if (auto* r = componentOf<Renderer>(Land)) r->setMaterial(MaterialforLand);
     setActive(&Fillbar->object(), false, "Fillbar");

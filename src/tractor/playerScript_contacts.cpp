@@ -1,5 +1,4 @@
 #include "cutscenes/CutSceneController.h"
-#include "front/MenuController.h"
 #include "gameplay/GamePlayController.h"
 #include "gameplay/chosen_vehicle.h"
 #include "gameplay/tags.h"
@@ -15,7 +14,7 @@ using namespace fw;
 namespace {
 
 bool station(const GameObject& o, int level) {
-    return MenuController::levelNo == level && o.compareTag(tag::petrolpump);
+    return levelNumber() == level && o.compareTag(tag::petrolpump);
 }
 
 }  // namespace
@@ -50,13 +49,14 @@ Routine playerScript::storeGate(GameObject& gate, CutSceneController& cs) {
     freeze(true);
     gate.setActive(false);
     vehicleRig(cs, false, false);
-    setElement(cs.L3Oblects, 0, true);
-    setAnimator(at(cs.L3Oblects, 1), true, "Animator of CutSceneController.L3Oblects[1]");
+    setElement(cs.L3Oblects, CutSceneController::kStoreGateShot, true);
+    setAnimator(at(cs.L3Oblects, CutSceneController::kStoreGateArm), true,
+                "Animator of CutSceneController.L3Oblects[1]");
     co_await waitSeconds(5);
-    setElement(cs.L3Oblects, 0, false);
+    setElement(cs.L3Oblects, CutSceneController::kStoreGateShot, false);
     co_await flashThroughBlack(*this, cs.flash(2));
-    co_await showElement(cs.L3Oblects, 5, 2);
-    co_await showElement(cs.L3Oblects, 6, 2);
+    co_await showElement(cs.L3Oblects, CutSceneController::kStoreCraneShot, 2);
+    co_await showElement(cs.L3Oblects, CutSceneController::kStoreDollyShot, 2);
     co_await flashThroughBlack(*this, cs.flash(2));
     vehicleRig(cs, true, true);
     freeze(false);
@@ -83,16 +83,16 @@ Routine playerScript::hitchTrolley(CutSceneController& cs, int vehicle) {
     setActive(cs.VehicleCamera, false);
     if (vehicle >= 0 && vehicle <= 3) setElement(cs.trolly, size_t(vehicle), true);
     freeze(false);
-    placeAt(at(cs.L3Oblects, 2), "CutSceneController.L3Oblects[2]");
+    placeAt(at(cs.L3Oblects, CutSceneController::kHitchPoint), "CutSceneController.L3Oblects[2]");
 }
 
 Routine playerScript::refuel(GameObject& pump, CutSceneController& cs) {
     setActive(L51arrows, false);
     setActive(cs.fuelicon, false);
     setActive(cs.fuelgage, true);
-    co_await stationScene(pump, cs, 2);
+    co_await stationScene(pump, cs, CutSceneController::kFillingUp);
     co_await flashThroughBlack(*this, cs.flash(1.5));
-    co_await showElement(cs.MidScenes, 3, 5);
+    co_await showElement(cs.MidScenes, CutSceneController::kTankFull, 5);
     setActive(cs.fuelgage, false);
     vehicleRig(cs, true, true);
     freeze(false);
@@ -105,11 +105,11 @@ Routine playerScript::loadWood(GameObject& station, CutSceneController& cs) {
     setActive(L61arrows, false);
     setActive(L62arrows, true);
     setActive(L6finish, true);
-    co_await stationScene(station, cs, 4);
+    co_await stationScene(station, cs, CutSceneController::kLoadingWood);
     setChase(14, 2.5f);
     // The wood goes on whatever the tractor; the trolley and its empty load follow it.
     if (k >= 0 && k <= 3) setElement(cs.trolly, size_t(k), true);
-    setElement(woods, 0, true);
+    setElement(woods, kWoodLoad, true);
     if (k >= 0 && k <= 3) setElement(cs.borrys, size_t(k), false);
     freeze(false);
     placeAt(L6Posswithtrally);
@@ -121,14 +121,14 @@ Routine playerScript::loadWood(GameObject& station, CutSceneController& cs) {
 Routine playerScript::bringHarvester(GameObject& station, CutSceneController& cs) {
     setActive(L71arrows, false);
     setActive(L72arrows, true);
-    co_await stationScene(station, cs, 5);
+    co_await stationScene(station, cs, CutSceneController::kHarvestBegins);
     setActive(cs.BlackScreen, true);
     co_await waitSeconds(1.2);
     if (GamePlayController* gc = game()) setActive(gc->playerHarvest, true);
     setActive(cs.BlackScreen, false);
     FailPassController* fp = FailPassController::instance.require(*this);
     if (fp) setActive(fp->finishparticles, true);
-    co_await showElement(cs.MidScenes, 6, 5);
+    co_await showElement(cs.MidScenes, CutSceneController::kHarvesterTakesOver, 5);
     setActive(L7finish, true);
     if (fp) setActive(fp->finishparticles, false);
     cs.startRoutine(cs.callHarvest());
@@ -148,17 +148,17 @@ void playerScript::onTriggerExit(Collider& other) {
 }
 
 void playerScript::leaveWorkZone(GameObject& z, int vehicle) {
-    playSlot(4);
-    stopSlot(1);
+    playSlot(GamePlayController::kEngineSound);
+    stopSlot(GamePlayController::kChime);
     if (vehicle >= 0 && vehicle <= 3) playState(Plowingaim, kPloughUp[vehicle]);
-    setElement(TrailRebdererAndEffect, 0, false);
+    setElement(TrailRebdererAndEffect, kPloughEffect, false);
     setTrails(false);
     if (auto* m = componentOf<MeshRenderer>(&z)) m->setEnabled(true);
     setDrag(0.01f);
-    if (MenuController::levelNo != 3) return;
+    if (levelNumber() != 3) return;
     showBar(false);
-    playSlot(4);
-    stopSlot(0);
+    playSlot(GamePlayController::kEngineSound);
+    stopSlot(GamePlayController::kFirstTrack);
     for (const char* up : kSeedingUp) playState(SeedingMachine, up);
     setDrag(0.01f);
     setActive(spraymachineeffects, false);

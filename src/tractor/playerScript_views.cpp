@@ -23,8 +23,8 @@ Routine playerScript::wait() {
 
 // After the seeding: the field from above, then a flash to the next job with its instruction.
 Routine playerScript::L4FeildView() {
-    stopSlot(4);
-    stopSlot(0);
+    stopSlot(GamePlayController::kEngineSound);
+    stopSlot(GamePlayController::kFirstTrack);
     setActive(l4arroes2, true);
     setActive(l4arroes1, false);
     // Without the director the tractor still gets its next place and is let go.
@@ -37,11 +37,11 @@ Routine playerScript::L4FeildView() {
         co_return;
     }
     vehicleRig(*cs, false, false);
-    setElement(cs->MidScenes, 1, true);
-    setElement(cs->trainsounds, 1, true);
+    setElement(cs->MidScenes, CutSceneController::kFieldSown, true);
+    setElement(cs->trainsounds, CutSceneController::kTrainSound, true);
     co_await waitSeconds(5);
-    setElement(cs->trainsounds, 1, false);
-    setElement(cs->MidScenes, 1, false);
+    setElement(cs->trainsounds, CutSceneController::kTrainSound, false);
+    setElement(cs->MidScenes, CutSceneController::kFieldSown, false);
     co_await flashThroughBlack(*this, cs->flash(1.5));
     placeAt(possl4);
     freeze(false);

@@ -1,5 +1,4 @@
 #include "cutscenes/CutSceneController.h"
-#include "front/MenuController.h"
 #include "gameplay/GamePlayController.h"
 #include "gameplay/chosen_vehicle.h"
 #include "gameplay/tags.h"
@@ -15,7 +14,8 @@ using namespace fw;
 namespace {
 
 // The sound slot entering a ploughing zone plays, by vehicle index.
-constexpr size_t kPloughSlot[] = {0, 1, 1, 1};
+constexpr size_t kPloughSlot[] = {GamePlayController::kFirstTrack, GamePlayController::kChime,
+                                  GamePlayController::kChime, GamePlayController::kChime};
 
 bool known(int vehicle) {
     return vehicle >= 0 && vehicle <= 3;
@@ -31,7 +31,7 @@ Routine playerScript::zone(Collider* entered) {
     if (z.compareTag(tag::vfx)) co_await takeEffect(z);
     passMarker(z);
     fieldJob(z, vehicle);
-    if (MenuController::levelNo == 9 && z.compareTag(tag::petrolpump)) co_await unloadGrain(z);
+    if (levelNumber() == 9 && z.compareTag(tag::petrolpump)) co_await unloadGrain(z);
 }
 
 void playerScript::failHere(const GameObject& zone) {
@@ -63,17 +63,17 @@ void playerScript::passMarker(GameObject& z) {
 }
 
 void playerScript::fieldJob(GameObject& z, int vehicle) {
-    if (MenuController::levelNo == 2) {
+    if (levelNumber() == 2) {
         if (z.compareTag(tag::effecton)) ploughZone(z, vehicle);
         if (z.compareTag(tag::land)) addProgress(z);
     }
-    if (MenuController::levelNo == 4 && z.compareTag(tag::DropStoreThings)) storeDrop(z);
-    if (MenuController::levelNo == 3) seedZone(z, vehicle);
+    if (levelNumber() == 4 && z.compareTag(tag::DropStoreThings)) storeDrop(z);
+    if (levelNumber() == 3) seedZone(z, vehicle);
 }
 
 // Level 9: the harvester pours its grain into the trolley for 9 s.
 Routine playerScript::unloadGrain(GameObject& station) {
-    for (size_t n = 0; n <= 6; ++n) stopSlot(n);
+    for (size_t n = 0; n < GamePlayController::kSoundSlots; ++n) stopSlot(n);
     station.setActive(false);
     Harvesting* h = Harvesting::Intance.require(*this);
     if (h) {
@@ -89,17 +89,17 @@ Routine playerScript::unloadGrain(GameObject& station) {
     setActive(L9finish, true);
     setActive(L91arrows, false);
     setActive(L92arrows, true);
-    playSlot(4);
+    playSlot(GamePlayController::kEngineSound);
 }
 
 void playerScript::ploughZone(GameObject& z, int vehicle) {
-    stopSlot(4);
+    stopSlot(GamePlayController::kEngineSound);
     if (known(vehicle)) {
         playSlot(kPloughSlot[vehicle]);
         playState(Plowingaim, kPloughDown[vehicle]);
     }
     showBar(true);
-    setElement(TrailRebdererAndEffect, 0, true);
+    setElement(TrailRebdererAndEffect, kPloughEffect, true);
     setTrails(true);
     setDrag(2);
     if (auto* m = componentOf<MeshRenderer>(&z)) m->setEnabled(false);
@@ -107,11 +107,11 @@ void playerScript::ploughZone(GameObject& z, int vehicle) {
 
 void playerScript::seedZone(GameObject& z, int vehicle) {
     if (z.compareTag(tag::effecton)) {
-        stopSlot(4);
+        stopSlot(GamePlayController::kEngineSound);
         showBar(true);
         setDrag(2);
         setActive(spraymachineeffects, true);
-        playSlot(0);
+        playSlot(GamePlayController::kFirstTrack);
     }
     if (z.compareTag(tag::land)) addProgress(z);
     // Any zone entered checks the bar: a full bar means the field is seeded.
@@ -129,15 +129,15 @@ void playerScript::seedZone(GameObject& z, int vehicle) {
 }
 
 void playerScript::storeDrop(GameObject& z) {
-    stopSlot(2);
-    stopSlot(3);
+    stopSlot(GamePlayController::kSecondTrack);
+    stopSlot(GamePlayController::kHarvesterSound);
     z.setActive(false);
     freeze(true);
     CutSceneController* cs = director();
     if (cs) {
         cutThroughBlack(*this, cs->flash(0));
-        GameObject* walker = at(cs->L3Oblects, 3);
-        GameObject* spot = at(cs->poss, 0);
+        GameObject* walker = at(cs->L3Oblects, CutSceneController::kWalker);
+        GameObject* spot = at(cs->poss, CutSceneController::kWalkerSpot);
         if (walker && spot) {
             walker->setPosition(spot->position());
             walker->setRotation(spot->rotation());
@@ -145,8 +145,8 @@ void playerScript::storeDrop(GameObject& z) {
         setActive(cs->VehicleCamera, false);
         setActive(cs->VehicleControls, false);
         setActive(cs->VehicleEventSystem, false);
-        setElement(cs->L3Oblects, 3, true);
-        setElement(cs->L3Oblects, 4, true);
+        setElement(cs->L3Oblects, CutSceneController::kWalker, true);
+        setElement(cs->L3Oblects, CutSceneController::kStoreSacks, true);
         setActive(cs->TpcControlls, true);
         setActive(cs->TpcCanvas, true);
         setActive(cs->TpcEventSystem, true);

@@ -19,6 +19,7 @@
 #include "support/game_process.h"
 #include "support/gameplay_fixture.h"
 #include "support/picture.h"
+#include "support/virtual_screen.h"
 #include "tractor/playerScript.h"
 
 namespace fw::test {
@@ -95,8 +96,7 @@ class AutoplayShot : public GameplayFixture {
     // `ready` says so; then takes the window's picture of that moment.
     void shoot(int level, int vehicle, const std::string& subject, std::function<bool()> ready,
                double hold) {
-        const std::string xvfb = "/usr/bin/xvfb-run";
-        if (!std::filesystem::exists(xvfb)) GTEST_SKIP() << "xvfb-run is not installed";
+        if (!VirtualScreen::available()) GTEST_SKIP() << "Xvfb is not installed";
         app::Routes routes;
         std::string error;
         ASSERT_TRUE(
@@ -121,12 +121,11 @@ class AutoplayShot : public GameplayFixture {
         shotAt = look.at;
         TempDir dir;
         const auto png = dir.path() / "shot.png";
+        const VirtualScreen screen(kW, kH);
         const GameRun r =
-            runGame(xvfb, "-a -s '-screen 0 1280x720x24' " + std::string(FW_BINARY) +
-                              " --autoplay" + " --levels " + std::to_string(level) + " --vehicle " +
-                              std::to_string(vehicle) + " --no-ads --screenshot " + png.string() +
-                              " --at " + std::to_string(look.at) + " --data-dir " +
-                              (dir.path() / "data").string());
+            screen.run({FW_BINARY, "--autoplay", "--levels", std::to_string(level), "--vehicle",
+                        std::to_string(vehicle), "--no-ads", "--screenshot", png.string(), "--at",
+                        std::to_string(look.at), "--data-dir", (dir.path() / "data").string()});
         ASSERT_EQ(r.code, 0) << r.output;
         picture = load(png);
         ASSERT_EQ(picture.w, kW);

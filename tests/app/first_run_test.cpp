@@ -12,6 +12,7 @@
 
 #include "platform/core/engine.h"
 #include "support/game_process.h"
+#include "support/virtual_screen.h"
 
 namespace fw::app {
 namespace {
@@ -123,14 +124,16 @@ TEST(FirstRun, AFirstStartIsAnInformationLineNotAWarning) {
 }
 
 TEST(FirstRun, AWindowRunPrintsOnlyTheGamesOwnLines) {
-    if (std::system("command -v xvfb-run >/dev/null") != 0)
-        GTEST_SKIP() << "xvfb-run is not installed (tools/bootstrap installs it)";
+    if (!test::VirtualScreen::available())
+        GTEST_SKIP() << "Xvfb is not installed (tools/bootstrap installs it)";
     TempDir dir;
     // No sound card here, as on most test machines: the sound library must not speak for us.
-    const GameRun r =
-        test::runGame("env " + std::string(kVideoRunEnvironment) + " xvfb-run -a " + FW_BINARY,
-                      "--assets " + std::string(FW_GAME_ASSETS) + " --data-dir " +
-                          (dir.path() / "data").string() + " --seconds 1");
+    const test::VirtualScreen screen(1280, 720);
+    test::Launch how;
+    how.env = {kVideoRunEnvironment};
+    const GameRun r = screen.run({FW_BINARY, "--assets", FW_GAME_ASSETS, "--data-dir",
+                                  (dir.path() / "data").string(), "--seconds", "1"},
+                                 how);
     EXPECT_EQ(r.code, 0) << r.output;
     std::istringstream lines(r.output);
     std::string line;

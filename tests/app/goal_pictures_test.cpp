@@ -16,6 +16,7 @@
 #include "support/gameplay_fixture.h"
 #include "support/picture.h"
 #include "support/temp_dir.h"
+#include "support/virtual_screen.h"
 
 namespace fw::test {
 namespace {
@@ -80,20 +81,26 @@ class GoalPictures : public GameplayFixture, public ::testing::WithParamInterfac
     }
 
     Picture shoot(const Level& l) {
-        const std::string xvfb = "/usr/bin/xvfb-run";
-        if (!std::filesystem::exists(xvfb)) return {};
-        auto v = [](const Vec3& p) {
-            return std::to_string(p.x) + " " + std::to_string(p.y) + " " + std::to_string(p.z);
-        };
         TempDir dir;
         const auto png = dir.path() / "goal.png";
-        std::string args =
-            "-a -s '-screen 0 1280x720x24' " + std::string(FW_WINDOW_DRIVER) + " --assets " +
-            FW_ASSET_DIR + " --data-dir " + (dir.path() / "data").string() + " --no-ads --level " +
-            std::to_string(l.number) + " --show " + l.finish + " --camera " + v(eye) + " " + v(at) +
-            " --screenshot " + png.string() + " --at " + std::to_string(kShotAt);
-        if (*l.quiet) args += std::string(" --hide ") + l.quiet;
-        const GameRun r = runGame(xvfb, args);
+        std::vector<std::string> args = {FW_WINDOW_DRIVER,
+                                         "--assets",
+                                         FW_ASSET_DIR,
+                                         "--data-dir",
+                                         (dir.path() / "data").string(),
+                                         "--no-ads",
+                                         "--level",
+                                         std::to_string(l.number),
+                                         "--show",
+                                         l.finish,
+                                         "--camera"};
+        for (const Vec3& p : {eye, at})
+            for (float c : {p.x, p.y, p.z}) args.push_back(std::to_string(c));
+        for (const char* a : {"--screenshot", png.c_str(), "--at"}) args.push_back(a);
+        args.push_back(std::to_string(kShotAt));
+        if (*l.quiet) args.insert(args.end(), {"--hide", l.quiet});
+        const VirtualScreen screen(kShotW, kShotH);
+        const GameRun r = screen.run(args);
         EXPECT_EQ(r.code, 0) << r.output;
         return loadPicture(png);
     }
@@ -103,7 +110,7 @@ class GoalPictures : public GameplayFixture, public ::testing::WithParamInterfac
 };
 
 TEST_P(GoalPictures, TheFinishFlagAndItsLightShowFromTheStart) {
-    if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+    if (!VirtualScreen::available()) GTEST_SKIP() << "Xvfb is not installed";
     const Level& l = GetParam();
     openLevel(l.number, 0);
     runFor(1);

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -20,23 +18,14 @@
 #include "platform/ui/ui_layout.h"
 #include "support/game_process.h"
 #include "support/picture.h"
+#include "support/virtual_screen.h"
 
 namespace fw {
 namespace {
 
 namespace fs = std::filesystem;
 
-// The real window under Xvfb.
-
-std::string findOnPath(const std::string& program) {
-    const char* path = std::getenv("PATH");
-    std::stringstream dirs(path ? path : "");
-    std::string dir;
-    while (std::getline(dirs, dir, ':'))
-        if (!dir.empty() && ::access((fs::path(dir) / program).c_str(), X_OK) == 0)
-            return (fs::path(dir) / program).string();
-    return {};
-}
+// The real window on a virtual screen.
 
 using test::GameRun;
 using test::TempDir;
@@ -54,28 +43,21 @@ float distance(Vec3 a, Vec3 b) {
 class WindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        xvfb_ = findOnPath("xvfb-run");
-        if (xvfb_.empty())
-            GTEST_SKIP() << "xvfb-run is not installed (tools/bootstrap installs it)";
+        if (!test::VirtualScreen::available())
+            GTEST_SKIP() << "Xvfb is not installed (tools/bootstrap installs it)";
         if (!fs::exists(fs::path(FW_GAME_ASSETS) / "scenes" / "main_menu.json"))
             GTEST_SKIP() << "the main menu scene is not there";
     }
 
     // The game window under a 1280x720 virtual screen, with a fresh store.
     GameRun window(std::vector<std::string> args) {
-        std::vector<std::string> argv = {xvfb_,
-                                         "-a",
-                                         "-s",
-                                         "-screen 0 1280x720x24",
-                                         FW_WINDOW_DRIVER,
-                                         "--assets",
-                                         FW_GAME_ASSETS,
-                                         "--data-dir",
+        std::vector<std::string> argv = {FW_WINDOW_DRIVER, "--assets", FW_GAME_ASSETS, "--data-dir",
                                          (dir_.path() / "data").string()};
         argv.insert(argv.end(), args.begin(), args.end());
         test::Launch how;
         how.log = dir_.path() / "log.txt";
-        return test::runProgram(argv, how);
+        const test::VirtualScreen screen(1280, 720);
+        return screen.run(argv, how);
     }
 
     // The main menu scene loaded headless, to read where its buttons are and their colours.
@@ -97,7 +79,6 @@ class WindowTest : public ::testing::Test {
     }
     void TearDown() override { RegistrationBase::resetAll(); }
 
-    std::string xvfb_;
     TempDir dir_;
 };
 

@@ -249,6 +249,25 @@ TEST_F(Gameplay, ControlMusicAndHornSwitchesAlternate) {
     EXPECT_EQ(sound("Horn/Horn0").playCount(), 1);
 }
 
+// Each press of the music button leaves exactly one track of the two playing and slots 5 and 6
+// as they were, whatever was playing before.
+TEST_F(Gameplay, TheMusicSwitchLeavesOnlyTheChosenTrackOfItsSlotsPlaying) {
+    struct Press {
+        bool allPlayingBefore;
+        std::set<size_t> playingAfter;
+    };
+    const Press presses[] = {{true, {2, 5, 6}}, {true, {0, 5, 6}}, {false, {2}}, {false, {0}}};
+    openLevel(6, 0);
+    step();
+    int n = 0;
+    for (const Press& p : presses) {
+        SCOPED_TRACE("press " + std::to_string(++n));
+        setAllSlots(p.allPlayingBefore);
+        ASSERT_TRUE(press("VehicleCanvas/MusicButton"));
+        EXPECT_EQ(playingSlots(), p.playingAfter);
+    }
+}
+
 TEST_F(Gameplay, EverySoundFollowsTheMenuSliders) {
     openLevel(7, 0, 0.2f, 0.7f);
     step();

@@ -44,4 +44,17 @@ GamePlayController& GameplayFixture::controller() const {
     return component<GamePlayController>("GameController");
 }
 
+std::set<size_t> GameplayFixture::playingSlots() const {
+    std::set<size_t> out;
+    const auto& music = controller().Music;
+    for (size_t n = 0; n < music.size(); ++n)
+        if (music[n] && music[n]->isPlaying()) out.insert(n);
+    return out;
+}
+
+void GameplayFixture::setAllSlots(bool playing) const {
+    for (AudioSource* s : controller().Music)
+        if (s) playing ? s->play() : s->stop();
+}
+
 }  // namespace fw::test

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <string>
 
 #include "front/MenuController.h"
@@ -26,6 +27,10 @@ class GameplayFixture : public SceneFixture {
 
     GamePlayController& controller() const;
     AudioSource& sound(const std::string& path) const { return component<AudioSource>(path); }
+    /// The sound slots (elements of the controller's `Music`) that are playing.
+    std::set<size_t> playingSlots() const;
+    /// Plays or stops every sound slot: a known start for what a sequence does to them.
+    void setAllSlots(bool playing) const;
     VehicleCamera& camera() const { return component<VehicleCamera>("VehicleCamera"); }
     /// The animator state an object's animation is in.
     std::string state(const std::string& path) const {

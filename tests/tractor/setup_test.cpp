@@ -15,8 +15,10 @@ struct Chase {
 
 TEST_F(TractorSetUp, EachLevelGetsItsOwnChaseView) {
     // Levels 4, 5 and 7 use height 2, level 6 2.2; the openings of 4 to 7 set theirs earlier.
-    for (const Chase c : {Chase{3, 11, 2}, Chase{4, 10, 2}, Chase{5, 10, 2}, Chase{6, 10, 2.2f},
-                          Chase{7, 10, 2}, Chase{9, 14, 2.5f}, Chase{10, 14, 2.5f}}) {
+    // Levels 1 and 2 keep the finish controller's start view until their openings end.
+    for (const Chase c :
+         {Chase{1, 10, 3}, Chase{2, 10, 3}, Chase{3, 11, 2}, Chase{4, 10, 2}, Chase{5, 10, 2},
+          Chase{6, 10, 2.2f}, Chase{7, 10, 2}, Chase{9, 14, 2.5f}, Chase{10, 14, 2.5f}}) {
         SCOPED_TRACE("level " + std::to_string(c.level));
         openLevel(c.level, 1);
         step();

@@ -1,3 +1,17 @@
+// The routine scheduler: the scripts' C++20 coroutines, their waits and their ends.
+//
+// Assumes: one scheduler per scene, fed the scene's three clocks (game time, real time, frame
+// count) before each pass; every routine is started through it by the script that owns it, and
+// awaits only the waits of routine.h or a child routine.
+// Does: gives each routine a slot (index plus generation) that owns its frames, its children's
+// included; a waiting routine files one timer on its clock's wheel (timer_wheel.h) and costs
+// nothing until due. Each pass maps every due wake to the real-time moment its wait ended, sorts
+// the list by that moment and then by start, fixes it, and resumes it in that order.
+// Guarantees: a routine started in a pass waits for the next; a stale id or timer (its routine
+// ended, the slot reused) is ignored by its generation; a routine stopped while it runs is
+// destroyed once it suspends, never under its own feet; stopping an owner, or the scheduler,
+// destroys every frame it owns, so no frame is resumed after its owner is gone; an exception
+// ends its routine and goes to the error handler, naming the owner.
 #include "platform/core/routine.h"
 
 #include <algorithm>
