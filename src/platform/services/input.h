@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -23,6 +24,16 @@ class Input {
     void endFrame();
     void clear();
 
+    /// A change of what the input service holds, as a recorder sees it.
+    struct Change {
+        enum class Kind { Axis, Button, Tap, Clear };
+        Kind kind;
+        std::string_view name;
+        float value = 0;  // the axis (clamped), or 1 and 0 for a button down and up
+    };
+    /// Told of every change that has an effect (setting a value it already holds has none).
+    void setWatch(std::function<void(const Change&)> watch) { watch_ = std::move(watch); }
+
   private:
     struct ButtonState {
         bool down = false;
@@ -31,6 +42,7 @@ class Input {
     };
     std::map<std::string, float, std::less<>> axes_;
     std::map<std::string, ButtonState, std::less<>> buttons_;
+    std::function<void(const Change&)> watch_;
 };
 
 }  // namespace fw
