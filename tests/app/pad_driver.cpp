@@ -5,8 +5,9 @@
 //   pad_driver --assets DIR --data-dir DIR --out DIR [--unplug-at SECONDS]
 //   pad_driver --assets DIR --replay FILE      plays such a replay back headless
 // Writes OUT/replay.txt, and a state dump at each moment a test looks at: paused.json,
-// resumed.json, complete.json, home.json (or unplugged.json with --unplug-at, where the pad is
-// pulled out mid-level). Prints the state digests and the run's summary as the game does.
+// resumed.json, complete.json, home.json (or unplugging.json and, a second later,
+// unplugged.json with --unplug-at, where the pad is pulled out mid-level). Prints the state digests
+// and the run's summary as the game does.
 #include <SDL.h>
 
 #include <chrono>
@@ -18,7 +19,6 @@
 #include <vector>
 
 #include "app/game_classes.h"
-#include "platform/audio/clip_synth.h"
 #include "app/replay.h"
 #include "app/run_summary.h"
 #include "app/state_digest.h"
@@ -27,6 +27,7 @@
 #include "front/MenuController.h"
 #include "front/register_front.h"
 #include "gameplay/chosen_vehicle.h"
+#include "platform/audio/clip_synth.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/registration.h"
@@ -95,8 +96,8 @@ fw::GameObject* named(fw::Engine& engine, const std::string& name) {
 
 class Player {
   public:
-    Player(fw::Engine& engine, fw::app::GameWindow& window, Pad& pad,
-           std::filesystem::path out, double unplugAt)
+    Player(fw::Engine& engine, fw::app::GameWindow& window, Pad& pad, std::filesystem::path out,
+           double unplugAt)
         : engine_(engine), window_(window), pad_(pad), out_(std::move(out)), unplugAt_(unplugAt) {}
 
     // One frame's worth of a person's hands on the pad; false once there is nothing left to do.
@@ -107,12 +108,6 @@ class Player {
         }
         const double now = engine_.time().gameTime();
         if (now > kGiveUpAfter) return false;
-        if (engine_.time().frameCount() % 30 == 0) {
-            auto* t = engine_.scene() ? engine_.scene()->find("Tractors/Tractor1") : nullptr;
-            std::fprintf(stderr, "%.1f stage %d pause %d at %.1f %.1f\n", now, int(stage_),
-                         named(engine_, "PausePanel") != nullptr, t ? t->position().x : 0.f,
-                         t ? t->position().z : 0.f);
-        }
         switch (stage_) {
             case Stage::ToStation:
             case Stage::ToFinish:
@@ -233,6 +228,7 @@ class Player {
         return false;
     }
     bool unplug() {
+        dump("unplugging.json");
         hold(0, 1, false);
         pad_.unplug();
         stage_ = Stage::Unplugged;
@@ -274,8 +270,8 @@ int play(fw::Engine& engine, const std::filesystem::path& out, double unplugAt) 
         const Clock::time_point start = Clock::now();
         // The window's own rule: the measured frame time, capped.
         const double dt =
-            first ? 1.0 / 60 : std::clamp(std::chrono::duration<double>(start - last).count(),
-                                          0.0, 0.1);
+            first ? 1.0 / 60
+                  : std::clamp(std::chrono::duration<double>(start - last).count(), 0.0, 0.1);
         first = false;
         last = start;
         going = player.act();
