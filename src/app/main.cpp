@@ -201,9 +201,9 @@ int playReplay(const Options& o, Inputs& in) {
     std::printf("%s\n", runSummary(engine).c_str());
     if (!replay->ended)
         std::fprintf(stderr,
-                     "fieldwork: %s has no \"end\" line: the recorded run stopped early; its %zu "
+                     "fieldwork: %s has no \"end\" line: the recorded run stopped early; its %ld "
                      "frames were played\n",
-                     o.replay.c_str(), replay->frames.size());
+                     o.replay.c_str(), replay->frameCount);
     if (player.drifted() == 0) return code;
     std::fprintf(stderr, "fieldwork: the replay drifted from the recorded run %d times\n",
                  player.drifted());

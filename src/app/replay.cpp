@@ -272,15 +272,17 @@ bool parseStore(LineReader& r, Replay& out) {
 bool parseFrames(LineReader& r, std::vector<Replay::Event>& pending, Replay& out) {
     long n = 0;
     double seconds = 0;
-    if (!r.count(3) || !r.whole(1, 1, 1L << 31, n) || !r.number(2, seconds)) return false;
+    if (!r.count(3) || !r.whole(1, 1, 1L << 40, n) || !r.number(2, seconds)) return false;
     if (seconds <= 0 || seconds > 1) {
         r.error = "a frame lasts more than 0 and at most 1 s, not " + std::string(r.w[2]);
         return false;
     }
-    for (long i = 0; i < n; ++i) {
-        out.frames.push_back({seconds, {}});
-        if (i == 0) out.frames.back().before = std::move(pending);
+    if (out.frameCount > (1L << 50) - n) {
+        r.error = "more frames than any run has";
+        return false;
     }
+    out.frames.push_back({seconds, n, std::move(pending)});
+    out.frameCount += n;
     pending.clear();
     return true;
 }
@@ -336,10 +338,10 @@ std::optional<Replay> Replay::parse(std::string_view text, const std::string& la
             if (!parseFrames(r, pending, out)) return fail();
         } else if (r.w[0] == "end") {
             long n = 0;
-            if (!r.count(2) || !r.whole(1, 0, 1L << 40, n)) return fail();
-            if (size_t(n) != out.frames.size()) {
+            if (!r.count(2) || !r.whole(1, 0, 1L << 50, n)) return fail();
+            if (n != out.frameCount) {
                 r.error = "it says " + std::to_string(n) + " frames but holds " +
-                          std::to_string(out.frames.size());
+                          std::to_string(out.frameCount);
                 return fail();
             }
             out.ended = true;
@@ -383,15 +385,21 @@ void ReplayPlayer::seedStore() {
 }
 
 double ReplayPlayer::beforeFrame() {
-    const Replay::Frame& f = replay_.frames[next_++];
-    for (const auto& e : f.before) apply(e);
+    const Replay::Frames& f = replay_.frames[next_];
+    if (inRun_ == 0)
+        for (const auto& e : f.before) apply(e);
+    ++played_;
+    if (++inRun_ >= f.count) {
+        ++next_;
+        inRun_ = 0;
+    }
     return f.seconds;
 }
 
 void ReplayPlayer::drift(const Replay::Event& e, const std::string& what) {
     ++drifted_;
-    std::fprintf(stderr, "fieldwork: replay line %d, before frame %zu: %s\n", e.line, next_,
-                 what.c_str());
+    std::fprintf(stderr, "fieldwork: replay line %d, before frame %ld: %s\n", e.line,
+                 played_ + 1, what.c_str());
 }
 
 void ReplayPlayer::apply(const Replay::Event& e) {

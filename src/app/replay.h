@@ -88,13 +88,16 @@ struct Replay {
         std::vector<std::string> paths;  // the autopilot's waypoints
         int line = 0;
     };
-    struct Frame {
+    /// `count` frames of `seconds` each, the events coming before the first of them.
+    struct Frames {
         double seconds;
+        long count;
         std::vector<Event> before;
     };
     std::string build, assets, options;
     std::vector<Store::Entry> store;
-    std::vector<Frame> frames;
+    std::vector<Frames> frames;
+    long frameCount = 0;
     bool ended = false;
     static constexpr uintmax_t kMaxFileBytes = 64 * 1024 * 1024;
 
@@ -111,6 +114,8 @@ class ReplayPlayer {
     /// Puts the stored progress the run began with into the engine's store.
     void seedStore();
     bool done() const { return next_ >= replay_.frames.size(); }
+    /// Frames played so far.
+    long played() const { return played_; }
     /// Applies what came before the next frame; returns that frame's time.
     double beforeFrame();
     /// Events that could not be applied (the game went another way): each is on stderr.
@@ -123,7 +128,9 @@ class ReplayPlayer {
 
     Engine& engine_;
     const Replay& replay_;
-    size_t next_ = 0;
+    size_t next_ = 0;   // the run of frames being played
+    long inRun_ = 0;    // frames of it played
+    long played_ = 0;
     long routes_ = 0;
     int drifted_ = 0;
 };
