@@ -201,7 +201,7 @@ int playReplay(const Options& o, Inputs& in) {
     std::printf("%s\n", runSummary(engine).c_str());
     if (!replay->ended)
         std::fprintf(stderr,
-                     "fieldwork: %s has no \"end\" line: the recorded run stopped early; its %ld "
+                     "fieldwork: %s has no \"end\" line: the recorded run stopped early; its %lld "
                      "frames were played\n",
                      o.replay.c_str(), replay->frameCount);
     if (player.drifted() == 0) return code;

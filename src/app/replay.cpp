@@ -137,7 +137,7 @@ struct LineReader {
         error = "\"" + std::string(w[i]) + "\" is out of range";
         return false;
     }
-    bool whole(size_t i, long lo, long hi, long& out) {
+    bool whole(size_t i, long long lo, long long hi, long long& out) {
         const char* end = w[i].data() + w[i].size();
         auto [p, ec] = std::from_chars(w[i].data(), end, out);
         if (ec == std::errc() && p == end && out >= lo && out <= hi) return true;
@@ -153,7 +153,7 @@ struct LineReader {
 
 bool parseEvent(LineReader& r, Replay::Event& e) {
     const std::string_view k = r.w[0];
-    long n = 0;
+    long long n = 0;
     if (k == "axis") {
         e.kind = Kind::Axis;
         return r.count(3) && r.name(1, e.name) && r.fnumber(2, e.value);
@@ -182,7 +182,7 @@ bool parseEvent(LineReader& r, Replay::Event& e) {
     }
     if (k == "load") {
         e.kind = Kind::Load;
-        long index = 0, level = 0, vehicle = 0;
+        long long index = 0, level = 0, vehicle = 0;
         if (!r.count(4) || !r.whole(1, 0, 1000, index) || !r.whole(2, 0, 1000, level) ||
             !r.whole(3, 0, 3, vehicle))
             return false;
@@ -202,7 +202,7 @@ bool parseEvent(LineReader& r, Replay::Event& e) {
             return false;
         }
         if (!r.whole(1, 0, 1, n) || !r.fnumber(2, e.value) || !r.fnumber(3, e.radius) ||
-            !r.whole(4, 0, 1L << 40, e.routes))
+            !r.whole(4, 0, 1LL << 40, e.routes))
             return false;
         e.on = n == 1;
         if (r.w[5] != "-" && !r.name(5, e.name)) return false;
@@ -221,7 +221,7 @@ bool parseEvent(LineReader& r, Replay::Event& e) {
 bool parseHeader(LineReader& r, int index, Replay& out) {
     switch (index) {
         case 0: {
-            long v = 0;
+            long long v = 0;
             if (r.w.size() != 3 ||
                 std::string(r.w[0]) + " " + std::string(r.w[1]) != kReplayHeader) {
                 r.error = "not a replay (it starts with \"" + std::string(kReplayHeader) + " " +
@@ -258,7 +258,7 @@ bool parseStore(LineReader& r, Replay& out) {
         return false;
     }
     if (r.w[1] == "int") {
-        long v = 0;
+        long long v = 0;
         if (!r.whole(3, INT32_MIN, INT32_MAX, v)) return false;
         out.store.push_back({key, int32_t(v)});
         return true;
@@ -270,14 +270,14 @@ bool parseStore(LineReader& r, Replay& out) {
 }
 
 bool parseFrames(LineReader& r, std::vector<Replay::Event>& pending, Replay& out) {
-    long n = 0;
+    long long n = 0;
     double seconds = 0;
-    if (!r.count(3) || !r.whole(1, 1, 1L << 40, n) || !r.number(2, seconds)) return false;
+    if (!r.count(3) || !r.whole(1, 1, 1LL << 40, n) || !r.number(2, seconds)) return false;
     if (seconds <= 0 || seconds > 1) {
         r.error = "a frame lasts more than 0 and at most 1 s, not " + std::string(r.w[2]);
         return false;
     }
-    if (out.frameCount > (1L << 50) - n) {
+    if (out.frameCount > (1LL << 50) - n) {
         r.error = "more frames than any run has";
         return false;
     }
@@ -337,8 +337,8 @@ std::optional<Replay> Replay::parse(std::string_view text, const std::string& la
         if (r.w[0] == "frames") {
             if (!parseFrames(r, pending, out)) return fail();
         } else if (r.w[0] == "end") {
-            long n = 0;
-            if (!r.count(2) || !r.whole(1, 0, 1L << 50, n)) return fail();
+            long long n = 0;
+            if (!r.count(2) || !r.whole(1, 0, 1LL << 50, n)) return fail();
             if (n != out.frameCount) {
                 r.error = "it says " + std::to_string(n) + " frames but holds " +
                           std::to_string(out.frameCount);
@@ -398,8 +398,8 @@ double ReplayPlayer::beforeFrame() {
 
 void ReplayPlayer::drift(const Replay::Event& e, const std::string& what) {
     ++drifted_;
-    std::fprintf(stderr, "fieldwork: replay line %d, before frame %ld: %s\n", e.line,
-                 played_ + 1, what.c_str());
+    std::fprintf(stderr, "fieldwork: replay line %d, before frame %lld: %s\n", e.line, played_ + 1,
+                 what.c_str());
 }
 
 void ReplayPlayer::apply(const Replay::Event& e) {

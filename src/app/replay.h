@@ -84,20 +84,20 @@ struct Replay {
         int index = 0, level = 0, vehicle = 0;
         bool on = false;
         float radius = 0;
-        long routes = 0;
+        long long routes = 0;
         std::vector<std::string> paths;  // the autopilot's waypoints
         int line = 0;
     };
     /// `count` frames of `seconds` each, the events coming before the first of them.
     struct Frames {
         double seconds;
-        long count;
+        long long count;
         std::vector<Event> before;
     };
     std::string build, assets, options;
     std::vector<Store::Entry> store;
     std::vector<Frames> frames;
-    long frameCount = 0;
+    long long frameCount = 0;
     bool ended = false;
     static constexpr uintmax_t kMaxFileBytes = 64 * 1024 * 1024;
 
@@ -115,7 +115,7 @@ class ReplayPlayer {
     void seedStore();
     bool done() const { return next_ >= replay_.frames.size(); }
     /// Frames played so far.
-    long played() const { return played_; }
+    long long played() const { return played_; }
     /// Applies what came before the next frame; returns that frame's time.
     double beforeFrame();
     /// Events that could not be applied (the game went another way): each is on stderr.
@@ -128,10 +128,10 @@ class ReplayPlayer {
 
     Engine& engine_;
     const Replay& replay_;
-    size_t next_ = 0;   // the run of frames being played
-    long inRun_ = 0;    // frames of it played
-    long played_ = 0;
-    long routes_ = 0;
+    size_t next_ = 0;      // the run of frames being played
+    long long inRun_ = 0;  // frames of it played
+    long long played_ = 0;
+    long long routes_ = 0;
     int drifted_ = 0;
 };
 

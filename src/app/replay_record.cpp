@@ -3,9 +3,7 @@
 // a device through the input service, a press on the screen, a level opened by the command
 // line or the built-in player, or that player's hand. The input service, buttons and sliders
 // tell it of each change; scene loads and the hand are compared at each frame's start.
-#include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <memory>
 
@@ -24,10 +22,11 @@ namespace fw::app {
 struct ReplayRecorder::Impl {
     Engine& engine;
     std::filesystem::path assets;
+    std::filesystem::path file;
     std::FILE* out = nullptr;
     bool inFrame = false;
-    long frames = 0;
-    long pendingFrames = 0;
+    long long frames = 0;
+    long long pendingFrames = 0;
     double pendingSeconds = 0;
     std::weak_ptr<Scene> scene;
     // The built-in player's hand in the current scene, as last written.
@@ -44,7 +43,7 @@ struct ReplayRecorder::Impl {
     }
     void flushFrames() {
         if (pendingFrames == 0) return;
-        std::fprintf(out, "frames %ld %s\n", pendingFrames, exactText(pendingSeconds).c_str());
+        std::fprintf(out, "frames %lld %s\n", pendingFrames, exactText(pendingSeconds).c_str());
         pendingFrames = 0;
     }
 
@@ -150,12 +149,17 @@ ReplayRecorder::~ReplayRecorder() {
     Button::clickWatch = {};
     Slider::valueWatch = {};
     I.line("end " + std::to_string(I.frames));
-    std::fclose(I.out);
+    // A full disk would leave a replay that stops short: the player should know.
+    const bool failed = std::ferror(I.out) != 0;
+    if (std::fclose(I.out) != 0 || failed)
+        std::fprintf(stderr, "fieldwork: the replay %s could not be written whole\n",
+                     I.file.c_str());
 }
 
 bool ReplayRecorder::open(const std::filesystem::path& file, const std::string& options,
                           std::string& error) {
     Impl& I = *impl_;
+    I.file = file;
     I.out = std::fopen(file.string().c_str(), "w");
     if (!I.out) {
         error = "cannot write the replay " + file.string();
