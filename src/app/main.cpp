@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,12 +10,15 @@
 #include "app/game_classes.h"
 #include "app/options.h"
 #include "app/paths.h"
+#include "app/replay.h"
+#include "app/replay_text.h"
 #include "app/run_summary.h"
 #include "app/state_digest.h"
 #include "app/state_dump.h"
 #include "app/step_script.h"
 #include "app/window_autoplay.h"
 #include "app/window_loop.h"
+#include "app/window_replay.h"
 #include "front/MenuController.h"
 #include "front/register_front.h"
 #include "gameplay/chosen_vehicle.h"
@@ -49,6 +53,7 @@ struct Inputs {
     std::filesystem::path assets;
     BuildList buildList;
     std::optional<StepScript> steps;
+    std::string commandLine;  // as given, for a recording's reader
 };
 
 // A missing step script is a wrong argument (2); missing game data, a broken install (1).
@@ -128,6 +133,7 @@ int runHeadless(Engine& engine, const Options& o, const std::optional<StepScript
         while (keepGoing()) frame();
     }
     if (loadFailed(engine)) code = 1;
+    if (o.digest) printFinalDigest(engine, stdout);
     std::printf("%s\n", runSummary(engine).c_str());
     return code;
 }
@@ -152,7 +158,6 @@ int autoplay(Engine& engine, const Options& o, const Inputs& in, bool windowed) 
         std::fprintf(stderr, "fieldwork: %s\n", error.c_str());
         return 1;
     }
-    if (o.digest) printDigestsOfEndingScenes(engine, stdout);
     const int code = windowed ? runAutoplayInWindow(engine, windowOptions(o), routes,
                                                     o.autoplayLevels, o.vehicle)
                               : runAutoplay(engine, *headlessSeat(engine), routes, o.autoplayLevels,
@@ -162,7 +167,51 @@ int autoplay(Engine& engine, const Options& o, const Inputs& in, bool windowed) 
     return code;
 }
 
+// The replay's store lives in memory, seeded as the recorded run's was: playing it back never
+// touches the player's own progress.
+int playReplay(const Options& o, Inputs& in) {
+    std::string error;
+    auto replay = Replay::load(o.replay, error);
+    if (!replay) {
+        std::fprintf(stderr, "fieldwork: %s\n", error.c_str());
+        return 2;
+    }
+    if (const std::string why = foreignReplay(*replay, in.assets); !why.empty()) {
+        std::fprintf(stderr, "fieldwork: cannot play %s: %s\n", o.replay.c_str(), why.c_str());
+        return 2;
+    }
+    registerGameClasses();
+    addDumpSection("memory", frontSection);
+    Engine engine;
+    const RegistrationReset reset;
+    engine.setBuildList(std::move(in.buildList));
+    if (!engine.config().load(in.assets / "config" / "settings.json", error))
+        engine.warnings().warn("settings: " + error);
+    ReplayPlayer player(engine, *replay);
+    player.seedStore();
+    if (o.headless) registerClipLengths();
+    if (o.digest) printDigestsOfEndingScenes(engine, stdout);
+    int code = 0;
+    if (o.headless) {
+        while (!player.done()) engine.frame(player.beforeFrame());
+    } else {
+        code = runReplayInWindow(engine, windowOptions(o), player);
+    }
+    if (o.digest) printFinalDigest(engine, stdout);
+    std::printf("%s\n", runSummary(engine).c_str());
+    if (!replay->ended)
+        std::fprintf(stderr,
+                     "fieldwork: %s has no \"end\" line: the recorded run stopped early; its %lld "
+                     "frames were played\n",
+                     o.replay.c_str(), replay->frameCount);
+    if (player.drifted() == 0) return code;
+    std::fprintf(stderr, "fieldwork: the replay drifted from the recorded run %d times\n",
+                 player.drifted());
+    return 1;
+}
+
 int play(const Options& o, Inputs& in) {
+    if (!o.replay.empty()) return playReplay(o, in);
     registerGameClasses();
     addDumpSection("memory", frontSection);
     EngineOptions eo;
@@ -172,6 +221,16 @@ int play(const Options& o, Inputs& in) {
     Engine engine(eo);
     const RegistrationReset reset;
     prepare(engine, in);
+    std::unique_ptr<ReplayRecorder> recorder;
+    if (!o.record.empty()) {
+        recorder = std::make_unique<ReplayRecorder>(engine, in.assets);
+        std::string error;
+        if (!recorder->open(o.record, in.commandLine, error)) {
+            std::fprintf(stderr, "fieldwork: %s\n", error.c_str());
+            return 1;
+        }
+    }
+    if (o.digest) printDigestsOfEndingScenes(engine, stdout);
     // The window makes the clips; headless only needs their lengths.
     std::string noDisplay;
     const bool windowed = !o.headless && (!o.autoplay || displayUsable(noDisplay));
@@ -183,7 +242,11 @@ int play(const Options& o, Inputs& in) {
         return 1;
     }
     if (o.headless) return runHeadless(engine, o, in.steps);
-    return runWindow(engine, windowOptions(o));
+    const int code = runWindow(engine, windowOptions(o));
+    // A recorded window run ends as its replay will, for the bug report to show both.
+    if (o.digest) printFinalDigest(engine, stdout);
+    if (recorder) std::printf("%s\n", runSummary(engine).c_str());
+    return code;
 }
 
 int writeSchema() {
@@ -207,6 +270,8 @@ int run(const std::vector<std::string>& args) {
     int code = 0;
     auto inputs = readInputs(*options, code);
     if (!inputs) return code;
+    for (const std::string& a : args)
+        inputs->commandLine += (inputs->commandLine.empty() ? "" : " ") + escaped(a);
     if (!options->headless && !options->autoplay && !displayUsable(error)) {
         std::fprintf(stderr,
                      "fieldwork: cannot open the game window: %s; play without a window "

@@ -40,8 +40,13 @@ std::string usage() {
            "                        demo, or with --headless) and print one line per level:\n"
            "                        outcome, game time, coins the level paid, coins in all\n"
            "  --levels LIST       the levels it plays, like 2,3 or 2-5 (default 1-10)\n"
-           "  --digest            with --autoplay: print \"state SCENE DIGEST\" as each scene\n"
-           "                        ends, a fingerprint of the objects, store, ads and log\n"
+           "  --digest            with --autoplay, --record or --replay: print \"state SCENE\n"
+           "                        DIGEST\" as each scene ends, a fingerprint of the objects,\n"
+           "                        store, ads and log\n"
+           "  --record FILE       write a replay of this run to FILE: what the devices, the\n"
+           "                        screen and the built-in player gave the game each frame\n"
+           "  --replay FILE       play FILE back, headless or in the window; ends with the same\n"
+           "                        summary (and --digest lines) as the recorded run\n"
            "  --script FILE       run the steps in FILE against the live game:\n"
            "                        wait SECONDS | click OBJECT-PATH | slide OBJECT-PATH VALUE |\n"
            "                        key NAME | set-int KEY VALUE | set-float KEY VALUE |\n"
@@ -55,6 +60,29 @@ std::string usage() {
            "  --schema            write a JSON Schema of the scene files' components, then exit\n"
            "  --help              show this text\n";
 }
+
+namespace {
+
+// A replay brings its own levels, player, length and store; a recording needs every press.
+bool checkReplayOptions(const Options& o, const std::map<std::string, std::string>& seen,
+                        std::string& error) {
+    if (!o.record.empty() && !o.stepScript.empty()) {
+        error = "--record goes without --script (a step script is a replay of its own)";
+        return false;
+    }
+    if (o.replay.empty()) return true;
+    for (const char* other :
+         {"--level", "--vehicle", "--autoplay", "--levels", "--script", "--record", "--seconds",
+          "--frames", "--screenshot", "--at", "--data-dir"})
+        if (seen.count(other)) {
+            error = std::string("--replay goes without ") + other +
+                    ": the replay brings the run's own levels, length and stored progress";
+            return false;
+        }
+    return true;
+}
+
+}  // namespace
 
 // --fullscreen and --windowed are one choice: the second of them would silently win.
 std::string flagName(const std::string& arg) {
@@ -165,6 +193,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             }
             o.screenshotAt = s;
             sawAt = true;
+        } else if (a == "--record" || a == "--replay") {
+            const std::string* v = value("a file");
+            if (!v) return std::nullopt;
+            (a == "--record" ? o.record : o.replay) = *v;
         } else if (a == "--script") {
             const std::string* v = value("a file");
             if (!v) return std::nullopt;
@@ -182,10 +214,11 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         error = "--levels goes with --autoplay";
         return std::nullopt;
     }
-    if (o.digest && !o.autoplay) {
-        error = "--digest goes with --autoplay";
+    if (o.digest && !o.autoplay && o.replay.empty() && o.record.empty()) {
+        error = "--digest goes with --autoplay, --record or --replay";
         return std::nullopt;
     }
+    if (!checkReplayOptions(o, seen, error)) return std::nullopt;
     if (!o.screenshot.empty() && o.headless) {
         error = "--screenshot needs the window; it goes without --headless";
         return std::nullopt;

@@ -26,7 +26,9 @@ struct Options {
     // The built-in driver plays these levels, in this order.
     bool autoplay = false;
     std::vector<int> autoplayLevels{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
-    bool digest = false;  // with autoplay: a state digest of each scene as it ends
+    bool digest = false;  // with autoplay or replay: a state digest of each scene as it ends
+    std::filesystem::path record;  // write a replay of this run
+    std::filesystem::path replay;  // play this replay instead of a player
 };
 
 /// Parses argv; on a wrong argument returns nullopt and sets `error` to a one-line message.

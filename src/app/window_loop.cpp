@@ -171,6 +171,19 @@ struct GameWindow::Impl {
         }
     }
 
+    // A pad pulled out mid-level pauses the game, as its pause button does: the player has
+    // lost their controls.
+    void padRemoved(SDL_JoystickID which) {
+        for (auto it = pads.begin(); it != pads.end(); ++it)
+            if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) == which) {
+                SDL_GameControllerClose(*it);
+                pads.erase(it);
+                input.releaseAll();
+                pressButtonFor(engine.scene(), "pause");
+                return;
+            }
+    }
+
     void pumpEvents() {
         painter.beginEvents(engine.scene());
         SDL_Event e;
@@ -237,14 +250,7 @@ struct GameWindow::Impl {
                         pads.push_back(c);
                     break;
                 case SDL_CONTROLLERDEVICEREMOVED:
-                    for (auto it = pads.begin(); it != pads.end(); ++it)
-                        if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) ==
-                            e.cdevice.which) {
-                            SDL_GameControllerClose(*it);
-                            pads.erase(it);
-                            input.releaseAll();
-                            break;
-                        }
+                    padRemoved(e.cdevice.which);
                     break;
                 case SDL_CONTROLLERAXISMOTION:
                     input.controllerAxis(SDL_GameControllerAxis(e.caxis.axis), e.caxis.value);

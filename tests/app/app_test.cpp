@@ -56,6 +56,11 @@ TEST(CommandLine, WrongArgumentsGiveAClearMessageAndExitCode2) {
         {"--fullscreen --windowed", "--windowed goes against --fullscreen"},
         {"--windowed --fullscreen", "--fullscreen goes against --windowed"},
         {"--screenshot shot.png --headless", "--screenshot needs the window"},
+        {"--replay run.txt --level 2", "--replay goes without --level"},
+        {"--replay run.txt --data-dir d", "--replay goes without --data-dir"},
+        {"--record run.txt --script steps.txt", "--record goes without --script"},
+        {"--record ''", "--record needs a file, not an empty text"},
+        {"--digest", "--digest goes with --autoplay, --record or --replay"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);

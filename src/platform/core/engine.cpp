@@ -122,6 +122,7 @@ void Engine::applyPendingLoad() {
 }
 
 void Engine::frame(double realDt, const std::function<void()>& draw) {
+    if (frameBegins_) frameBegins_(realDt);
     const auto wallStart = std::chrono::steady_clock::now();
     Time& t = time_;
     t.unscaledDeltaTime = float(realDt);
@@ -151,6 +152,7 @@ void Engine::frame(double realDt, const std::function<void()>& draw) {
     ++wallTimes_.frames;
     wallTimes_.total += took;
     wallTimes_.longest = std::max(wallTimes_.longest, took);
+    if (frameEnds_) frameEnds_();
 }
 
 }  // namespace fw

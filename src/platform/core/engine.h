@@ -96,6 +96,12 @@ class Engine {
     const std::vector<std::string>& loadRequests() const { return loadRequests_; }
     /// Called with the current scene just before another one replaces it (state digests).
     void setBeforeSceneEnds(std::function<void(Scene&)> f) { beforeSceneEnds_ = std::move(f); }
+    /// Called as each frame begins, with its time, and as it ends (a replay's recorder tells
+    /// what came from outside the frame from what the game did in it).
+    void setFrameWatch(std::function<void(double)> begins, std::function<void()> ends) {
+        frameBegins_ = std::move(begins);
+        frameEnds_ = std::move(ends);
+    }
 
     /// One frame of `realDt` seconds: start steps, physics, per-frame steps, routines, delayed
     /// calls, systems, late steps, drawing, then a requested scene load.
@@ -126,6 +132,8 @@ class Engine {
     std::string loadFailure_;
     std::vector<std::string> loadRequests_;
     std::function<void(Scene&)> beforeSceneEnds_;
+    std::function<void(double)> frameBegins_;
+    std::function<void()> frameEnds_;
     FrameWallTimes wallTimes_;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -41,6 +42,16 @@ class Input {
     void endFrame();
     void clear();
 
+    /// A change of what the input service holds, as a recorder sees it.
+    struct Change {
+        enum class Kind { Axis, Button, Tap, Clear };
+        Kind kind;
+        std::string_view name;
+        float value = 0;  // the axis (clamped), or 1 and 0 for a button down and up
+    };
+    /// Told of every change that has an effect (setting a value it already holds has none).
+    void setWatch(std::function<void(const Change&)> watch) { watch_ = std::move(watch); }
+
   private:
     struct ButtonState {
         bool down = false;
@@ -57,6 +68,7 @@ class Input {
     // By the index of the name, for every name ever used in the process.
     std::vector<float> axes_;
     std::vector<ButtonState> buttons_;
+    std::function<void(const Change&)> watch_;
 };
 
 }  // namespace fw

@@ -58,6 +58,7 @@ void Image::describe(Describer<Image>& d) {
 
 bool Button::click() {
     if (!usable()) return false;
+    if (clickWatch) clickWatch(*this);
     onClick.call();
     return true;
 }
@@ -68,7 +69,9 @@ void Button::describe(Describer<Button>& d) {
 
 void Slider::setValue(float v) {
     const float lo = std::min(minValue, maxValue), hi = std::max(minValue, maxValue);
+    const float before = value_;
     value_ = v >= hi ? hi : (v > lo ? v : lo);
+    if (valueWatch && value_ != before) valueWatch(*this);
 }
 
 void Slider::describe(Describer<Slider>& d) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/core/binding.h"
@@ -91,6 +92,8 @@ class Button : public Component {
     /// What a player's press does: the bound operation, or nothing when not usable.
     bool click();
     static void describe(Describer<Button>& d);
+    /// Told of every click that did something (a replay's recorder).
+    static inline std::function<void(Button&)> clickWatch;
 };
 
 /// A slider the player drags; the value stays within its range.
@@ -102,6 +105,8 @@ class Slider : public Component {
     float value() const { return value_; }
     void setValue(float v);
     static void describe(Describer<Slider>& d);
+    /// Told of every change of value (a replay's recorder).
+    static inline std::function<void(Slider&)> valueWatch;
 
   protected:
     void onLoaded() override { setValue(value_); }

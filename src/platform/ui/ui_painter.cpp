@@ -395,16 +395,23 @@ void UiPainter::cancelPointers() {
     presses_.clear();
 }
 
+// A usable button that a tap at its middle would reach: not under a panel.
+bool UiPainter::reachable(const Hit& h) const {
+    return h.button && h.button->usable() && &h.button->object() == h.object &&
+           buttonAt(h.rect.centre()) == h.button;
+}
+
 void UiPainter::moveFocus(Vec2 dir) {
     std::vector<const Hit*> usable;
     for (const Hit& h : hits_)
-        if (h.button && h.button->usable() && &h.button->object() == h.object) usable.push_back(&h);
+        if (reachable(h)) usable.push_back(&h);
     if (usable.empty()) {
         focus_ = nullptr;
         return;
     }
+    // A focus that a panel has since covered starts again on the panel.
     const Hit* current = focus_ ? hitOf(focus_) : nullptr;
-    if (!current) {
+    if (!current || !reachable(*current)) {
         focus_ = usable.front()->object;
         return;
     }
@@ -431,7 +438,7 @@ void UiPainter::moveFocus(Vec2 dir) {
 bool UiPainter::pressFocused() {
     if (!focus_) return false;
     const Hit* h = hitOf(focus_);
-    if (!h || !h->button) return false;
+    if (!h || !reachable(*h)) return false;
     return h->button->click();
 }
 

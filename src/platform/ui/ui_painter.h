@@ -57,7 +57,8 @@ class UiPainter {
     /// Where the held sticks point, added up (x right, y up).
     Vec2 stickValue() const;
 
-    // Gamepad: moves the focus to the nearest usable button in a direction, or presses it.
+    // Gamepad: moves the focus to the nearest usable button in a direction, or presses it;
+    // only buttons a tap could reach (none under a panel) take the focus.
     void moveFocus(Vec2 direction);
     bool pressFocused();
     const GameObject* focused() const { return focus_; }
@@ -86,6 +87,7 @@ class UiPainter {
     void drawPointer(const GoalPointer& pointer, const UiLayout& layout, ImDrawList* list);
     const Hit* hitAt(Vec2 p) const;
     const Hit* hitOf(const GameObject* o) const;
+    bool reachable(const Hit& h) const;
     void dragSlider(const Hit& h, Vec2 p);
     void dragStick(const Hit& h, Vec2 p);
     void letGoOfCoveredSticks();

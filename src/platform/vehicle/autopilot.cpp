@@ -61,6 +61,7 @@ void Autopilot::setUp() {
 
 void Autopilot::setWaypoints(std::vector<GameObject*> points) {
     waypoints = std::move(points);
+    ++routesGiven_;
     next_ = 0;
     finished_ = reported_ = started_ = false;
     stuck_ = backLeft_ = 0;

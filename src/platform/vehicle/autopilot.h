@@ -47,6 +47,8 @@ class Autopilot : public Component, public PhysicsStepListener {
     bool finished() const { return finished_; }
     /// The index of the waypoint being driven to.
     size_t nextWaypoint() const { return next_; }
+    /// How many routes were given so far (a recorder tells a route given again from the same).
+    size_t routesGiven() const { return routesGiven_; }
 
     static void describe(Describer<Autopilot>& d);
 
@@ -89,6 +91,7 @@ class Autopilot : public Component, public PhysicsStepListener {
     Vec3 segmentStart_{0.f};
     bool warned_ = false;
     bool holding_ = false;
+    size_t routesGiven_ = 0;
     float stuck_ = 0;     // seconds pushing without moving
     float backLeft_ = 0;  // seconds of backing off still to go
     float backSteer_ = 0;
