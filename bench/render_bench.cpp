@@ -117,6 +117,7 @@ void sceneFrames(benchmark::State& state, const Case& c) {
         state.counters["swap_ms"] = swap / n * 1e3;
         state.counters["draws"] = stats.drawCalls;
         state.counters["shadow_draws"] = stats.shadowDrawCalls;
+        state.counters["triangles"] = double(stats.triangles);
         state.counters["culled"] = stats.culled;
         state.counters["meshes"] = stats.meshes;
         state.SetLabel(renderer);
@@ -143,6 +144,8 @@ BENCHMARK(BM_Gameplay)
     ->Args({1, -1, -1})
     ->Args({2, -1, -1})
     ->Args({3, -1, -1})
+    ->Args({4, -1, -1})
+    ->Args({5, -1, -1})
     ->Args({8, -1, -1})
     ->Args({10, -1, -1})
     ->Args({3, -1, 2048})
