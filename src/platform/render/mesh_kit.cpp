@@ -234,6 +234,14 @@ void flatten(MeshData& m) {
     m = std::move(out);
 }
 
+void fitToBox(MeshData& m, Vec3 centre, Vec3 size) {
+    for (MeshVertex& v : m.vertices) {
+        // Positions shrink by the scale; normals grow by it, as the renderer's inverse undoes.
+        v.position = (v.position - centre) / size;
+        v.normal = glm::normalize(v.normal * size);
+    }
+}
+
 Mat4 place(Vec3 at, Vec3 degrees, Vec3 scale) {
     return glm::translate(Mat4(1), at) * glm::mat4_cast(quatFromEulerDegrees(degrees)) *
            glm::scale(Mat4(1), scale);

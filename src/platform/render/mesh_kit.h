@@ -29,6 +29,10 @@ MeshData lathe(const std::vector<Vec2>& profile, int segments, bool loop);
 /// Each triangle gets its own vertices and its face's normal: a faceted, hard look.
 void flatten(MeshData& m);
 
+/// A mesh built in metres, redrawn for an object standing at `centre` with scale `size`: drawn
+/// through that scale it comes out as built, and the object's box is the part's box.
+void fitToBox(MeshData& m, Vec3 centre, Vec3 size);
+
 /// Where a part goes: translation, Euler degrees as scene files give them, scale.
 Mat4 place(Vec3 at, Vec3 degrees = Vec3(0), Vec3 scale = Vec3(1));
 
