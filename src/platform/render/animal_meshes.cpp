@@ -14,17 +14,15 @@ namespace {
 const Vec3 kWool(0.95f, 0.94f, 0.88f), kFace(0.16f, 0.13f, 0.11f);
 
 MeshData ball(float r) {
-    MeshData m = makeMesh("sphere");
-    for (MeshVertex& v : m.vertices) v.position *= 2 * r;
-    return m;
+    return ellipsoid(Vec3(2 * r), 9, 5);
 }
 
 // Lumps spread evenly over an ellipsoid by the golden angle, so the fleece reads as wool.
 MeshData body() {
     MeshKit kit;
     const Vec3 radii(0.34f, 0.26f, 0.52f);
-    kit.add(makeMesh("sphere"), kWool, place(Vec3(0), Vec3(0), radii * 2.f));
-    constexpr int kLumps = 30;
+    kit.add(ellipsoid(radii * 2.f, 18, 10), kWool);
+    constexpr int kLumps = 24;
     for (int i = 0; i < kLumps; ++i) {
         const float y = 1 - 2 * (float(i) + 0.5f) / kLumps, r = std::sqrt(1 - y * y);
         const float a = 2.39996f * float(i);
@@ -41,12 +39,12 @@ MeshData body() {
 
 MeshData head() {
     MeshKit kit;
-    kit.add(makeMesh("sphere"), kFace, place({0, -0.02f, 0.19f}, Vec3(0), {0.2f, 0.22f, 0.36f}));
-    kit.add(makeMesh("sphere"), kWool, place({0, 0.08f, 0.1f}, Vec3(0), {0.24f, 0.16f, 0.2f}));
+    kit.add(ellipsoid({0.2f, 0.22f, 0.36f}), kFace, place({0, -0.02f, 0.19f}));
+    kit.add(ellipsoid({0.24f, 0.16f, 0.2f}), kWool, place({0, 0.08f, 0.1f}));
     for (float x : {-1.f, 1.f}) {
-        kit.add(roundedBox({0.14f, 0.04f, 0.07f}, 0.018f), kFace,
+        kit.add(roundedBox({0.14f, 0.04f, 0.07f}, 0.018f, 1), kFace,
                 place({x * 0.12f, 0.04f, 0.08f}, {0, 0, x * -25}));
-        kit.add(roundedBox({0.03f, 0.03f, 0.02f}, 0.01f), {0.9f, 0.88f, 0.8f},
+        kit.add(bevelBox({0.03f, 0.03f, 0.02f}, 0.008f), {0.9f, 0.88f, 0.8f},
                 place({x * 0.07f, 0.03f, 0.22f}));
     }
     MeshData m = kit.finish();

@@ -81,39 +81,38 @@ const std::array<Look, 4> kLooks{{
 enum Part { kTorso, kHead, kArm, kThigh, kShin, kParts };
 
 const std::vector<FigurePart> kPartBoxes{
-    {"torso", {0, 0.25f, 0}, {0.48f, 0.8f, 0.3f}},
+    {"torso", {0, 0.26f, 0}, {0.52f, 0.82f, 0.3f}},
     {"head", {0, 0.02f, 0.01f}, {0.42f, 0.42f, 0.42f}},
     {"arm", {0, -0.31f, 0}, {0.14f, 0.68f, 0.14f}},
     {"thigh", {0, -0.225f, 0}, {0.17f, 0.47f, 0.18f}},
     {"shin", {0, -0.225f, 0.04f}, {0.15f, 0.47f, 0.3f}},
 };
 
+MeshData box(Vec3 size) {
+    MeshData m = makeMesh("box");
+    for (MeshVertex& v : m.vertices) v.position *= size;
+    return m;
+}
+
 MeshData cylinder(float r, float h, int segments = 12) {
     return lathe({{r, -h / 2}, {r, h / 2}}, segments, false);
 }
 
-MeshData ball(Vec3 size) {
-    MeshData m = makeMesh("sphere");
-    for (MeshVertex& v : m.vertices) {
-        v.position *= size;
-        v.normal = glm::normalize(v.normal / size);
-    }
-    return m;
-}
-
 void torso(MeshKit& kit, const Look& k) {
-    kit.add(roundedBox({0.34f, 0.2f, 0.22f}, 0.07f), k.dress ? k.top : k.legs,
+    kit.add(roundedBox({0.34f, 0.2f, 0.22f}, 0.07f, 1), k.dress ? k.top : k.legs,
             place({0, 0.02f, 0}));
-    kit.add(roundedBox({0.4f, 0.46f, 0.24f}, 0.09f), k.top, place({0, 0.36f, 0}));
+    kit.add(roundedBox({0.4f, 0.46f, 0.24f}, 0.09f, 1), k.top, place({0, 0.36f, 0}));
     kit.add(cylinder(0.06f, 0.1f), k.skin, place({0, 0.62f, 0}));
     if (!k.dress) kit.add(bevelBox({0.35f, 0.05f, 0.23f}, 0.012f), k.shoes, place({0, 0.13f, 0}));
-    if (k.dress) kit.add(lathe({{0.25f, -0.14f}, {0.23f, 0}, {0.17f, 0.16f}}, 16, false), k.top);
+    if (k.dress)
+        kit.add(lathe({{0.25f, -0.14f}, {0.23f, 0}, {0.17f, 0.16f}}, 16, false), k.top,
+                place(Vec3(0), Vec3(0), {1, 1, 0.6f}));
     if (k.tie) {
         kit.add(bevelBox({0.06f, 0.26f, 0.02f}, 0.008f), k.accent, place({0, 0.44f, 0.12f}));
         kit.add(bevelBox({0.17f, 0.05f, 0.03f}, 0.01f), k.top, place({0, 0.58f, 0.1f}));
     }
     if (k.vest) {
-        kit.add(roundedBox({0.42f, 0.38f, 0.26f}, 0.08f), k.accent, place({0, 0.33f, 0}));
+        kit.add(roundedBox({0.42f, 0.38f, 0.26f}, 0.08f, 1), k.accent, place({0, 0.33f, 0}));
         for (float y : {0.25f, 0.38f})
             kit.add(bevelBox({0.43f, 0.035f, 0.265f}, 0.01f), {0.95f, 0.95f, 0.3f},
                     place({0, y, 0}));
@@ -121,14 +120,14 @@ void torso(MeshKit& kit, const Look& k) {
 }
 
 void head(MeshKit& kit, const Look& k, const Mat4& at = Mat4(1)) {
-    kit.add(ball({0.22f, 0.26f, 0.23f}), k.skin, at);
-    kit.add(ball({0.235f, 0.17f, 0.24f}), k.hair, at * place({0, 0.065f, -0.012f}));
-    kit.add(roundedBox({0.04f, 0.05f, 0.05f}, 0.015f), k.skin, at * place({0, -0.01f, 0.11f}));
+    kit.add(ellipsoid({0.22f, 0.26f, 0.23f}), k.skin, at);
+    kit.add(ellipsoid({0.235f, 0.17f, 0.24f}), k.hair, at * place({0, 0.065f, -0.012f}));
+    kit.add(bevelBox({0.04f, 0.05f, 0.05f}, 0.01f), k.skin, at * place({0, -0.01f, 0.11f}));
     for (float x : {-0.05f, 0.05f})
-        kit.add(roundedBox({0.03f, 0.03f, 0.02f}, 0.01f), {0.08f, 0.06f, 0.05f},
-                at * place({x, 0.025f, 0.1f}));
+        kit.add(box({0.03f, 0.03f, 0.02f}), {0.08f, 0.06f, 0.05f}, at * place({x, 0.025f, 0.1f}));
     if (k.longHair)
-        kit.add(roundedBox({0.22f, 0.24f, 0.08f}, 0.04f), k.hair, at * place({0, -0.05f, -0.09f}));
+        kit.add(roundedBox({0.22f, 0.24f, 0.08f}, 0.04f, 1), k.hair,
+                at * place({0, -0.05f, -0.09f}));
     if (k.hat) {
         kit.add(cylinder(0.2f, 0.02f, 16), k.accent, at * place({0, 0.09f, 0}));
         kit.add(lathe({{0.12f, 0.1f}, {0.1f, 0.2f}}, 14, false), k.accent, at);
@@ -141,20 +140,20 @@ void headOnly(MeshKit& kit, const Look& k) {
 }
 
 void arm(MeshKit& kit, const Look& k) {
-    kit.add(roundedBox({0.13f, 0.32f, 0.13f}, 0.05f), k.top, place({0, -0.14f, 0}));
-    kit.add(roundedBox({0.1f, 0.28f, 0.1f}, 0.04f), k.shortSleeves ? k.skin : k.top,
+    kit.add(roundedBox({0.13f, 0.32f, 0.13f}, 0.05f, 1), k.top, place({0, -0.14f, 0}));
+    kit.add(roundedBox({0.1f, 0.28f, 0.1f}, 0.04f, 1), k.shortSleeves ? k.skin : k.top,
             place({0, -0.42f, 0.01f}));
-    kit.add(roundedBox({0.09f, 0.11f, 0.08f}, 0.035f), k.skin, place({0, -0.59f, 0.015f}));
+    kit.add(roundedBox({0.09f, 0.11f, 0.08f}, 0.035f, 1), k.skin, place({0, -0.59f, 0.015f}));
 }
 
 void thigh(MeshKit& kit, const Look& k) {
-    kit.add(roundedBox({0.16f, 0.47f, 0.17f}, 0.06f), k.legs, place({0, -0.225f, 0}));
+    kit.add(roundedBox({0.16f, 0.47f, 0.17f}, 0.06f, 1), k.legs, place({0, -0.225f, 0}));
 }
 
 void shin(MeshKit& kit, const Look& k) {
-    kit.add(roundedBox({0.13f, 0.4f, 0.14f}, 0.05f), k.dress ? k.legs : k.legs * 0.92f,
+    kit.add(roundedBox({0.13f, 0.4f, 0.14f}, 0.05f, 1), k.dress ? k.legs : k.legs * 0.92f,
             place({0, -0.2f, 0}));
-    kit.add(roundedBox({0.14f, 0.09f, 0.28f}, 0.035f), k.shoes, place({0, -0.405f, 0.05f}));
+    kit.add(roundedBox({0.14f, 0.09f, 0.28f}, 0.035f, 1), k.shoes, place({0, -0.405f, 0.05f}));
 }
 
 MeshData part(const Look& k, int which) {
@@ -171,12 +170,14 @@ MeshData driver() {
     const Look& k = kLooks[0];
     MeshKit kit;
     Mat4 hips = place({0, -0.25f, -0.1f});
-    kit.add(roundedBox({0.36f, 0.46f, 0.24f}, 0.09f), k.top, hips * place({0, 0.33f, 0}));
+    kit.add(roundedBox({0.36f, 0.46f, 0.24f}, 0.09f, 1), k.top, hips * place({0, 0.33f, 0}));
     head(kit, k, hips * place({0, 0.72f, 0.02f}));
     for (float x : {-0.1f, 0.1f}) {
-        kit.add(roundedBox({0.15f, 0.15f, 0.42f}, 0.06f), k.legs, hips * place({x, 0.04f, 0.2f}));
-        kit.add(roundedBox({0.13f, 0.4f, 0.14f}, 0.05f), k.legs, hips * place({x, -0.16f, 0.4f}));
-        kit.add(roundedBox({0.12f, 0.12f, 0.4f}, 0.04f), k.top,
+        kit.add(roundedBox({0.15f, 0.15f, 0.42f}, 0.06f, 1), k.legs,
+                hips * place({x, 0.04f, 0.2f}));
+        kit.add(roundedBox({0.13f, 0.4f, 0.14f}, 0.05f, 1), k.legs,
+                hips * place({x, -0.16f, 0.4f}));
+        kit.add(roundedBox({0.12f, 0.12f, 0.4f}, 0.04f, 1), k.top,
                 hips * place({x * 2.1f, 0.36f, 0.18f}, {-30, 0, 0}));
     }
     MeshData m = kit.finish();

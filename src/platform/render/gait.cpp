@@ -13,6 +13,7 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 constexpr float kThigh = 0.45f, kShin = 0.45f;  // the rig's bones, hip to knee to sole
 constexpr float kTurnRate = 10.f;               // radians per second the rig turns at most
+constexpr float kJump = 1.f;                    // metres in one frame that no walker covers
 
 float wrap(float a) {
     return std::remainder(a, 2 * kPi);
@@ -73,8 +74,10 @@ void Gait::lateUpdate() {
 
 void Gait::move(float dt) {
     const Vec3 at = object().position();
-    const Vec3 step(at.x - last_.x, 0, at.z - last_.z);
+    Vec3 step(at.x - last_.x, 0, at.z - last_.z);
     last_ = at;
+    // Put somewhere else by a script: a jump, not a step.
+    if (glm::length(step) > kJump) step = Vec3(0.f);
     const float dist = glm::length(step);
     const float speed = dist / dt;
     speed_ += (speed - speed_) * std::min(1.f, dt * 6);
@@ -87,13 +90,13 @@ void Gait::move(float dt) {
     // as the next foot lands. Coming to a stop, it shrinks in place.
     const float wanted = strideFor(speed_) * moving_;
     if (wanted < 0.05f || stride_ < 0.05f) stride_ += (wanted - stride_) * std::min(1.f, dt * 4);
-    const float stride = stride_;
     // The planted foot covers the stride while the object covers it: one cycle is two strides.
-    if (stride > 0.02f) {
-        const float next = std::fmod(phase_ + dist / (2 * stride), 1.f);
+    if (stride_ > 0.02f) {
+        const float next = std::fmod(phase_ + dist / (2 * stride_), 1.f);
         if (std::floor(2 * next) != std::floor(2 * phase_)) stride_ = std::max(wanted, 0.05f);
         phase_ = next;
     }
+    const float stride = stride_;
     const Vec3 f = object().forward();
     hips_->setLocalRotation(yaw(wrap(facing_ - std::atan2(f.x, f.z))));
     // Low enough that the planted foot reaches from half a stride ahead to half behind.

@@ -48,6 +48,8 @@ void Grazing::lateUpdate() {
     const float t = float(time().gameTime());
     if (!walking_ && t >= until_) pickSpot();
     if (walking_) walk(dt);
+    // The head goes down to the grass while it stands and comes up as it walks, not at once.
+    lowered_ += ((walking_ ? 0.1f : 1.1f) - lowered_) * std::min(1.f, dt * 2);
     pose(t);
 }
 
@@ -79,8 +81,8 @@ void Grazing::pose(float t) {
             legs_[i]->setLocalRotation(glm::angleAxis(s, Vec3(1, 0, 0)));
         }
     if (!head_) return;
-    // Head down to the grass while it stands, chewing; up and looking round as it walks.
-    const float down = walking_ ? 0.1f : 0.75f + 0.06f * std::sin(t * 7.f);
+    // Chewing while the head is down; a look round now and then.
+    const float down = lowered_ + (walking_ ? 0.f : 0.06f * std::sin(t * 7.f));
     const float look = walking_ ? 0.f : 0.2f * std::sin(t * 0.5f + seed_);
     head_->setLocalRotation(glm::angleAxis(look, Vec3(0, 1, 0)) *
                             glm::angleAxis(down, Vec3(1, 0, 0)));

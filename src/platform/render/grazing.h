@@ -32,7 +32,7 @@ class Grazing : public Script {
     GameObject* head_ = nullptr;
     std::array<GameObject*, 4> legs_{};
     Vec3 home_{0.f}, spot_{0.f};
-    float heading_ = 0, until_ = 0, stride_ = 0, seed_ = 0;
+    float heading_ = 0, until_ = 0, stride_ = 0, seed_ = 0, lowered_ = 1.1f;
     bool walking_ = false;
     int picks_ = 0;
 };

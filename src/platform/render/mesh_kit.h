@@ -26,6 +26,9 @@ MeshData extrude(const std::vector<Vec2>& outline, float depth);
 /// (a tyre, a pipe with a wall); an open one gets flat caps where its ends leave the axis.
 /// The profile runs so that the solid lies to its left (outward to its right).
 MeshData lathe(const std::vector<Vec2>& profile, int segments, bool loop);
+/// An ellipsoid of `size` centred on the origin, smooth, without the sliver triangles a
+/// primitive sphere has at its poles: heads, hands, lumps of wool.
+MeshData ellipsoid(Vec3 size, int segments = 14, int rings = 8);
 /// Each triangle gets its own vertices and its face's normal: a faceted, hard look.
 void flatten(MeshData& m);
 
