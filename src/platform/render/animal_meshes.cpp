@@ -33,6 +33,8 @@ MeshData body() {
     }
     kit.add(ball(0.09f), kWool, place({0, 0.08f, -0.6f}));
     MeshData m = kit.finish();
+    // Every lump lies in the others' shade; only a little of it, or the fleece looks spotted.
+    for (MeshVertex& v : m.vertices) v.color = glm::mix(kWool, v.color, 0.35f);
     fitToBox(m, Vec3(0), {0.95f, 0.75f, 1.35f});
     return m;
 }

@@ -51,6 +51,14 @@ void gableRoof(MeshKit& kit, Vec3 size, Vec2 walls, Vec3 wallColour, Vec3 roofCo
                 place({0, 0.1f * hy, z * (walls.y / 2 + 0.02f)}));
 }
 
+// Built with the door on -Z, then turned to face +Z, the road's side of the farm.
+void turnToTheRoad(MeshData& m) {
+    for (MeshVertex& v : m.vertices) {
+        v.position = {-v.position.x, v.position.y, -v.position.z};
+        v.normal = {-v.normal.x, v.normal.y, -v.normal.z};
+    }
+}
+
 MeshData barnWalls() {
     MeshKit kit;
     const Vec3 red(0.68f, 0.16f, 0.12f);
@@ -98,6 +106,7 @@ MeshData houseWalls() {
         for (float z : {-2.5f, 2.5f}) window(kit, {x * 7.f, 0.f, z}, {x, 0, 0}, {1.4f, 1.4f});
     for (float x : {-4.f, 0.f, 4.f}) window(kit, {x, 0.2f, 5.f}, {0, 0, 1}, {1.4f, 1.4f});
     MeshData m = kit.finish();
+    turnToTheRoad(m);
     fitToBox(m, Vec3(0), {14, 6, 10});
     return m;
 }

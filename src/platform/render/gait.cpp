@@ -35,7 +35,7 @@ float strideFor(float speed) {
 }  // namespace
 
 void Gait::describe(Describer<Gait>& d) {
-    d.field("hipHeight", &Gait::hipHeight);
+    d.field("hipHeight", &Gait::hipHeight).field("swingsArms", &Gait::swingsArms);
 }
 
 void Gait::findParts() {
@@ -82,10 +82,12 @@ void Gait::move(float dt) {
     const float speed = dist / dt;
     speed_ += (speed - speed_) * std::min(1.f, dt * 6);
     moving_ += ((speed_ > 0.15f ? 1.f : 0.f) - moving_) * std::min(1.f, dt * 5);
-    if (dist > 1e-4f) {
-        const float turn = wrap(std::atan2(step.x, step.z) - facing_);
-        facing_ = wrap(facing_ + std::clamp(turn, -kTurnRate * dt, kTurnRate * dt));
-    }
+    // Walking, it faces the way it goes; standing, the way its object faces (turned on the spot).
+    const Vec3 f = object().forward();
+    const float body = std::atan2(f.x, f.z);
+    const float aim = speed > 0.1f ? std::atan2(step.x, step.z) : body;
+    const float turn = wrap(aim - facing_);
+    facing_ = wrap(facing_ + std::clamp(turn, -kTurnRate * dt, kTurnRate * dt));
     // A stride is kept while its foot is planted, so that foot stays put; a new one is taken
     // as the next foot lands. Coming to a stop, it shrinks in place.
     const float wanted = strideFor(speed_) * moving_;
@@ -97,8 +99,7 @@ void Gait::move(float dt) {
         phase_ = next;
     }
     const float stride = stride_;
-    const Vec3 f = object().forward();
-    hips_->setLocalRotation(yaw(wrap(facing_ - std::atan2(f.x, f.z))));
+    hips_->setLocalRotation(yaw(wrap(facing_ - body)));
     // Low enough that the planted foot reaches from half a stride ahead to half behind.
     const float reach = kThigh + kShin - 0.01f, half = stride / 2;
     const float t = float(time().gameTime());
@@ -143,7 +144,7 @@ void Gait::poseLegs(float stride, float lift, float hipsY) {
 
 void Gait::poseUpper(float stride, float t) {
     const float swing = std::sin(2 * kPi * phase_) * stride * 0.7f;
-    for (size_t i = 0; i < arms_.size(); ++i) {
+    for (size_t i = 0; i < arms_.size() && swingsArms; ++i) {
         if (!arms_[i]) continue;
         const float side = i == 0 ? -1.f : 1.f;
         // Each arm swings with the other side's leg; standing, a slow sway.

@@ -25,6 +25,7 @@ class Describer;
 class Gait : public Script {
   public:
     float hipHeight = 0.9f;  ///< the object's height above the soles, metres
+    bool swingsArms = true;  ///< false where an animator poses the arms (a wave)
 
     void awake() override;
     void lateUpdate() override;
