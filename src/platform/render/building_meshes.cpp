@@ -59,27 +59,37 @@ void turnToTheRoad(MeshData& m) {
     }
 }
 
-MeshData barnWalls() {
+// A barn, or with `store` the farm store: steel-blue walls and a roller door in place of the
+// braced double door.
+MeshData barnWalls(bool store) {
     MeshKit kit;
-    const Vec3 red(0.68f, 0.16f, 0.12f);
-    kit.add(box({16, 7.4f, 12}), red, place({0, 0.3f, 0}));
+    const Vec3 wall = store ? Vec3(0.45f, 0.56f, 0.66f) : Vec3(0.68f, 0.16f, 0.12f);
+    kit.add(box({16, 7.4f, 12}), wall, place({0, 0.3f, 0}));
     kit.add(bevelBox({16.1f, 0.6f, 12.1f}, 0.05f), kConcrete, place({0, -3.7f, 0}));
     for (float x : {-1.f, 1.f})
         for (float z : {-1.f, 1.f})
             kit.add(box({0.35f, 7.4f, 0.35f}), kWhite, place({x * 7.9f, 0.3f, z * 5.9f}));
-    // The big door on -Z: two leaves with white frames and braces.
+    // The big door on -Z: two leaves with white frames and braces, or a roller door's slats.
     const float face = -6.f;
     kit.add(box({6.4f, 5.3f, 0.16f}), kWhite, place({0, -1.35f, face}));
+    if (store)
+        for (int i = 0; i < 8; ++i)
+            kit.add(bevelBox({5.8f, 0.56f, 0.2f}, 0.05f), kConcrete * 1.1f,
+                    place({0, -3.7f + 0.3f + 0.6f * float(i), face}));
     for (float x : {-1.5f, 1.5f}) {
-        kit.add(box({2.8f, 4.8f, 0.2f}), red * 0.8f, place({x, -1.5f, face}));
+        if (store) break;
+        kit.add(box({2.8f, 4.8f, 0.2f}), wall * 0.8f, place({x, -1.5f, face}));
         kit.add(box({0.2f, 5.4f, 0.24f}), kWhite, place({x, -1.5f, face}, {0, 0, 30}));
         kit.add(box({0.2f, 5.4f, 0.24f}), kWhite, place({x, -1.5f, face}, {0, 0, -30}));
     }
-    kit.add(box({2.2f, 1.8f, 0.2f}), red * 0.8f, place({0, 2.4f, face}));
+    kit.add(box({2.2f, 1.8f, 0.2f}), store ? Vec3(0.85f, 0.2f, 0.15f) : wall * 0.8f,
+            place({0, 2.4f, face}));
     kit.add(bevelBox({2.5f, 2.1f, 0.12f}, 0.03f), kWhite, place({0, 2.4f, face}));
     for (float x : {-1.f, 1.f})
         for (float z : {-3.5f, 0.f, 3.5f}) window(kit, {x * 8.f, 0.8f, z}, {x, 0, 0}, {1.4f, 1.2f});
+    for (float x : {-4.f, 4.f}) window(kit, {x, 0.8f, 6.f}, {0, 0, 1}, {1.4f, 1.2f});
     MeshData m = kit.finish();
+    turnToTheRoad(m);
     fitToBox(m, Vec3(0), {16, 8, 12});
     return m;
 }
@@ -163,7 +173,8 @@ MeshData makeBuildingMesh(std::string_view name) {
     static std::map<std::string, MeshData, std::less<>> made;
     const std::lock_guard hold(lock);
     if (made.empty()) {
-        made["barn_walls"] = barnWalls();
+        made["barn_walls"] = barnWalls(false);
+        made["store_walls"] = barnWalls(true);
         made["barn_roof"] = barnRoof();
         made["house_walls"] = houseWalls();
         made["house_roof"] = houseRoof();

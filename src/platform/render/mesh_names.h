@@ -20,8 +20,8 @@ inline const std::vector<std::string>& meshNames() {
             for (const char* part : {"_torso", "_head", "_arm", "_thigh", "_shin"})
                 n.push_back(std::string("person_") + look + part);
         for (const char* other :
-             {"person_driver", "sheep_body", "sheep_head", "sheep_leg", "barn_walls", "barn_roof",
-              "house_walls", "house_roof", "pumphouse", "fuel_pump"})
+             {"person_driver", "sheep_body", "sheep_head", "sheep_leg", "barn_walls", "store_walls",
+              "barn_roof", "house_walls", "house_roof", "pumphouse", "fuel_pump"})
             n.push_back(other);
         return n;
     }();

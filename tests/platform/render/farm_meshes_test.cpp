@@ -35,7 +35,8 @@ std::vector<Shape> shapes() {
     out.push_back({"sheep_body", 0.08f, 1});
     out.push_back({"sheep_head", 0.04f, 3});
     out.push_back({"sheep_leg", 0.02f, 2});
-    for (const char* b : {"barn_walls", "barn_roof", "house_roof"}) out.push_back({b, 0.02f, 3});
+    for (const char* b : {"barn_walls", "store_walls", "barn_roof", "house_roof"})
+        out.push_back({b, 0.02f, 3});
     out.push_back({"house_walls", 0.08f, 4});  // the awning over the door
     out.push_back({"pumphouse", 0.14f, 4});    // the roof's overhang and the outlet pipe
     out.push_back({"fuel_pump", 0.02f, 4});
