@@ -1,6 +1,7 @@
 // Frames per second of the game in the real window at 1280x720: the main menu, and levels 1, 3,
-// 8 and 10 (whose finish, flag and light, is in view from its start) played from the command
-// line as a player gets them (their gameplay cameras, shadows on); and level 2 in a 320x180
+// 4 and 5 (people on foot, the pump house), 8 and 10 (whose finish, flag and light, is in view
+// from its start, and the sheep) played from the command line as a player gets them (their
+// gameplay cameras, shadows on), with the triangles drawn; and level 2 in a 320x180
 // window without shadows; level 2 again with every patch of its field counted and the plough
 // working, so that the field's worked surface is drawn over all of it and sent again every frame.
 // Counters split the frame: the CPU time in our code (engine frame, renderer preparation, UI)
@@ -117,6 +118,7 @@ void sceneFrames(benchmark::State& state, const Case& c) {
         state.counters["swap_ms"] = swap / n * 1e3;
         state.counters["draws"] = stats.drawCalls;
         state.counters["shadow_draws"] = stats.shadowDrawCalls;
+        state.counters["triangles"] = double(stats.triangles);
         state.counters["culled"] = stats.culled;
         state.counters["meshes"] = stats.meshes;
         state.SetLabel(renderer);
@@ -143,6 +145,8 @@ BENCHMARK(BM_Gameplay)
     ->Args({1, -1, -1})
     ->Args({2, -1, -1})
     ->Args({3, -1, -1})
+    ->Args({4, -1, -1})
+    ->Args({5, -1, -1})
     ->Args({8, -1, -1})
     ->Args({10, -1, -1})
     ->Args({3, -1, 2048})

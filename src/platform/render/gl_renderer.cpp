@@ -815,6 +815,7 @@ void GlRenderer::submit() {
         glUniform1i(u.look, int(d.look));
         glDrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr, b.count);
         ++stats_.drawCalls;
+        stats_.triangles += long(m.count / 3) * b.count;
     }
     glFrontFace(GL_CCW);
     glDisable(GL_CULL_FACE);

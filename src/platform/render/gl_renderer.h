@@ -29,6 +29,7 @@ class GlRenderer {
     struct Stats {
         int drawCalls = 0;
         int shadowDrawCalls = 0;  // of drawCalls, into the shadow map
+        long triangles = 0;       // drawn in the main pass, instances counted
         int meshes = 0;           // mesh and sprite renderers live
         int culled = 0;           // of meshes, seen neither by the camera nor by the light
         int particles = 0;

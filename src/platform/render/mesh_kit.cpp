@@ -218,6 +218,20 @@ MeshData lathe(const std::vector<Vec2>& profile, int segments, bool loop) {
     return m;
 }
 
+MeshData ellipsoid(Vec3 size, int segments, int rings) {
+    std::vector<Vec2> arc;
+    for (int i = 0; i <= rings; ++i) {
+        const float a = kPi * float(i) / float(rings);
+        arc.push_back({std::sin(a) * 0.5f, -std::cos(a) * 0.5f});
+    }
+    MeshData m = lathe(arc, segments, false);
+    for (MeshVertex& v : m.vertices) {
+        v.position *= size;
+        v.normal = glm::normalize(v.normal / size);
+    }
+    return m;
+}
+
 void flatten(MeshData& m) {
     MeshData out;
     for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
@@ -232,6 +246,14 @@ void flatten(MeshData& m) {
         }
     }
     m = std::move(out);
+}
+
+void fitToBox(MeshData& m, Vec3 centre, Vec3 size) {
+    for (MeshVertex& v : m.vertices) {
+        // Positions shrink by the scale; normals grow by it, as the renderer's inverse undoes.
+        v.position = (v.position - centre) / size;
+        v.normal = glm::normalize(v.normal * size);
+    }
 }
 
 Mat4 place(Vec3 at, Vec3 degrees, Vec3 scale) {

@@ -26,8 +26,15 @@ MeshData extrude(const std::vector<Vec2>& outline, float depth);
 /// (a tyre, a pipe with a wall); an open one gets flat caps where its ends leave the axis.
 /// The profile runs so that the solid lies to its left (outward to its right).
 MeshData lathe(const std::vector<Vec2>& profile, int segments, bool loop);
+/// An ellipsoid of `size` centred on the origin, smooth, without the sliver triangles a
+/// primitive sphere has at its poles: heads, hands, lumps of wool.
+MeshData ellipsoid(Vec3 size, int segments = 14, int rings = 8);
 /// Each triangle gets its own vertices and its face's normal: a faceted, hard look.
 void flatten(MeshData& m);
+
+/// A mesh built in metres, redrawn for an object standing at `centre` with scale `size`: drawn
+/// through that scale it comes out as built, and the object's box is the part's box.
+void fitToBox(MeshData& m, Vec3 centre, Vec3 size);
 
 /// Where a part goes: translation, Euler degrees as scene files give them, scale.
 Mat4 place(Vec3 at, Vec3 degrees = Vec3(0), Vec3 scale = Vec3(1));

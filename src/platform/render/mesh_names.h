@@ -7,7 +7,8 @@ namespace fw {
 
 /// The primitive meshes a MeshRenderer may name; the loader checks scene data against these and
 /// the renderer makes each of them ("cube" is the box, "quad" a plane facing the camera,
-/// "cloth" a quad finely divided so that it can wave), then the machines' own meshes.
+/// "cloth" a quad finely divided so that it can wave), then the machines' own meshes, then the
+/// people's, the animals' and the buildings'.
 inline const std::vector<std::string>& meshNames() {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> n{"box",  "cube", "cylinder", "sphere", "plane",
@@ -15,6 +16,13 @@ inline const std::vector<std::string>& meshNames() {
         for (const char* k : {"tractor1", "tractor2", "tractor3", "tractor4"})
             for (const char* part : {"", "_hood", "_glass", "_roof", "_exhaust", "_front", "_rear"})
                 n.push_back(std::string(k) + part);
+        for (const char* look : {"farmer", "seller", "flagman", "girl"})
+            for (const char* part : {"_torso", "_head", "_arm", "_thigh", "_shin"})
+                n.push_back(std::string("person_") + look + part);
+        for (const char* other :
+             {"person_driver", "sheep_body", "sheep_head", "sheep_leg", "barn_walls", "store_walls",
+              "barn_roof", "house_walls", "house_roof", "pumphouse", "fuel_pump"})
+            n.push_back(other);
         return n;
     }();
     return names;

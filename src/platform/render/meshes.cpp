@@ -1,5 +1,8 @@
 #include "platform/render/meshes.h"
 
+#include "platform/render/animal_meshes.h"
+#include "platform/render/building_meshes.h"
+#include "platform/render/figure_meshes.h"
 #include "platform/render/machine_meshes.h"
 #include "platform/render/mesh_names.h"
 
@@ -176,6 +179,9 @@ MeshData makeMesh(std::string_view n) {
     if (n == "cone") return cone();
     if (n == "capsule") return capsule();
     if (n == "cloth") return cloth();
+    if (n.rfind("person_", 0) == 0) return makeFigureMesh(n);
+    if (n.rfind("sheep_", 0) == 0) return makeAnimalMesh(n);
+    if (MeshData b = makeBuildingMesh(n); !b.indices.empty()) return b;
     return makeMachineMesh(n);
 }
 

@@ -5,6 +5,8 @@
 #include "platform/core/class_info.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/render/gait.h"
+#include "platform/render/grazing.h"
 #include "platform/render/mesh_names.h"
 #include "platform/render/shown_while.h"
 #include "platform/render/texture_names.h"
@@ -118,6 +120,8 @@ void registerRenderComponents() {
     r.add<Camera>("Camera");
     r.add<ShotSubject>("ShotSubject");
     r.add<ShownWhile>("ShownWhile");
+    r.add<Gait>("Gait");
+    r.add<Grazing>("Grazing");
     r.add<Light>("Light");
     r.setMaterialTextures(sceneTextureNames());
 }

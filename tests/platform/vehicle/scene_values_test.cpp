@@ -101,6 +101,13 @@ TEST(SceneValues, UnknownNamesAreLoadErrorsListingTheAllowedOnes) {
     for (const char* k : {"1", "2", "3", "4"})
         for (const char* part : {"", "_hood", "_glass", "_roof", "_exhaust", "_front", "_rear"})
             meshes += std::string(", tractor") + k + part;
+    // Then the four people's parts, the seated driver, the sheep's parts and the buildings.
+    for (const char* look : {"farmer", "seller", "flagman", "girl"})
+        for (const char* part : {"torso", "head", "arm", "thigh", "shin"})
+            meshes += std::string(", person_") + look + "_" + part;
+    meshes +=
+        ", person_driver, sheep_body, sheep_head, sheep_leg, barn_walls, store_walls, "
+        "barn_roof, house_walls, house_roof, pumphouse, fuel_pump";
     const Case cases[] = {
         {"known names", cartScene(R"("components": [{"type": "Image", "fill": "radial"},
                       {"type": "Text", "align": "right"},
