@@ -16,15 +16,17 @@ using namespace gl;
 
 namespace {
 
-constexpr float kTile = 2;        // metres along each side of a tile
-constexpr int kCardsEachWay = 10;  // cards across a tile, in each direction
-constexpr int kSegments = 4;       // along a card, so that the sway bends it
-constexpr float kNearTiles = 30;   // metres: nearer tiles get every card
+constexpr float kTile = 2;        // metres along each side of a tile, at most
+constexpr int kCardsEachWay = 8;   // cards across a tile, in each direction
+constexpr int kSegments = 2;       // along a card, so that the sway bends it
+// Metres from the eye beyond which a tile draws half its cards, then a quarter.
+constexpr float kHalfCards = 22, kQuarterCards = 45;
 constexpr int kStalkTexture = 128;
 constexpr float kStalkTextureMetres = 0.5f;  // of card, across the stalk texture
 
-// Card positions and the stalk texture's u are in tile metres; v runs up the stalks. `dir` 0
-// runs along the tile's X, 1 along its Z; `across` is where it stands on the other axis.
+// Card positions are in a tile of kTile metres, stretched to the tile's own size; the stalk
+// texture's u runs in metres along the card, v up the stalks; `dir` 0 runs along the tile's X,
+// 1 along its Z.
 const char* const kCropVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aCard;
@@ -40,20 +42,10 @@ out float vUp;
 out float vAbove;
 out vec4 vColor;
 void main() {
-    vec2 l = aPos.xz;
-    float across = aCard.z < 0.5 ? l.y : l.x;
-    float room = aCard.z < 0.5 ? iExtent.y : iExtent.x;
+    vec2 l = aPos.xz * iExtent.xy / 2.0;  // kTile
     vColor = iColor;
     vUv = vec2(aCard.x / 0.5, aPos.y);
     vUp = aPos.y;
-    if (across > room) {
-        // A card beyond the area's edge: nothing of it is drawn.
-        vWorld = vec3(0.0);
-        vAbove = 0.0;
-        gl_Position = vec4(0.0, 0.0, 2.0, 1.0);
-        return;
-    }
-    l = min(l, iExtent.xy);
     vec2 xz = iOrigin.xz + iAxes.xy * l.x + iAxes.zw * l.y;
     // Each card a little taller or shorter than its neighbours.
     float h = iOrigin.w * (0.88 + 0.24 * fract(aCard.y * 7.13 + iExtent.z));
@@ -91,17 +83,18 @@ void main() {
     vec4 t = texture(uStalks, vUv);
     if (t.w < 0.5) discard;
     vec3 c = t.rgb * vColor.rgb;
+    // Deep in the crop it is darker: the stalks shade each other.
+    float depth = 0.5 + 0.5 * vUp;
     if (uUseCut == 1) {
         vec2 st = (uCutMap * vec4(vWorld, 1.0)).xz;
         if (st.x >= 0.0 && st.y >= 0.0 && st.x <= 1.0 && st.y <= 1.0 &&
             texture(uCut, st).w > 0.5) {
             // Cut: only the stubble stands, bleached and lit from above.
             if (vAbove > uStubble) discard;
-            c = mix(c, vec3(0.86, 0.78, 0.55), 0.55) * 1.1;
+            c = mix(c, vec3(0.9, 0.82, 0.58), 0.6);
+            depth = 1.0;
         }
     }
-    // Deep in the crop it is darker: the stalks shade each other.
-    float depth = 0.5 + 0.5 * vUp;
     float ndl = max(-uLightDir.y, 0.0) * 0.8 + 0.2;
     vec3 lit = c * (uAmbient * 1.25 + (1.0 - uAmbient) * uLightColor * ndl) * depth;
     float d = length(vWorld - uCamPos);
@@ -127,12 +120,14 @@ float unit(uint32_t h) {
     return float(h & 0xffffu) / 65535.f;
 }
 
-// Every other card first, so that a distant tile draws the first half of the indices only.
+// Cards spread evenly over the tile come first, so that a distant tile draws the first half or
+// quarter of the indices only and still covers its ground.
 void buildTile(std::vector<CardVertex>& v, std::vector<uint32_t>& idx) {
     const float spacing = kTile / float(kCardsEachWay);
-    for (int pass = 0; pass < 2; ++pass)
-        for (int k = pass; k < kCardsEachWay; k += 2)
+    for (int step : {4, 2, 1})
+        for (int k = 0; k < kCardsEachWay; ++k)
             for (int dir = 0; dir < 2; ++dir) {
+                if (k % step != 0 || (step < 4 && k % (step * 2) == 0)) continue;
                 const uint32_t h = mix32(uint32_t(k * 2 + dir) * 2654435761u);
                 const float across = (float(k) + 0.3f + 0.4f * unit(h)) * spacing;
                 const float seed = unit(mix32(h));
@@ -306,41 +301,51 @@ void CropRenderer::prepare(const Frustum& sight, const Vec3& camPos) {
     tiles_.clear();
     groups_.clear();
     // Near and far tiles of each cutting surface in runs of their own.
-    std::vector<std::pair<size_t, Tile>> kept;  // group key, tile
-    std::vector<std::pair<const void*, bool>> keys;
+    struct Kept {
+        size_t key;
+        float distance;
+        Tile tile;
+    };
+    std::vector<Kept> kept;
+    std::vector<std::pair<const void*, int>> keys;
     for (const CropArea& a : areas_) {
-        const int nx = std::max(1, int(std::ceil(a.size.x / kTile - 1e-3f)));
-        const int nz = std::max(1, int(std::ceil(a.size.y / kTile - 1e-3f)));
-        if (nx * nz > 1 << 16) continue;  // not a field: nothing so large is meant as crop
+        if (!(a.size.x > 0.01f && a.size.y > 0.01f && a.size.x * a.size.y < 1e6f)) continue;
+        // Equal tiles as near kTile as fit, so that no card is wasted at the edges.
+        const int nx = int(std::ceil(a.size.x / kTile - 1e-3f));
+        const int nz = int(std::ceil(a.size.y / kTile - 1e-3f));
+        const Vec2 ext(a.size.x / float(nx), a.size.y / float(nz));
         for (int i = 0; i < nx; ++i)
             for (int j = 0; j < nz; ++j) {
-                const Vec2 ext(std::min(kTile, a.size.x - kTile * float(i)),
-                               std::min(kTile, a.size.y - kTile * float(j)));
-                const Vec2 at = Vec2(a.corner.x, a.corner.z) + a.alongX * (kTile * float(i)) +
-                                a.alongZ * (kTile * float(j));
+                const Vec2 at = Vec2(a.corner.x, a.corner.z) + a.alongX * (ext.x * float(i)) +
+                                a.alongZ * (ext.y * float(j));
                 const Vec2 mid = at + a.alongX * (ext.x * 0.5f) + a.alongZ * (ext.y * 0.5f);
                 const Vec3 centre(mid.x, a.corner.y + a.height * 0.5f, mid.y);
                 const float r = 0.5f * std::sqrt(ext.x * ext.x + ext.y * ext.y +
                                                  a.height * a.height) + 0.3f * a.height;
                 if (!sight.mayContain(Sphere{centre, r})) continue;
-                const bool near = glm::distance(centre, camPos) < kNearTiles;
-                const auto key = std::pair{a.cut, near};
+                const float far = glm::distance(centre, camPos) - r;
+                const int lod = far < kHalfCards ? 0 : far < kQuarterCards ? 1 : 2;
+                const auto key = std::pair{a.cut, lod};
                 auto it = std::find(keys.begin(), keys.end(), key);
                 if (it == keys.end()) it = keys.insert(keys.end(), key);
                 const float seed = float(mix32(uint32_t(i * 7919 + j)) & 0xffu) / 255.f;
-                kept.push_back({size_t(it - keys.begin()),
+                kept.push_back({size_t(it - keys.begin()), glm::distance(centre, camPos),
                                 Tile{Vec4(at.x, a.corner.y, at.y, a.height),
                                      Vec4(a.alongX, a.alongZ), Vec4(ext, seed, 0), a.color}});
             }
     }
-    std::stable_sort(kept.begin(), kept.end(),
-                     [](const auto& x, const auto& y) { return x.first < y.first; });
-    for (const auto& [key, tile] : kept) {
-        if (groups_.empty() || groups_.back().cut != keys[key].first ||
-            groups_.back().near != keys[key].second)
-            groups_.push_back(Group{keys[key].first, keys[key].second, int(tiles_.size()), 0});
+    // Near to far within each run: what a near card hides is never shaded.
+    std::sort(kept.begin(), kept.end(), [&](const Kept& x, const Kept& y) {
+        const int lx = keys[x.key].second, ly = keys[y.key].second;
+        if (lx != ly) return lx < ly;
+        return x.key != y.key ? x.key < y.key : x.distance < y.distance;
+    });
+    for (const Kept& k : kept) {
+        const auto [cut, lod] = keys[k.key];
+        if (groups_.empty() || groups_.back().cut != cut || groups_.back().lod != lod)
+            groups_.push_back(Group{cut, lod, int(tiles_.size()), 0});
         ++groups_.back().count;
-        tiles_.push_back(tile);
+        tiles_.push_back(k.tile);
     }
     tilesDrawn_ = int(tiles_.size());
 }
@@ -380,7 +385,7 @@ void CropRenderer::draw(const CropView& view, const CutTexture& cutTexture) {
         for (GLuint k = 0; k < 4; ++k)
             glVertexAttribPointer(2 + k, 4, GL_FLOAT, GL_FALSE, GLsizei(sizeof(Tile)),
                                   reinterpret_cast<void*>(base + k * sizeof(Vec4)));
-        const GLsizei count = grp.near ? g.indices : g.indices / 2;
+        const GLsizei count = g.indices >> grp.lod;
         glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr, grp.count);
         ++drawCalls_;
     }

@@ -34,8 +34,8 @@ struct CropView {
 
 /// Standing crop drawn cheaply: each area is covered with tiles two metres square, every tile
 /// one instance of a single mesh of crossed vertical cards textured with stalks and ears, so a
-/// field is one draw. The vertex shader places, trims and sways the cards; tiles off screen are
-/// not drawn, and distant ones with half their cards. The fragment shader reads the field
+/// field is a few draws. The vertex shader places, trims and sways the cards; tiles off screen
+/// are not drawn, and distant ones with half or a quarter of their cards. The fragment shader reads the field
 /// surface's texture (the cells it already keeps for the worked strip) and cuts the stalks
 /// down to stubble where the surface is worked, so the crop falls exactly along the header's
 /// path with nothing sent to the GPU but that texture's changed rows.
@@ -52,7 +52,7 @@ class CropRenderer {
 
     void clear() { areas_.clear(); }
     void add(const CropArea& a) { areas_.push_back(a); }
-    /// Tiles the areas, keeping those `sight` may see; near ones get every card.
+    /// Tiles the areas, keeping those `sight` may see, near to far.
     void prepare(const Frustum& sight, const Vec3& camPos);
     /// `cutTexture` gives the GL texture and the world-to-texture matrix of a surface named in
     /// an area (0 when it has nothing to show yet).
@@ -70,7 +70,7 @@ class CropRenderer {
     };
     struct Group {
         const void* cut = nullptr;
-        bool near = true;
+        int lod = 0;  // all the cards, half, a quarter
         int first = 0, count = 0;
     };
 

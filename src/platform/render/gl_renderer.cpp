@@ -677,6 +677,7 @@ CropArea cropOver(const Mat4& m, float y) {
 }  // namespace
 
 // A crop block stands on the field surface under its middle, and is cut where that is worked.
+// On a field that grows a crop of its own it is part of that crop, already drawn.
 void GlRenderer::Impl::addCrop(const MeshRenderer& r) {
     const Mat4 m = r.object().worldMatrix();
     CropArea a = cropOver(m, -0.5f);
@@ -685,7 +686,10 @@ void GlRenderer::Impl::addCrop(const MeshRenderer& r) {
     a.color = (mat ? mat->color : Vec4(1.f)) * r.color;
     const Vec3 middle(m[3]);
     for (const FieldSurface* f : parts.of<FieldSurface>())
-        if (f->isLive() && f->covers(middle)) a.cut = f;
+        if (f->isLive() && f->covers(middle)) {
+            if (f->cropHeight > 0) return;
+            a.cut = f;
+        }
     crops.add(a);
 }
 
