@@ -17,8 +17,8 @@ using namespace gl;
 namespace {
 
 constexpr float kTile = 2;        // metres along each side of a tile, at most
-constexpr int kCardsEachWay = 8;   // cards across a tile, in each direction
-constexpr int kSegments = 2;       // along a card, so that the sway bends it
+constexpr int kCardsEachWay = 8;  // cards across a tile, in each direction
+constexpr int kSegments = 2;      // along a card, so that the sway bends it
 // Metres from the eye beyond which a tile draws half its cards, then a quarter.
 constexpr float kHalfCards = 22, kQuarterCards = 45;
 constexpr int kStalkTexture = 128;
@@ -171,7 +171,7 @@ std::vector<uint8_t> stalkPixels(int n) {
             const float x = x0 + lean * v * v;
             if (float(y) < ear) {
                 // Stalk: greener at the foot, straw above.
-                const Vec3 c = glm::mix(Vec3(0.5f, 0.48f, 0.22f), Vec3(0.86f, 0.72f, 0.36f), v);
+                const Vec3 c = glm::mix(Vec3(0.5f, 0.46f, 0.2f), Vec3(0.84f, 0.66f, 0.3f), v);
                 put(int(x), y, c * tint);
                 if (v < 0.35f) put(int(x) + 1, y, c * tint * 0.85f);
             } else {
@@ -180,13 +180,13 @@ std::vector<uint8_t> stalkPixels(int n) {
                 const float w = 1.6f * std::sin(3.14159f * std::min(1.f, e * 1.15f)) + 0.6f;
                 for (int dx = int(std::floor(x - w)); dx <= int(std::ceil(x + w)); ++dx) {
                     const float grain = (y + dx) % 3 == 0 ? 0.82f : 1.f;
-                    put(dx, y, Vec3(0.98f, 0.82f, 0.42f) * tint * grain);
+                    put(dx, y, Vec3(0.96f, 0.74f, 0.3f) * tint * grain);
                 }
             }
         }
         // Awns above the ear.
         for (int y = int(top); y < std::min(n, int(top) + n / 14); ++y)
-            put(int(x0 + lean + float(y - int(top)) * 0.3f), y, Vec3(0.95f, 0.85f, 0.55f));
+            put(int(x0 + lean + float(y - int(top)) * 0.3f), y, Vec3(0.94f, 0.8f, 0.45f));
     }
     return px;
 }
@@ -200,7 +200,8 @@ std::vector<uint8_t> halve(const std::vector<uint8_t>& src, int n) {
         for (int x = 0; x < m; ++x) {
             int rgb[3] = {0, 0, 0}, solid = 0;
             for (int k = 0; k < 4; ++k) {
-                const uint8_t* p = &src[(size_t(2 * y + k / 2) * size_t(n) + size_t(2 * x + k % 2)) * 4];
+                const uint8_t* p =
+                    &src[(size_t(2 * y + k / 2) * size_t(n) + size_t(2 * x + k % 2)) * 4];
                 if (p[3] < 128) continue;
                 ++solid;
                 for (int c = 0; c < 3; ++c) rgb[c] += p[c];
@@ -235,9 +236,9 @@ bool CropRenderer::init(std::string& error) {
     g.program = program(kCropVs, kCropFs, error);
     if (!g.program) return false;
     auto L = [&](const char* n) { return glGetUniformLocation(g.program, n); };
-    g.u = {L("uViewProj"),  L("uTime"),     L("uStalks"),   L("uCut"),    L("uUseCut"),
-           L("uCutMap"),    L("uStubble"),  L("uLightDir"), L("uLightColor"), L("uAmbient"),
-           L("uCamPos"),    L("uFogColor"), L("uFog")};
+    g.u = {L("uViewProj"), L("uTime"),     L("uStalks"),   L("uCut"),        L("uUseCut"),
+           L("uCutMap"),   L("uStubble"),  L("uLightDir"), L("uLightColor"), L("uAmbient"),
+           L("uCamPos"),   L("uFogColor"), L("uFog")};
 
     std::vector<CardVertex> verts;
     std::vector<uint32_t> idx;
@@ -320,8 +321,9 @@ void CropRenderer::prepare(const Frustum& sight, const Vec3& camPos) {
                                 a.alongZ * (ext.y * float(j));
                 const Vec2 mid = at + a.alongX * (ext.x * 0.5f) + a.alongZ * (ext.y * 0.5f);
                 const Vec3 centre(mid.x, a.corner.y + a.height * 0.5f, mid.y);
-                const float r = 0.5f * std::sqrt(ext.x * ext.x + ext.y * ext.y +
-                                                 a.height * a.height) + 0.3f * a.height;
+                const float r =
+                    0.5f * std::sqrt(ext.x * ext.x + ext.y * ext.y + a.height * a.height) +
+                    0.3f * a.height;
                 if (!sight.mayContain(Sphere{centre, r})) continue;
                 const float far = glm::distance(centre, camPos) - r;
                 const int lod = far < kHalfCards ? 0 : far < kQuarterCards ? 1 : 2;

@@ -35,9 +35,9 @@ struct CropView {
 /// Standing crop drawn cheaply: each area is covered with tiles two metres square, every tile
 /// one instance of a single mesh of crossed vertical cards textured with stalks and ears, so a
 /// field is a few draws. The vertex shader places, trims and sways the cards; tiles off screen
-/// are not drawn, and distant ones with half or a quarter of their cards. The fragment shader reads the field
-/// surface's texture (the cells it already keeps for the worked strip) and cuts the stalks
-/// down to stubble where the surface is worked, so the crop falls exactly along the header's
+/// are not drawn, and distant ones with half or a quarter of their cards. The fragment shader reads
+/// the field surface's texture (the cells it already keeps for the worked strip) and cuts the
+/// stalks down to stubble where the surface is worked, so the crop falls exactly along the header's
 /// path with nothing sent to the GPU but that texture's changed rows.
 class CropRenderer {
   public:

@@ -45,8 +45,8 @@ class FieldSurface : public Script {
     float texel = 0.125f;                     ///< metres per cell along each side
     std::vector<GameObject*> patches;         ///< counted patches, shown done once their box is off
     Vec4 doneColor{0.5f, 0.37f, 0.25f, 1.f};  ///< a counted patch's ground, before any marker
-    float cropHeight = 0;                     ///< metres of crop standing on untouched cells; 0 none
-    Vec4 cropColor{1.f};                      ///< tints the crop's stalks and ears
+    float cropHeight = 0;  ///< metres of crop standing on untouched cells; 0 none
+    Vec4 cropColor{1.f};   ///< tints the crop's stalks and ears
 
     void awake() override;
     void lateUpdate() override;

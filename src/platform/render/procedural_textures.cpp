@@ -280,13 +280,15 @@ struct NamedPainter {
 
 // One painter per texture, in the order of kTextures (checked below).
 constexpr NamedPainter kPainters[] = {
-    {"furrows", furrows}, {"seeded", seeded},     {"soil", soil},         {"grass", grass},
-    {"wheat", wheat},     {"wood", wood},         {"arrows", arrows},     {"road", road},
-    {"gravel", gravel},   {"brick", brick},       {"roof", roof},         {"water", water},
-    {"hay", hay},         {"concrete", concrete}, {"checker", checker},   {"stubble", stubble},
-    {"youngcrop", youngCrop}, {"sprayed", sprayed},   {"circle", circle},
-    {"ring", ringSprite}, {"rounded", rounded},   {"wheel", wheel},       {"arrow", arrowSprite},
-    {"pedal", pedal},     {"coin", coin},         {"particle", particle},
+    {"furrows", furrows}, {"seeded", seeded},       {"soil", soil},
+    {"grass", grass},     {"wheat", wheat},         {"wood", wood},
+    {"arrows", arrows},   {"road", road},           {"gravel", gravel},
+    {"brick", brick},     {"roof", roof},           {"water", water},
+    {"hay", hay},         {"concrete", concrete},   {"checker", checker},
+    {"stubble", stubble}, {"youngcrop", youngCrop}, {"sprayed", sprayed},
+    {"circle", circle},   {"ring", ringSprite},     {"rounded", rounded},
+    {"wheel", wheel},     {"arrow", arrowSprite},   {"pedal", pedal},
+    {"coin", coin},       {"particle", particle},
 };
 
 constexpr bool paintersMatchTextures() {

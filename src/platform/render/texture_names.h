@@ -26,20 +26,19 @@ struct TextureEntry {
 ///   sprites: "circle", "ring", "rounded" (the UI draws an image of it as a rounded box),
 ///     "wheel" (a steering wheel), "arrow" (pointing up), "pedal", "coin", "particle" (a soft dot)
 inline constexpr TextureEntry kTextures[] = {
-    {"furrows", TextureUse::Surface}, {"seeded", TextureUse::Surface},
-    {"soil", TextureUse::Surface},    {"grass", TextureUse::Surface},
-    {"wheat", TextureUse::Surface},   {"wood", TextureUse::Surface},
-    {"arrows", TextureUse::Strip},    {"road", TextureUse::Surface},
-    {"gravel", TextureUse::Surface},  {"brick", TextureUse::Surface},
-    {"roof", TextureUse::Surface},    {"water", TextureUse::Surface},
-    {"hay", TextureUse::Surface},     {"concrete", TextureUse::Surface},
-    {"checker", TextureUse::Surface}, {"stubble", TextureUse::Surface},
+    {"furrows", TextureUse::Surface},   {"seeded", TextureUse::Surface},
+    {"soil", TextureUse::Surface},      {"grass", TextureUse::Surface},
+    {"wheat", TextureUse::Surface},     {"wood", TextureUse::Surface},
+    {"arrows", TextureUse::Strip},      {"road", TextureUse::Surface},
+    {"gravel", TextureUse::Surface},    {"brick", TextureUse::Surface},
+    {"roof", TextureUse::Surface},      {"water", TextureUse::Surface},
+    {"hay", TextureUse::Surface},       {"concrete", TextureUse::Surface},
+    {"checker", TextureUse::Surface},   {"stubble", TextureUse::Surface},
     {"youngcrop", TextureUse::Surface}, {"sprayed", TextureUse::Surface},
-    {"circle", TextureUse::Sprite},
-    {"ring", TextureUse::Sprite},     {"rounded", TextureUse::Sprite},
-    {"wheel", TextureUse::Sprite},    {"arrow", TextureUse::Sprite},
-    {"pedal", TextureUse::Sprite},    {"coin", TextureUse::Sprite},
-    {"particle", TextureUse::Sprite},
+    {"circle", TextureUse::Sprite},     {"ring", TextureUse::Sprite},
+    {"rounded", TextureUse::Sprite},    {"wheel", TextureUse::Sprite},
+    {"arrow", TextureUse::Sprite},      {"pedal", TextureUse::Sprite},
+    {"coin", TextureUse::Sprite},       {"particle", TextureUse::Sprite},
 };
 
 /// Other names scene data may use for one of ours.
