@@ -32,7 +32,7 @@ bool wheat(Vec3 c) {
 }
 bool stubble(Vec3 c) {
     const Vec2 h = hueOf(c);
-    return h.x > 20 && h.x < 70 && h.y < 0.45f && std::max({c.x, c.y, c.z}) > 0.4f;
+    return h.x > 20 && h.x < 70 && h.y < 0.35f && std::max({c.x, c.y, c.z}) > 0.4f;
 }
 float luma(Vec3 c) {
     return 0.3f * c.x + 0.59f * c.y + 0.11f * c.z;
@@ -79,11 +79,10 @@ class FieldPictures : public GameplayFixture {
         };
         TempDir dir;
         const auto png = dir.path() / "field.png";
-        std::string args = "-a -s '-screen 0 1280x720x24' " + std::string(FW_WINDOW_DRIVER) +
-                           " --assets " + FW_ASSET_DIR + " --data-dir " +
-                           (dir.path() / "data").string() + " --no-ads --level " +
-                           std::to_string(level) + " --screenshot " + png.string() + " --at " +
-                           std::to_string(at);
+        std::string args =
+            "-a -s '-screen 0 1280x720x24' " + std::string(FW_WINDOW_DRIVER) + " --assets " +
+            FW_ASSET_DIR + " --data-dir " + (dir.path() / "data").string() + " --no-ads --level " +
+            std::to_string(level) + " --screenshot " + png.string() + " --at " + std::to_string(at);
         if (throttle) args += " --hold throttle 1";
         if (own_) args += " --camera " + v(eye_) + " " + v(at_);
         const GameRun r = runGame(kXvfb, args);
@@ -138,7 +137,7 @@ TEST_F(FieldPictures, Level8sWheatFillsTheFieldAheadOfTheCabin) {
         full += gold >= all * 3 / 4;
     }
     ASSERT_GT(columns, 40);
-    EXPECT_GT(full, columns * 9 / 10) << full << " of " << columns << " columns are wheat";
+    EXPECT_GE(full, columns * 19 / 20) << full << " of " << columns << " columns are wheat";
 }
 
 // After 20 s of driving straight through the field, the header's swath is pale stubble and

@@ -91,7 +91,7 @@ void main() {
             texture(uCut, st).w > 0.5) {
             // Cut: only the stubble stands, bleached and lit from above.
             if (vAbove > uStubble) discard;
-            c = mix(c, vec3(0.9, 0.82, 0.58), 0.6);
+            c = mix(c, vec3(0.9, 0.86, 0.72), 0.8);
             depth = 1.0;
         }
     }
