@@ -103,6 +103,48 @@ void main() {
 }
 )";
 
+// Each straw is born at the spout in turn and flies out behind, falling, for a second and a
+// half; where it is in its flight follows from the time and its number alone.
+const char* const kChaffVs = R"(
+layout(location = 0) in vec2 aCorner;
+uniform mat4 uViewProj;
+uniform float uTime;
+uniform vec3 uOrigin;
+uniform vec3 uBack;
+uniform vec3 uCamRight;
+uniform vec3 uCamUp;
+out float vShade;
+float hash(float n) { return fract(sin(n * 12.9898) * 43758.5453); }
+void main() {
+    float i = float(gl_InstanceID);
+    float life = 1.5;
+    float age = fract(uTime / life + hash(i)) * life;
+    vec3 side = normalize(cross(vec3(0.0, 1.0, 0.0), uBack));
+    vec3 v = uBack * (3.0 + 3.0 * hash(i + 0.1)) + side * (hash(i + 0.2) - 0.5) * 5.0
+        + vec3(0.0, 1.0 + 2.0 * hash(i + 0.3), 0.0);
+    vec3 p = uOrigin + v * age + vec3(0.0, -4.0, 0.0) * age * age;
+    p.y = max(p.y, 0.1);
+    float size = 0.06 + 0.1 * hash(i + 0.4);
+    // A straw turns as it flies: its long side swings round.
+    float spin = uTime * 6.0 + i;
+    vec3 along = uCamRight * cos(spin) + uCamUp * sin(spin);
+    vec3 across = uCamUp * cos(spin) - uCamRight * sin(spin);
+    vec3 w = p + along * aCorner.x * size * 2.5 + across * aCorner.y * size * 0.5;
+    vShade = 0.75 + 0.35 * hash(i + 0.5);
+    gl_Position = uViewProj * vec4(w, 1.0);
+}
+)";
+
+const char* const kChaffFs = R"(
+in float vShade;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(vec3(0.93, 0.84, 0.56) * vShade, 1.0);
+}
+)";
+
+constexpr int kStraws = 240;  // in the air at once behind a machine
+
 struct CardVertex {
     Vec3 pos;   // tile metres, and v up the stalks
     Vec3 card;  // metres along the card, its seed, its direction
@@ -218,6 +260,9 @@ std::vector<uint8_t> halve(const std::vector<uint8_t>& src, int n) {
 
 struct CropRenderer::Gl {
     GLuint program = 0, vao = 0, vbo = 0, ibo = 0, instances = 0, stalks = 0;
+    GLuint chaff = 0, chaffVao = 0, chaffVbo = 0;
+    GLint chaffViewProj = -1, chaffTime = -1, chaffOrigin = -1, chaffBack = -1, chaffRight = -1,
+          chaffUp = -1;
     GLsizei indices = 0;
     struct {
         GLint viewProj, time, stalks, cut, useCut, cutMap, stubble, lightDir, lightColor, ambient,
@@ -284,6 +329,25 @@ bool CropRenderer::init(std::string& error) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+    g.chaff = program(kChaffVs, kChaffFs, error);
+    if (!g.chaff) return false;
+    auto C = [&](const char* n) { return glGetUniformLocation(g.chaff, n); };
+    g.chaffViewProj = C("uViewProj");
+    g.chaffTime = C("uTime");
+    g.chaffOrigin = C("uOrigin");
+    g.chaffBack = C("uBack");
+    g.chaffRight = C("uCamRight");
+    g.chaffUp = C("uCamUp");
+    const float corners[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
+    glGenVertexArrays(1, &g.chaffVao);
+    glGenBuffers(1, &g.chaffVbo);
+    glBindVertexArray(g.chaffVao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.chaffVbo);
+    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    glBindVertexArray(0);
     return true;
 }
 
@@ -291,9 +355,11 @@ void CropRenderer::shutdown() {
     if (!gl_) return;
     Gl& g = *gl_;
     glDeleteProgram(g.program);
-    glDeleteVertexArrays(1, &g.vao);
-    const GLuint buffers[] = {g.vbo, g.ibo, g.instances};
-    glDeleteBuffers(3, buffers);
+    glDeleteProgram(g.chaff);
+    const GLuint arrays[] = {g.vao, g.chaffVao};
+    glDeleteVertexArrays(2, arrays);
+    const GLuint buffers[] = {g.vbo, g.ibo, g.instances, g.chaffVbo};
+    glDeleteBuffers(4, buffers);
     glDeleteTextures(1, &g.stalks);
     g = Gl{};
 }
@@ -352,9 +418,29 @@ void CropRenderer::prepare(const Frustum& sight, const Vec3& camPos) {
     tilesDrawn_ = int(tiles_.size());
 }
 
+void CropRenderer::drawChaff(const CropView& view) {
+    const Gl& g = *gl_;
+    glUseProgram(g.chaff);
+    glUniformMatrix4fv(g.chaffViewProj, 1, GL_FALSE, glm::value_ptr(view.viewProj));
+    glUniform1f(g.chaffTime, view.time);
+    glUniform3fv(g.chaffRight, 1, glm::value_ptr(view.camRight));
+    glUniform3fv(g.chaffUp, 1, glm::value_ptr(view.camUp));
+    glBindVertexArray(g.chaffVao);
+    glDisable(GL_CULL_FACE);
+    for (const auto& [origin, back] : chaff_) {
+        glUniform3fv(g.chaffOrigin, 1, glm::value_ptr(origin));
+        glUniform3fv(g.chaffBack, 1, glm::value_ptr(back));
+        glDrawArraysInstanced(GL_TRIANGLES, 0, 6, kStraws);
+        ++drawCalls_;
+    }
+    glBindVertexArray(0);
+}
+
 void CropRenderer::draw(const CropView& view, const CutTexture& cutTexture) {
     drawCalls_ = 0;
-    if (!gl_ || !gl_->program || tiles_.empty()) return;
+    if (!gl_ || !gl_->program) return;
+    if (!chaff_.empty()) drawChaff(view);
+    if (tiles_.empty()) return;
     const Gl& g = *gl_;
     glUseProgram(g.program);
     glUniformMatrix4fv(g.u.viewProj, 1, GL_FALSE, glm::value_ptr(view.viewProj));

@@ -26,7 +26,8 @@ struct CropArea {
 /// What the crop is lit and fogged with, as the rest of the frame.
 struct CropView {
     Mat4 viewProj{1.f};
-    Vec3 camPos{0.f}, lightDir{0, -1, 0}, lightColor{1.f}, fogColor{1.f};
+    Vec3 camPos{0.f}, camRight{1, 0, 0}, camUp{0, 1, 0};
+    Vec3 lightDir{0, -1, 0}, lightColor{1.f}, fogColor{1.f};
     Vec2 fog{100, 400};  // where fog starts and where it is thickest
     float ambient = 0.4f;
     float time = 0;  // game seconds: the crop sways with it
@@ -50,8 +51,14 @@ class CropRenderer {
     bool init(std::string& error);
     void shutdown();
 
-    void clear() { areas_.clear(); }
+    void clear() {
+        areas_.clear();
+        chaff_.clear();
+    }
     void add(const CropArea& a) { areas_.push_back(a); }
+    /// Chopped straw and chaff thrown out at `origin` towards `back` (a unit vector) while a
+    /// machine cuts the crop.
+    void addChaff(const Vec3& origin, const Vec3& back) { chaff_.push_back({origin, back}); }
     /// Tiles the areas, keeping those `sight` may see, near to far.
     void prepare(const Frustum& sight, const Vec3& camPos);
     /// `cutTexture` gives the GL texture and the world-to-texture matrix of a surface named in
@@ -74,7 +81,10 @@ class CropRenderer {
         int first = 0, count = 0;
     };
 
+    void drawChaff(const CropView& view);
+
     std::vector<CropArea> areas_;
+    std::vector<std::pair<Vec3, Vec3>> chaff_;
     std::vector<Tile> tiles_;
     std::vector<Group> groups_;
     int tilesDrawn_ = 0, drawCalls_ = 0;

@@ -73,7 +73,8 @@ bool inTriangle(Vec2 p, Vec2 a, Vec2 b, Vec2 c) {
 void FieldMarker::describe(Describer<FieldMarker>& d) {
     d.positiveField("width", &FieldMarker::width)
         .enumField("look", &FieldMarker::look, kFieldLooks)
-        .field("color", &FieldMarker::color);
+        .field("color", &FieldMarker::color)
+        .field("chaffFrom", &FieldMarker::chaffFrom);
 }
 
 void FieldSurface::describe(Describer<FieldSurface>& d) {

@@ -27,6 +27,8 @@ class FieldMarker : public Component {
     float width = 2;                       ///< metres across, centred on the object
     FieldLook look = FieldLook::Furrows;   ///< the pattern it leaves
     Vec4 color{0.42f, 0.28f, 0.17f, 1.f};  ///< the worked ground's colour
+    Vec3 chaffFrom{
+        0.f};  ///< where cut straw is thrown out behind, in this frame, over a crop; 0 none
     static void describe(Describer<FieldMarker>& d);
 };
 

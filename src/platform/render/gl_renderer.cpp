@@ -171,7 +171,7 @@ struct GlRenderer::Impl {
     std::vector<FxVertex> particles, trails;
     std::map<const TrailRenderer*, Trail> trailState;
     ComponentLists<MeshRenderer, SpriteRenderer, ParticleSystem, TrailRenderer, Camera, Light,
-                   FieldSurface>
+                   FieldSurface, FieldMarker>
         parts;
     size_t proceduralTextures = 0;
     std::map<const FieldSurface*, SurfaceTexture> surfaceTextures;
@@ -184,6 +184,7 @@ struct GlRenderer::Impl {
     int cropMesh = -1;
     void addCrop(const MeshRenderer& m);
     void addCrop(const FieldSurface& f);
+    void addChaff(const FieldMarker& m);
     void drawCrops();
     std::pair<std::string, int> lastTexture{"", -1}, lastMesh{"", -1};
     const Scene* trailScene = nullptr;
@@ -512,6 +513,8 @@ void GlRenderer::prepare(Scene* scene, int width, int height, double now) {
     I.addSurfaces(I.items);
     for (const FieldSurface* f : I.parts.of<FieldSurface>())
         if (f->isLive() && f->cropHeight > 0) I.addCrop(*f);
+    for (const FieldMarker* m : I.parts.of<FieldMarker>())
+        if (m->isLive() && m->chaffFrom != Vec3(0.f)) I.addChaff(*m);
     I.crops.prepare(sight, I.camPos);
     stats_.meshes = int(I.items.size());
     // What neither the camera nor the light's window can see is not drawn at all.
@@ -701,10 +704,23 @@ void GlRenderer::Impl::addCrop(const FieldSurface& f) {
     crops.add(a);
 }
 
+// Straw flies out behind a machine only while it cuts a standing crop.
+void GlRenderer::Impl::addChaff(const FieldMarker& m) {
+    const GameObject& o = m.object();
+    for (const FieldSurface* f : parts.of<FieldSurface>())
+        if (f->isLive() && f->cropHeight > 0 && f->covers(o.position())) {
+            crops.addChaff(Vec3(o.worldMatrix() * Vec4(m.chaffFrom, 1.f)),
+                           o.rotation() * Vec3(0, 0, -1));
+            return;
+        }
+}
+
 void GlRenderer::Impl::drawCrops() {
     CropView v;
     v.viewProj = viewProj;
     v.camPos = camPos;
+    v.camRight = camRight;
+    v.camUp = camUp;
     v.lightDir = lightDir;
     v.lightColor = lightColor;
     v.ambient = ambient;
