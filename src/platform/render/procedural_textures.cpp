@@ -260,8 +260,8 @@ Rgba youngCrop(float u, float v) {
 Rgba sprayed(float u, float v) {
     // The young crop wet: darker, bluer, with droplets catching the light.
     Rgba c = mix(shade(youngCrop(u, v), 0.7f), rgb(30, 70, 96), 0.22f);
-    const float drop = noise(u, v, 96, 34);
-    if (drop > 0.74f) c = mix(c, rgb(214, 234, 246), 0.75f);
+    const float drop = noise(u, v, 64, 34);
+    if (drop > 0.8f) c = mix(c, rgb(190, 214, 228), 0.5f * smooth(0.8f, 0.9f, drop));
     return c;
 }
 
