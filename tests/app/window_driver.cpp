@@ -4,12 +4,13 @@
 //                 [--tap OPERATION SECONDS] [--dump FILE] [--seconds S] [--no-ads] [--size W H]
 //                 [--scene BUILD-INDEX] [--level N] [--shadow-map TEXELS] [--pace TIMES]
 //                 [--show OBJECT-PATH]... [--hide OBJECT-PATH]...
-//                 [--camera EYE-X EYE-Y EYE-Z AT-X AT-Y AT-Z]
+//                 [--camera EYE-X EYE-Y EYE-Z AT-X AT-Y AT-Z] [--hold AXIS VALUE]
 // --pace keeps the game from running more than TIMES faster than the clock on the wall, so a
 // test that plays along as a person would reacts within the same game time on any machine.
 // --show keeps an object switched on (a goal as a level's later job leaves it), --hide one
 // switched off (a part of it that would start a scene of its own); --camera draws
-// from a camera of its own at EYE looking at AT, over every camera of the scene.
+// from a camera of its own at EYE looking at AT, over every camera of the scene; --hold keeps an
+// input axis at a value, as a player holding a key down does.
 #include <SDL.h>
 
 #include <chrono>
@@ -85,6 +86,7 @@ int main(int argc, char** argv) {
     double pace = 0;  // 0: as fast as frames go
     std::vector<std::string> shown, hidden;
     std::vector<fw::Vec3> camera;  // eye and target
+    std::vector<std::pair<std::string, float>> held;
     for (size_t i = 0; i < a.size(); ++i) {
         auto next = [&] { return i + 1 < a.size() ? a[++i] : std::string(); };
         if (a[i] == "--assets")
@@ -124,6 +126,9 @@ int main(int argc, char** argv) {
                 for (int c = 0; c < 3; ++c) p[c] = float(std::atof(next().c_str()));
                 camera.push_back(p);
             }
+        } else if (a[i] == "--hold") {
+            const std::string axis = next();
+            held.emplace_back(axis, float(std::atof(next().c_str())));
         } else if (a[i] == "--tap") {
             tap.op = next();
             tap.at = std::atof(next().c_str());
@@ -158,9 +163,10 @@ int main(int argc, char** argv) {
                 std::this_thread::sleep_until(due);
             };
         }
-        if (!shown.empty() || !hidden.empty() || camera.size() == 2) {
+        if (!shown.empty() || !hidden.empty() || camera.size() == 2 || !held.empty()) {
             wo.beforeFrame = [&, pacer = wo.beforeFrame](fw::Engine& e) {
                 if (pacer) pacer(e);
+                for (const auto& [axis, value] : held) e.input().setAxis(axis, value);
                 for (const auto* paths : {&hidden, &shown})
                     for (const std::string& path : *paths)
                         if (fw::GameObject* o = e.scene() ? e.scene()->find(path) : nullptr)

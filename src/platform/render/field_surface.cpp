@@ -39,9 +39,11 @@ Vec3 lookAt(FieldLook look, Vec3 base, float across, int column, int row) {
     };
     switch (look) {
         case FieldLook::Furrows: {
-            // Ridges lit, troughs in shade, half a metre apart.
-            const float ridge = std::cos(kTwoPi * across / 0.5f);
-            return base * (0.72f + 0.34f * ridge + 0.1f * (g - 0.5f));
+            // Turned slices 0.6 m apart: a lit crest, its flank, a trough in shade. Wide and
+            // hard-edged enough to read at the distance the smaller copies take over.
+            const float t = across / 0.6f - std::floor(across / 0.6f);
+            const float shade = t < 0.35f ? 1.22f : t < 0.7f ? 0.9f : 0.5f;
+            return base * (shade + 0.12f * (g - 0.5f));
         }
         case FieldLook::Rows: {
             // A drilled groove every 0.44 m with seedlings coming up in it.
@@ -71,13 +73,16 @@ bool inTriangle(Vec2 p, Vec2 a, Vec2 b, Vec2 c) {
 void FieldMarker::describe(Describer<FieldMarker>& d) {
     d.positiveField("width", &FieldMarker::width)
         .enumField("look", &FieldMarker::look, kFieldLooks)
-        .field("color", &FieldMarker::color);
+        .field("color", &FieldMarker::color)
+        .field("chaffFrom", &FieldMarker::chaffFrom);
 }
 
 void FieldSurface::describe(Describer<FieldSurface>& d) {
     d.positiveField("texel", &FieldSurface::texel)
         .field("patches", &FieldSurface::patches)
-        .field("doneColor", &FieldSurface::doneColor);
+        .field("doneColor", &FieldSurface::doneColor)
+        .field("cropHeight", &FieldSurface::cropHeight)
+        .field("cropColor", &FieldSurface::cropColor);
 }
 
 void registerFieldComponents() {
@@ -136,6 +141,15 @@ FieldSurface::Span FieldSurface::cellsOver(Vec2 lo, Vec2 hi) const {
             std::min(rows_ - 1, int(hi.y * scale.y))};
 }
 
+bool FieldSurface::covers(const Vec3& world) const {
+    const Vec2 f = toField(world);
+    return f.x >= 0 && f.y >= 0 && f.x <= size_.x && f.y <= size_.y;
+}
+
+Mat4 FieldSurface::worldToTexture() const {
+    return glm::translate(Mat4(1.f), Vec3(0.5f, 0, 0.5f)) * object().worldInverse();
+}
+
 int FieldSurface::count(Cell c) const {
     return int(std::count(cells_.begin(), cells_.end(), c));
 }
@@ -165,6 +179,11 @@ void FieldSurface::paintMarker(const FieldMarker& m) {
                           right + back, left + back};
     paintSwept(m, quad, centre, side);
     *it = Trace{&m, left, right, frame_};
+    lastKnown_ = true;
+    lastLook_ = m.look;
+    lastColor_ = Vec3(m.color);
+    lastCentre_ = centre;
+    lastSide_ = side;
 }
 
 void FieldSurface::paintSwept(const FieldMarker& m, const Vec2 (&quad)[4], Vec2 centre,
@@ -200,11 +219,18 @@ void FieldSurface::fillPatch(const GameObject& patch) {
     // Cells whose middles lie within the footprint.
     const Vec2 inset(size_.x / float(columns_) * 0.5f, size_.y / float(rows_) * 0.5f);
     const Span span = cellsOver(lo + inset, hi - inset);
+    const float cw = size_.x / float(columns_), ch = size_.y / float(rows_);
     for (int r = span.row0; r <= span.row1; ++r)
-        for (int c = span.column0; c <= span.column1; ++c)
-            if (cell(c, r) == Cell::Untouched)
-                set(c, r, Cell::Counted,
-                    pack(Vec3(doneColor) * (0.88f + 0.24f * grain(c / 2, r / 2))));
+        for (int c = span.column0; c <= span.column1; ++c) {
+            if (cell(c, r) != Cell::Untouched) continue;
+            Vec3 col = Vec3(doneColor) * (0.88f + 0.24f * grain(c / 2, r / 2));
+            // Worked as the machine last went, so the patch reads as its strip does.
+            if (lastKnown_) {
+                const Vec2 p((float(c) + 0.5f) * cw, (float(r) + 0.5f) * ch);
+                col = lookAt(lastLook_, lastColor_, glm::dot(p - lastCentre_, lastSide_), c, r);
+            }
+            set(c, r, Cell::Counted, pack(col));
+        }
 }
 
 void FieldSurface::set(int column, int row, Cell c, uint32_t rgba) {

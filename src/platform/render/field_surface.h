@@ -27,6 +27,8 @@ class FieldMarker : public Component {
     float width = 2;                       ///< metres across, centred on the object
     FieldLook look = FieldLook::Furrows;   ///< the pattern it leaves
     Vec4 color{0.42f, 0.28f, 0.17f, 1.f};  ///< the worked ground's colour
+    Vec3 chaffFrom{
+        0.f};  ///< where cut straw is thrown out behind, in this frame, over a crop; 0 none
     static void describe(Describer<FieldMarker>& d);
 };
 
@@ -44,7 +46,9 @@ class FieldSurface : public Script {
 
     float texel = 0.125f;                     ///< metres per cell along each side
     std::vector<GameObject*> patches;         ///< counted patches, shown done once their box is off
-    Vec4 doneColor{0.5f, 0.37f, 0.25f, 1.f};  ///< a counted patch's ground
+    Vec4 doneColor{0.5f, 0.37f, 0.25f, 1.f};  ///< a counted patch's ground, before any marker
+    float cropHeight = 0;  ///< metres of crop standing on untouched cells; 0 none
+    Vec4 cropColor{1.f};   ///< tints the crop's stalks and ears
 
     void awake() override;
     void lateUpdate() override;
@@ -65,6 +69,10 @@ class FieldSurface : public Script {
     }
     /// Whether anything is to be drawn.
     bool marked() const { return version_ > 0; }
+    /// Whether a world point lies over the field.
+    bool covers(const Vec3& world) const;
+    /// World points to texture coordinates in x and z (0 to 1 across the field, as pixels()).
+    Mat4 worldToTexture() const;
 
   private:
     struct Trace {
@@ -93,6 +101,11 @@ class FieldSurface : public Script {
     uint64_t version_ = 0, frame_ = 0;
     bool changed_ = false;
     std::vector<Trace> traces_;
+    // The last marker's pattern, laid on the patches counted after it.
+    bool lastKnown_ = false;
+    FieldLook lastLook_ = FieldLook::Furrows;
+    Vec3 lastColor_{0.f};
+    Vec2 lastCentre_{0.f}, lastSide_{1, 0};
     std::vector<bool> filled_;  // by patch
     ComponentLists<FieldMarker> markers_;
 };

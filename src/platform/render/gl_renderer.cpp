@@ -12,6 +12,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
 #include "platform/render/component_lists.h"
+#include "platform/render/crop_renderer.h"
 #include "platform/render/culling.h"
 #include "platform/render/draw_batches.h"
 #include "platform/render/field_surface.h"
@@ -170,7 +171,7 @@ struct GlRenderer::Impl {
     std::vector<FxVertex> particles, trails;
     std::map<const TrailRenderer*, Trail> trailState;
     ComponentLists<MeshRenderer, SpriteRenderer, ParticleSystem, TrailRenderer, Camera, Light,
-                   FieldSurface>
+                   FieldSurface, FieldMarker>
         parts;
     size_t proceduralTextures = 0;
     std::map<const FieldSurface*, SurfaceTexture> surfaceTextures;
@@ -179,6 +180,12 @@ struct GlRenderer::Impl {
 
     void addSurfaces(std::vector<DrawItem>& out);
     void uploadSurfaces();
+    CropRenderer crops;
+    int cropMesh = -1;
+    void addCrop(const MeshRenderer& m);
+    void addCrop(const FieldSurface& f);
+    void addChaff(const FieldMarker& m);
+    void drawCrops();
     std::pair<std::string, int> lastTexture{"", -1}, lastMesh{"", -1};
     const Scene* trailScene = nullptr;
 };
@@ -255,6 +262,8 @@ bool GlRenderer::init(std::string& error) {
         I.meshBounds.push_back(boundsOf(data));
     }
     I.meshIndex["cube"] = I.meshIndex["box"];
+    I.cropMesh = I.meshIndex["crop"];
+    if (!I.crops.init(error)) return false;
     I.quadMesh = I.meshIndex["quad"];
     I.planeMesh = I.meshIndex["plane"];
 
@@ -304,6 +313,7 @@ bool GlRenderer::init(std::string& error) {
 
 void GlRenderer::shutdown() {
     Impl& I = *impl_;
+    I.crops.shutdown();
     for (auto& m : I.meshes) {
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vbo);
@@ -360,6 +370,7 @@ void GlRenderer::prepare(Scene* scene, int width, int height, double now) {
     I.shadowBatches.clear();
     I.particles.clear();
     I.trails.clear();
+    I.crops.clear();
     stats_ = {};
     I.width = width;
     I.height = height;
@@ -473,7 +484,10 @@ void GlRenderer::prepare(Scene* scene, int width, int height, double now) {
             }
             I.lastMesh = {m->mesh, it->second};
         }
-        addItem(I.lastMesh.second, placementOf(m->object()), *m);
+        if (I.lastMesh.second == I.cropMesh)
+            I.addCrop(*m);
+        else
+            addItem(I.lastMesh.second, placementOf(m->object()), *m);
     }
     for (SpriteRenderer* s : I.parts.of<SpriteRenderer>()) {
         if (!live(s)) continue;
@@ -497,6 +511,11 @@ void GlRenderer::prepare(Scene* scene, int width, int height, double now) {
         }
     }
     I.addSurfaces(I.items);
+    for (const FieldSurface* f : I.parts.of<FieldSurface>())
+        if (f->isLive() && f->cropHeight > 0) I.addCrop(*f);
+    for (const FieldMarker* m : I.parts.of<FieldMarker>())
+        if (m->isLive() && m->chaffFrom != Vec3(0.f)) I.addChaff(*m);
+    I.crops.prepare(sight, I.camPos);
     stats_.meshes = int(I.items.size());
     // What neither the camera nor the light's window can see is not drawn at all.
     for (DrawItem& d : I.items) {
@@ -645,6 +664,79 @@ void GlRenderer::Impl::addSurfaces(std::vector<DrawItem>& out) {
     }
 }
 
+namespace {
+
+// A unit box's rectangle at local height y (-0.5 its bottom, 0.5 its top) as a crop's ground.
+CropArea cropOver(const Mat4& m, float y) {
+    CropArea a;
+    a.corner = Vec3(m * Vec4(-0.5f, y, -0.5f, 1.f));
+    const Vec2 x(m[0].x, m[0].z), z(m[2].x, m[2].z);
+    a.size = Vec2(glm::length(x), glm::length(z));
+    if (a.size.x > 1e-4f) a.alongX = x / a.size.x;
+    if (a.size.y > 1e-4f) a.alongZ = z / a.size.y;
+    return a;
+}
+
+}  // namespace
+
+// A crop block stands on the field surface under its middle, and is cut where that is worked.
+// On a field that grows a crop of its own it is part of that crop, already drawn.
+void GlRenderer::Impl::addCrop(const MeshRenderer& r) {
+    const Mat4 m = r.object().worldMatrix();
+    CropArea a = cropOver(m, -0.5f);
+    a.height = glm::length(Vec3(m[1]));
+    const Material* mat = r.drawnMaterial();
+    a.color = (mat ? mat->color : Vec4(1.f)) * r.color;
+    const Vec3 middle(m[3]);
+    for (const FieldSurface* f : parts.of<FieldSurface>())
+        if (f->isLive() && f->covers(middle)) {
+            if (f->cropHeight > 0) return;
+            a.cut = f;
+        }
+    crops.add(a);
+}
+
+void GlRenderer::Impl::addCrop(const FieldSurface& f) {
+    CropArea a = cropOver(f.object().worldMatrix(), 0.5f);
+    a.height = f.cropHeight;
+    a.color = f.cropColor;
+    a.cut = &f;
+    crops.add(a);
+}
+
+// Straw flies out behind a machine only while it cuts a standing crop.
+void GlRenderer::Impl::addChaff(const FieldMarker& m) {
+    const GameObject& o = m.object();
+    for (const FieldSurface* f : parts.of<FieldSurface>())
+        if (f->isLive() && f->cropHeight > 0 && f->covers(o.position())) {
+            crops.addChaff(Vec3(o.worldMatrix() * Vec4(m.chaffFrom, 1.f)),
+                           o.rotation() * Vec3(0, 0, -1));
+            return;
+        }
+}
+
+void GlRenderer::Impl::drawCrops() {
+    CropView v;
+    v.viewProj = viewProj;
+    v.camPos = camPos;
+    v.camRight = camRight;
+    v.camUp = camUp;
+    v.lightDir = lightDir;
+    v.lightColor = lightColor;
+    v.ambient = ambient;
+    v.fogColor = Vec3(clear);
+    const float fogEnd = std::min(farPlane, 450.f);
+    v.fog = Vec2(fogEnd * 0.3f, fogEnd);
+    v.time = time;
+    crops.draw(v, [&](const void* cut, Mat4& map) -> unsigned {
+        const auto* f = static_cast<const FieldSurface*>(cut);
+        if (std::find(surfacesDrawn.begin(), surfacesDrawn.end(), f) == surfacesDrawn.end())
+            return 0;  // nothing worked on it yet
+        map = f->worldToTexture();
+        return textures[size_t(surfaceTextures[f].slot)].id;
+    });
+}
+
 void GlRenderer::Impl::uploadSurfaces() {
     if (!doomedTextures.empty())
         glDeleteTextures(GLsizei(doomedTextures.size()), doomedTextures.data());
@@ -778,10 +870,19 @@ void GlRenderer::submit() {
     glActiveTexture(GL_TEXTURE0);
     glFrontFace(GL_CW);  // our meshes wind counter-clockwise; the left-handed view mirrors them
     int boundTex = -2, boundLit = -1;
-    bool blending = false;
+    bool blending = false, cropsDrawn = false;
     for (const Batch& b : I.cameraBatches) {
         const DrawItem& d = I.items[b.item];
         const GpuMesh& m = I.meshes[size_t(d.mesh)];
+        // The crop after what is solid, so that it hides nothing drawn later through it.
+        if (d.blend && !cropsDrawn) {
+            I.drawCrops();
+            stats_.drawCalls += I.crops.drawCalls();
+            glBindBuffer(GL_ARRAY_BUFFER, I.instanceVbo);
+            cropsDrawn = true;
+            boundTex = -2;
+            boundLit = -1;
+        }
         if (litVariant(d) != boundLit) {
             boundLit = litVariant(d);
             glUseProgram(I.lit[size_t(boundLit)].id);
@@ -816,6 +917,10 @@ void GlRenderer::submit() {
         glDrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr, b.count);
         ++stats_.drawCalls;
         stats_.triangles += long(m.count / 3) * b.count;
+    }
+    if (!cropsDrawn) {
+        I.drawCrops();
+        stats_.drawCalls += I.crops.drawCalls();
     }
     glFrontFace(GL_CCW);
     glDisable(GL_CULL_FACE);

@@ -171,7 +171,8 @@ bool isKnownMesh(std::string_view n) {
 }
 
 MeshData makeMesh(std::string_view n) {
-    if (n == "box" || n == "cube") return box();
+    // The crop renderer draws "crop"; its box is what culling and sight go by.
+    if (n == "box" || n == "cube" || n == "crop") return box();
     if (n == "cylinder") return cylinder();
     if (n == "sphere") return sphere();
     if (n == "plane") return plane();

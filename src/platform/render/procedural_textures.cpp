@@ -241,6 +241,30 @@ Rgba coin(float u, float v) {
     return c;
 }
 
+Rgba stubble(float u, float v) {
+    // Straw cut short in rows along v, bleached pale; grey-brown soil between.
+    const float row = fract(u * 24 + 0.3f * noise(u, v, 8, 30));
+    const float stalk = noise(u * 1.f, v, 128, 31);
+    if (row < 0.45f && stalk > 0.42f) return mix(rgb(206, 192, 152), rgb(238, 228, 192), stalk);
+    return mix(rgb(138, 122, 96), rgb(170, 154, 122), fbm(u, v, 8, 32));
+}
+
+Rgba youngCrop(float u, float v) {
+    // Rows of leafy green along v, soil showing between them.
+    const float across = std::abs(fract(u * 16) - 0.5f);
+    const float leaves = noise(u, v, 64, 33);
+    if (across < 0.22f + 0.14f * leaves) return mix(rgb(52, 116, 36), rgb(104, 168, 56), leaves);
+    return shade(soil(u, v), 0.95f);
+}
+
+Rgba sprayed(float u, float v) {
+    // The young crop wet: darker, bluer, with droplets catching the light.
+    Rgba c = mix(shade(youngCrop(u, v), 0.7f), rgb(30, 70, 96), 0.22f);
+    const float drop = noise(u, v, 64, 34);
+    if (drop > 0.8f) c = mix(c, rgb(190, 214, 228), 0.5f * smooth(0.8f, 0.9f, drop));
+    return c;
+}
+
 Rgba particle(float u, float v) {
     const float d = std::hypot(u - 0.5f, v - 0.5f) * 2;
     const float a = std::clamp(1 - d, 0.f, 1.f);
@@ -256,12 +280,15 @@ struct NamedPainter {
 
 // One painter per texture, in the order of kTextures (checked below).
 constexpr NamedPainter kPainters[] = {
-    {"furrows", furrows}, {"seeded", seeded},     {"soil", soil},         {"grass", grass},
-    {"wheat", wheat},     {"wood", wood},         {"arrows", arrows},     {"road", road},
-    {"gravel", gravel},   {"brick", brick},       {"roof", roof},         {"water", water},
-    {"hay", hay},         {"concrete", concrete}, {"checker", checker},   {"circle", circle},
-    {"ring", ringSprite}, {"rounded", rounded},   {"wheel", wheel},       {"arrow", arrowSprite},
-    {"pedal", pedal},     {"coin", coin},         {"particle", particle},
+    {"furrows", furrows}, {"seeded", seeded},       {"soil", soil},
+    {"grass", grass},     {"wheat", wheat},         {"wood", wood},
+    {"arrows", arrows},   {"road", road},           {"gravel", gravel},
+    {"brick", brick},     {"roof", roof},           {"water", water},
+    {"hay", hay},         {"concrete", concrete},   {"checker", checker},
+    {"stubble", stubble}, {"youngcrop", youngCrop}, {"sprayed", sprayed},
+    {"circle", circle},   {"ring", ringSprite},     {"rounded", rounded},
+    {"wheel", wheel},     {"arrow", arrowSprite},   {"pedal", pedal},
+    {"coin", coin},       {"particle", particle},
 };
 
 constexpr bool paintersMatchTextures() {

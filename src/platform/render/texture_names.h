@@ -21,22 +21,24 @@ struct TextureEntry {
 ///   surfaces: "furrows" (ploughed soil, ridges along v), "seeded" (soil with rows of
 ///     seedlings), "soil", "grass", "wheat", "wood", "arrows" (an arrow strip pointing along
 ///     +v on a clear background; scroll it with the "_MainTex" offset), "road", "gravel",
-///     "brick", "roof", "water", "hay", "concrete", "checker"
+///     "brick", "roof", "water", "hay", "concrete", "checker", "stubble" (pale cut straw in
+///     rows), "youngcrop" (rows of green seedlings), "sprayed" (the young crop wet)
 ///   sprites: "circle", "ring", "rounded" (the UI draws an image of it as a rounded box),
 ///     "wheel" (a steering wheel), "arrow" (pointing up), "pedal", "coin", "particle" (a soft dot)
 inline constexpr TextureEntry kTextures[] = {
-    {"furrows", TextureUse::Surface}, {"seeded", TextureUse::Surface},
-    {"soil", TextureUse::Surface},    {"grass", TextureUse::Surface},
-    {"wheat", TextureUse::Surface},   {"wood", TextureUse::Surface},
-    {"arrows", TextureUse::Strip},    {"road", TextureUse::Surface},
-    {"gravel", TextureUse::Surface},  {"brick", TextureUse::Surface},
-    {"roof", TextureUse::Surface},    {"water", TextureUse::Surface},
-    {"hay", TextureUse::Surface},     {"concrete", TextureUse::Surface},
-    {"checker", TextureUse::Surface}, {"circle", TextureUse::Sprite},
-    {"ring", TextureUse::Sprite},     {"rounded", TextureUse::Sprite},
-    {"wheel", TextureUse::Sprite},    {"arrow", TextureUse::Sprite},
-    {"pedal", TextureUse::Sprite},    {"coin", TextureUse::Sprite},
-    {"particle", TextureUse::Sprite},
+    {"furrows", TextureUse::Surface},   {"seeded", TextureUse::Surface},
+    {"soil", TextureUse::Surface},      {"grass", TextureUse::Surface},
+    {"wheat", TextureUse::Surface},     {"wood", TextureUse::Surface},
+    {"arrows", TextureUse::Strip},      {"road", TextureUse::Surface},
+    {"gravel", TextureUse::Surface},    {"brick", TextureUse::Surface},
+    {"roof", TextureUse::Surface},      {"water", TextureUse::Surface},
+    {"hay", TextureUse::Surface},       {"concrete", TextureUse::Surface},
+    {"checker", TextureUse::Surface},   {"stubble", TextureUse::Surface},
+    {"youngcrop", TextureUse::Surface}, {"sprayed", TextureUse::Surface},
+    {"circle", TextureUse::Sprite},     {"ring", TextureUse::Sprite},
+    {"rounded", TextureUse::Sprite},    {"wheel", TextureUse::Sprite},
+    {"arrow", TextureUse::Sprite},      {"pedal", TextureUse::Sprite},
+    {"coin", TextureUse::Sprite},       {"particle", TextureUse::Sprite},
 };
 
 /// Other names scene data may use for one of ours.

@@ -65,7 +65,7 @@ TEST(SceneNames, MisspeltTexturesSpritesAndStatesAreLoadErrorsListingTheAllowedO
     };
     const std::string textures =
         "furrows, seeded, soil, grass, wheat, wood, arrows, road, gravel, brick, roof, water, hay, "
-        "concrete, checker, circle, ring, rounded, wheel, arrow, pedal, coin, particle, "
+        "concrete, checker, stubble, youngcrop, sprayed, circle, ring, rounded, wheel, arrow, pedal, coin, particle, "
         "furrowed_soil, ploughed, plowed, seeded_soil, seeds, arrow_strip, planks, asphalt, dirt";
     const Case cases[] = {
         {"known names",

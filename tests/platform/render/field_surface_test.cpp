@@ -22,7 +22,11 @@ constexpr const char* kScene = R"({
         {"type": "BoxCollider", "isTrigger": true, "size": [10, 2, 10]}]}
     ]},
     {"name": "Plough", "active": false, "components": [
-      {"type": "FieldMarker", "width": 2, "look": "furrows"}]}
+      {"type": "FieldMarker", "width": 2, "look": "furrows"}]},
+    {"name": "Drill", "active": false, "components": [
+      {"type": "FieldMarker", "width": 2, "look": "rows"}]},
+    {"name": "Header", "active": false, "components": [
+      {"type": "FieldMarker", "width": 2, "look": "stubble"}]}
   ]
 })";
 
@@ -43,6 +47,15 @@ class FieldSurfaces : public SceneFixture {
         const int frames = int(glm::distance(from, to) / 0.1f);
         for (int i = 0; i <= frames; ++i) {
             plough().setPosition(glm::mix(from, to, float(i) / float(frames)));
+            step();
+        }
+    }
+    // Drives an implement round a half circle about `centre`, facing the way it goes.
+    void turn(GameObject& o, Vec3 centre, float radius) {
+        for (int i = 0; i <= 120; ++i) {
+            const float a = 3.14159265f * float(i) / 120.f;
+            o.setPosition(centre + radius * Vec3(-std::cos(a), 0, std::sin(a)));
+            o.setRotation(glm::angleAxis(a, Vec3(0, 1, 0)));
             step();
         }
     }
@@ -76,12 +89,64 @@ TEST_F(FieldSurfaces, AMarkerWorksTheStripItSweepsAndNothingBesideIt) {
 TEST_F(FieldSurfaces, TheFurrowsRunAlongThePath) {
     plough().setActive(true);
     drive({-8, 0, -4}, {-8, 0, 4});
-    // Half a metre apart: the centre line is a ridge, a quarter metre beside it a trough.
+    // Slices 0.6 m apart from the centre line: a lit crest, a flank, a trough in shade; the same
+    // all along the way.
     for (float z = -3.4f; z <= 3.4f; z += 0.4f) {
         SCOPED_TRACE(z);
-        EXPECT_GT(red(-7.95f, z), red(-7.7f, z) + 25);
-        EXPECT_GT(red(-7.45f, z), red(-7.7f, z) + 25);
+        for (float slice : {-0.6f, 0.f, 0.6f}) {
+            const float x = -8 + slice;
+            EXPECT_GT(red(x + 0.1f, z), red(x + 0.3f, z) + 20);
+            EXPECT_GT(red(x + 0.3f, z), red(x + 0.5f, z) + 20);
+        }
     }
+}
+
+// Each implement's strip follows it round a turn: worked within its width of its path and not
+// beyond, in its own pattern, where the crop renderer reads the surface's texture.
+TEST_F(FieldSurfaces, EachImplementsStripFollowsItRoundATurn) {
+    const char* implements[] = {"Plough", "Drill", "Header"};
+    for (const char* name : implements) {
+        SCOPED_TRACE(name);
+        loadText(kScene);
+        GameObject& o = object(name);
+        o.setPosition({-4, 0, -2});
+        o.setActive(true);
+        step();
+        turn(o, {0, 0, -2}, 4);
+        for (int i = 2; i <= 38; ++i) {
+            const float a = 3.14159265f * float(i) / 40.f;
+            const Vec3 dir(-std::cos(a), 0, std::sin(a));
+            for (float r : {3.2f, 4.f, 4.8f})
+                EXPECT_EQ(field().cellAt(Vec3(0, 0, -2) + r * dir), Cell::Worked) << a << " " << r;
+            for (float r : {2.6f, 5.4f})
+                EXPECT_EQ(field().cellAt(Vec3(0, 0, -2) + r * dir), Cell::Untouched)
+                    << a << " " << r;
+        }
+        // The texture coordinates of a world point land on that point's cell.
+        const Mat4 toTexture = field().worldToTexture();
+        for (const Vec3 p : {Vec3(-4, 0, -2), Vec3(0, 0, 2), Vec3(4, 0, -2), Vec3(0, 0, -2)}) {
+            const Vec4 st = toTexture * Vec4(p, 1.f);
+            const int c = int(st.x * float(field().columns())),
+                      r = int(st.z * float(field().rows()));
+            EXPECT_EQ(field().cell(c, r), field().cellAt(p)) << p.x << " " << p.z;
+        }
+    }
+}
+
+// A patch counted after the plough has passed shows the plough's furrows, running the way it
+// last went, not a plain colour.
+TEST_F(FieldSurfaces, APatchCountedAfterThePloughShowsItsFurrows) {
+    plough().setActive(true);
+    drive({-8, 0, -4}, {-8, 0, 4});
+    component<BoxCollider>("Patches/East").setEnabled(false);
+    step();
+    // 0.6 m slices from the plough's line at x = -8: crests at x = 4.0, 4.6, ... in the east half.
+    for (float z : {-3.f, 0.f, 3.f})
+        for (float crest = 2.2f; crest < 9; crest += 0.6f) {
+            SCOPED_TRACE(std::to_string(z) + " " + std::to_string(crest));
+            ASSERT_EQ(at(crest + 0.1f, z), Cell::Counted);
+            EXPECT_GT(red(crest + 0.1f, z), red(crest + 0.5f, z) + 40);
+        }
 }
 
 TEST_F(FieldSurfaces, AMarkerPaintsOnlyWhileLiveAndNotTheWayItWasCarried) {

@@ -96,7 +96,7 @@ TEST(SceneValues, UnknownNamesAreLoadErrorsListingTheAllowedOnes) {
         std::string fault;  // empty: loads
     };
     const std::string fills = "none, horizontal, vertical, radial";
-    std::string meshes = "box, cube, cylinder, sphere, plane, quad, cone, capsule, cloth";
+    std::string meshes = "box, cube, cylinder, sphere, plane, quad, cone, capsule, cloth, crop";
     // Then each of the four tractors' own parts.
     for (const char* k : {"1", "2", "3", "4"})
         for (const char* part : {"", "_hood", "_glass", "_roof", "_exhaust", "_front", "_rear"})
