@@ -21,6 +21,7 @@
 #include "platform/render/mip_chain.h"
 #include "platform/render/procedural_textures.h"
 #include "platform/render/render_components.h"
+#include "platform/render/sky_pass.h"
 #include "platform/render/world_transforms.h"
 
 namespace fw {
@@ -122,7 +123,8 @@ struct GlRenderer::Impl {
         GLuint id = 0;
         struct {
             GLint viewProj, lightViewProj, uvST, tex, shadow, useTex, useShadow, lightDir,
-                lightColor, ambient, camPos, fogColor, fog, shadowTexel, look, time;
+                lightColor, ambient, camPos, fogColor, fog, shadowTexel, look, time, skyLight,
+                groundLight;
         } u{};
     };
     std::array<Lit, 4> lit;  // by litVariant()
@@ -165,6 +167,10 @@ struct GlRenderer::Impl {
     Vec3 lightColor{1.f};
     float ambient = 0.4f;
     bool shadows = true;
+    SkyPass sky;
+    bool drawSky = false;
+    SkyPass::Look skyLook;
+    Vec3 fogColor{0.55f, 0.75f, 0.95f};
     float shadowTexel = 1.f / 2048.f;
     std::vector<DrawItem> items;
     std::vector<FxVertex> particles, trails;
@@ -201,7 +207,8 @@ bool GlRenderer::init(std::string& error) {
         l.u = {L("uViewProj"),   L("uLightViewProj"), L("uUvST"),      L("uTex"),
                L("uShadow"),     L("uUseTex"),        L("uUseShadow"), L("uLightDir"),
                L("uLightColor"), L("uAmbient"),       L("uCamPos"),    L("uFogColor"),
-               L("uFog"),        L("uShadowTexel"),   L("uLook"),      L("uTime")};
+               L("uFog"),        L("uShadowTexel"),   L("uLook"),      L("uTime"),
+               L("uSkyLight"),   L("uGroundLight")};
     }
     I.shadow = program(kShadowVs, kShadowFs, error);
     if (!I.shadow) return false;
@@ -209,6 +216,7 @@ bool GlRenderer::init(std::string& error) {
     if (!I.shadowSolid) return false;
     I.fx = program(kFxVs, kFxFs, error);
     if (!I.fx) return false;
+    if (!I.sky.init(error)) return false;
     auto L = [&](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
     I.su = {L(I.shadow, "uLightViewProj"), L(I.shadow, "uUvST"), L(I.shadow, "uTex")};
     I.solidLightViewProj = L(I.shadowSolid, "uLightViewProj");
@@ -333,6 +341,7 @@ void GlRenderer::shutdown() {
     if (I.fxVao) glDeleteVertexArrays(1, &I.fxVao);
     I.fxVbo = I.fxVao = 0;
     I.fxCapacity = 0;
+    I.sky.shutdown();
     for (GLuint* p : {&I.lit[0].id, &I.lit[1].id, &I.lit[2].id, &I.lit[3].id, &I.shadow,
                       &I.shadowSolid, &I.fx}) {
         if (*p) glDeleteProgram(*p);
@@ -396,10 +405,8 @@ void GlRenderer::prepare(Scene* scene, int width, int height, double now) {
 
     I.parts.update(*scene);
     const Camera* camera = Camera::drawingOf(I.parts.of<Camera>());
-    Light* light = nullptr;
+    const Light* light = Light::drawingOf(I.parts.of<Light>());
     auto live = [](const Component* c) { return c->object().activeInHierarchy() && c->isLive(); };
-    for (Light* l : I.parts.of<Light>())
-        if (live(l) && !light) light = l;
     if (!camera) return;
     I.hasCamera = stats_.hasCamera = true;
 
@@ -418,12 +425,18 @@ void GlRenderer::prepare(Scene* scene, int width, int height, double now) {
         I.lightColor = Vec3(light->color) * light->intensity;
         I.ambient = std::clamp(light->ambient, 0.f, 1.f);
         I.shadows = light->shadows;
+        I.drawSky = light->sky;
     } else {
+        I.drawSky = false;
         I.lightDir = glm::normalize(Vec3(0.4f, -1.f, 0.3f));
         I.lightColor = Vec3(1.f);
         I.ambient = 0.4f;
         I.shadows = true;
     }
+    I.skyLook = {Vec3(light ? light->zenith : Vec4(0.f)), Vec3(light ? light->horizon : I.clear),
+                 -I.lightDir, glm::min(I.lightColor, Vec3(1.f)), float(now)};
+    // Under a sky the world fades into its horizon; else into the camera's background.
+    I.fogColor = I.drawSky ? I.skyLook.horizon : Vec3(I.clear);
     const int shadowSize = shadowMapSize();
     I.shadows = I.shadows && shadowSize > 0;
     if (I.shadows) {
@@ -764,9 +777,13 @@ void GlRenderer::submit() {
         glUniform3fv(l.u.lightColor, 1, glm::value_ptr(I.lightColor));
         glUniform1f(l.u.ambient, I.ambient);
         glUniform3fv(l.u.camPos, 1, glm::value_ptr(I.camPos));
-        glUniform3f(l.u.fogColor, I.clear.x, I.clear.y, I.clear.z);
-        const float fogEnd = std::min(I.farPlane, 450.f);
-        glUniform2f(l.u.fog, fogEnd * 0.3f, fogEnd);
+        glUniform3fv(l.u.fogColor, 1, glm::value_ptr(I.fogColor));
+        // Thick enough by the far plane that the world has no visible edge.
+        const float fogEnd = std::min(I.farPlane, 700.f);
+        glUniform2f(l.u.fog, fogEnd * 0.12f, fogEnd);
+        const Vec3 skyLit = skyLight(I.fogColor), groundLit = groundLight(I.fogColor);
+        glUniform3fv(l.u.skyLight, 1, glm::value_ptr(skyLit));
+        glUniform3fv(l.u.groundLight, 1, glm::value_ptr(groundLit));
         glUniform2f(l.u.shadowTexel, I.shadowTexel, I.shadowTexel);
         glUniform1f(l.u.time, I.time);
         glUniform1i(l.u.useShadow, I.shadows ? 1 : 0);
@@ -778,10 +795,18 @@ void GlRenderer::submit() {
     glActiveTexture(GL_TEXTURE0);
     glFrontFace(GL_CW);  // our meshes wind counter-clockwise; the left-handed view mirrors them
     int boundTex = -2, boundLit = -1;
-    bool blending = false;
+    bool blending = false, skyDone = !I.drawSky;
+    // The sky fills what the solid world left empty, before anything see-through lies over it.
+    auto skyBehind = [&] {
+        if (skyDone) return;
+        skyDone = true;
+        I.sky.draw(I.viewProj, I.skyLook);
+        boundLit = -1;
+    };
     for (const Batch& b : I.cameraBatches) {
         const DrawItem& d = I.items[b.item];
         const GpuMesh& m = I.meshes[size_t(d.mesh)];
+        if (d.blend) skyBehind();
         if (litVariant(d) != boundLit) {
             boundLit = litVariant(d);
             glUseProgram(I.lit[size_t(boundLit)].id);
@@ -816,6 +841,7 @@ void GlRenderer::submit() {
         glDrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr, b.count);
         ++stats_.drawCalls;
     }
+    skyBehind();
     glFrontFace(GL_CCW);
     glDisable(GL_CULL_FACE);
 

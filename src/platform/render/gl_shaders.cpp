@@ -76,7 +76,12 @@ uniform vec3 uCamPos;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
 uniform vec2 uShadowTexel;
+uniform vec3 uSkyLight;
+uniform vec3 uGroundLight;
 out vec4 fragColor;
+// Colours are given as they look on screen; light adds up in linear terms.
+vec3 toLinear(vec3 c) { return pow(c, vec3(2.2)); }
+vec3 toScreen(vec3 c) { return pow(c, vec3(1.0 / 2.2)); }
 float shadowAt(vec3 n, float ndl) {
     if (uUseShadow == 0) return 1.0;
     vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
@@ -123,20 +128,22 @@ void main() {
     if (!gl_FrontFacing) n = -n;
     float ndl = max(dot(n, -uLightDir), 0.0);
     float sh = ndl > 0.0 ? shadowAt(n, ndl) : 1.0;
-    // Sky above, warm ground bounce below: shapes stay readable on their shadowed sides.
-    vec3 hemi = mix(vec3(0.55, 0.5, 0.45), vec3(0.85, 0.92, 1.0), n.y * 0.5 + 0.5);
-    vec3 lit = c.rgb * (uAmbient * hemi * 1.4 + (1.0 - uAmbient) * uLightColor * ndl * sh);
+    vec3 base = toLinear(c.rgb);
+    // Sky light from above, warm ground bounce below: shapes stay readable on their shadowed
+    // sides.
+    vec3 hemi = mix(uGroundLight, uSkyLight, n.y * 0.5 + 0.5);
+    vec3 lit = base * (uAmbient * hemi + (1.0 - uAmbient) * uLightColor * ndl * sh);
 #ifdef LOOKS
     if (uLook == 4) {
         vec3 toEye = normalize(uCamPos - vWorld);
         lit += uLightColor * pow(max(dot(reflect(uLightDir, n), toEye), 0.0), 40.0) * sh;
     }
     // Guide arrows are painted bright: they read the same with the sun behind them.
-    if (uLook == 3) lit = mix(lit, c.rgb, 0.6);
+    if (uLook == 3) lit = mix(lit, base, 0.6);
 #endif
     float d = length(vWorld - uCamPos);
     float f = clamp((d - uFog.x) / max(uFog.y - uFog.x, 1.0), 0.0, 1.0);
-    fragColor = vec4(mix(lit, uFogColor, f * 0.7), c.w);
+    fragColor = vec4(mix(toScreen(lit), uFogColor, f * f * (3.0 - 2.0 * f)), c.w);
 }
 )";
 
@@ -201,6 +208,56 @@ void main() {
     if (uUseTex == 1) c *= texture(uTex, vUv);
     if (c.w < 0.01) discard;
     fragColor = c;
+}
+)";
+
+// One triangle over the whole screen at the far plane: drawn after the solid world, the depth
+// test leaves only the pixels nothing else covers.
+const char* const kSkyVs = R"(
+uniform mat4 uInvViewProj;
+out vec3 vDir;
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vec4 nearP = uInvViewProj * vec4(p, -1.0, 1.0);
+    vec4 farP = uInvViewProj * vec4(p, 1.0, 1.0);
+    vDir = farP.xyz / farP.w - nearP.xyz / nearP.w;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* const kSkyFs = R"(
+in vec3 vDir;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uToSun;
+uniform vec3 uSunColor;
+uniform float uTime;
+out vec4 fragColor;
+float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+float noise(vec2 p) {
+    vec2 i = floor(p);
+    vec2 f = fract(p);
+    f = f * f * (3.0 - 2.0 * f);
+    float a = mix(hash(i), hash(i + vec2(1.0, 0.0)), f.x);
+    float b = mix(hash(i + vec2(0.0, 1.0)), hash(i + vec2(1.0, 1.0)), f.x);
+    return mix(a, b, f.y);
+}
+void main() {
+    vec3 d = normalize(vDir);
+    float up = max(d.y, 0.0);
+    vec3 c = mix(uHorizon, uZenith, pow(up, 0.5));
+    float s = dot(d, uToSun);
+    // A glow round the sun, and its disc about three degrees across.
+    c += uSunColor * (0.3 * pow(max(s, 0.0), 48.0) + smoothstep(0.99955, 0.9997, s));
+    if (d.y > 0.01) {
+        // Clouds on a ceiling far overhead, drifting with the wind.
+        vec2 q = d.xz / d.y * 0.8 + vec2(0.012, 0.005) * uTime;
+        float n = noise(q * 1.3) * 0.65 + noise(q * 3.1 + 7.0) * 0.35;
+        float cover = smoothstep(0.52, 0.78, n) * smoothstep(0.01, 0.12, d.y);
+        vec3 cloud = mix(uHorizon, uSunColor, 0.55 + 0.35 * n);
+        c = mix(c, cloud, cover * 0.85);
+    }
+    fragColor = vec4(c, 1.0);
 }
 )";
 

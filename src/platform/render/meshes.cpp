@@ -2,6 +2,7 @@
 
 #include "platform/render/machine_meshes.h"
 #include "platform/render/mesh_names.h"
+#include "platform/render/scenery_meshes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -176,6 +177,7 @@ MeshData makeMesh(std::string_view n) {
     if (n == "cone") return cone();
     if (n == "capsule") return capsule();
     if (n == "cloth") return cloth();
+    if (MeshData m = makeSceneryMesh(n); !m.vertices.empty()) return m;
     return makeMachineMesh(n);
 }
 

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+
+#include "platform/core/math.h"
+
+namespace fw {
+
+/// The sky behind the world: a gradient from the horizon to the zenith, the sun's disc and
+/// drifting clouds, drawn in one pass over the pixels the world left empty. Needs a current GL
+/// context from init() to shutdown().
+class SkyPass {
+  public:
+    struct Look {
+        Vec3 zenith{0.25f, 0.45f, 0.85f}, horizon{0.75f, 0.85f, 0.95f};
+        Vec3 toSun{0, 1, 0};  // unit vector from the world towards the sun
+        Vec3 sunColor{1.f};
+        float time = 0;  // game seconds, for the clouds' drift
+    };
+
+    bool init(std::string& error);
+    void shutdown();
+    /// Draws where the depth buffer is still clear, leaving depth and blending as they were.
+    void draw(const Mat4& viewProj, const Look& look) const;
+
+  private:
+    unsigned program_ = 0, vao_ = 0;
+    int invViewProj_ = -1, zenith_ = -1, horizon_ = -1, toSun_ = -1, sunColor_ = -1, time_ = -1;
+};
+
+/// The light a surface gets from the sky above and the ground below (linear terms) under a sky
+/// whose horizon looks `horizon` on screen: its tint, kept bright, and a warm bounce.
+Vec3 skyLight(Vec3 horizon);
+Vec3 groundLight(Vec3 horizon);
+
+}  // namespace fw
