@@ -247,8 +247,8 @@ void main() {
     float up = max(d.y, 0.0);
     vec3 c = mix(uHorizon, uZenith, pow(up, 0.5));
     float s = dot(d, uToSun);
-    // A glow round the sun, and its disc about three degrees across.
-    c += uSunColor * (0.3 * pow(max(s, 0.0), 48.0) + smoothstep(0.99955, 0.9997, s));
+    // A glow round the sun, and its disc about two degrees across.
+    c += uSunColor * (0.3 * pow(max(s, 0.0), 48.0) + smoothstep(0.9997, 0.99985, s));
     if (d.y > 0.01) {
         // Clouds on a ceiling far overhead, drifting with the wind.
         vec2 q = d.xz / d.y * 0.8 + vec2(0.012, 0.005) * uTime;
