@@ -801,6 +801,7 @@ void GlRenderer::submit() {
         if (skyDone) return;
         skyDone = true;
         I.sky.draw(I.viewProj, I.skyLook);
+        ++stats_.drawCalls;
         boundLit = -1;
     };
     for (const Batch& b : I.cameraBatches) {

@@ -79,9 +79,10 @@ uniform vec2 uShadowTexel;
 uniform vec3 uSkyLight;
 uniform vec3 uGroundLight;
 out vec4 fragColor;
-// Colours are given as they look on screen; light adds up in linear terms.
-vec3 toLinear(vec3 c) { return pow(c, vec3(2.2)); }
-vec3 toScreen(vec3 c) { return pow(c, vec3(1.0 / 2.2)); }
+// Colours are given as they look on screen; light adds up in linear terms. A gamma of 2 is
+// close to the screen's and costs a software rasterizer far less than a power.
+vec3 toLinear(vec3 c) { return c * c; }
+vec3 toScreen(vec3 c) { return sqrt(c); }
 float shadowAt(vec3 n, float ndl) {
     if (uUseShadow == 0) return 1.0;
     vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
@@ -232,16 +233,8 @@ uniform vec3 uHorizon;
 uniform vec3 uToSun;
 uniform vec3 uSunColor;
 uniform float uTime;
+uniform sampler2D uClouds;
 out vec4 fragColor;
-float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
-float noise(vec2 p) {
-    vec2 i = floor(p);
-    vec2 f = fract(p);
-    f = f * f * (3.0 - 2.0 * f);
-    float a = mix(hash(i), hash(i + vec2(1.0, 0.0)), f.x);
-    float b = mix(hash(i + vec2(0.0, 1.0)), hash(i + vec2(1.0, 1.0)), f.x);
-    return mix(a, b, f.y);
-}
 void main() {
     vec3 d = normalize(vDir);
     float up = max(d.y, 0.0);
@@ -251,8 +244,8 @@ void main() {
     c += uSunColor * (0.3 * pow(max(s, 0.0), 48.0) + smoothstep(0.9997, 0.99985, s));
     if (d.y > 0.01) {
         // Clouds on a ceiling far overhead, drifting with the wind.
-        vec2 q = d.xz / d.y * 0.8 + vec2(0.012, 0.005) * uTime;
-        float n = noise(q * 1.3) * 0.65 + noise(q * 3.1 + 7.0) * 0.35;
+        vec2 q = d.xz / d.y * 0.12 + vec2(0.0018, 0.0008) * uTime;
+        float n = texture(uClouds, q).r;
         float cover = smoothstep(0.52, 0.78, n) * smoothstep(0.01, 0.12, d.y);
         vec3 cloud = mix(uHorizon, uSunColor, 0.55 + 0.35 * n);
         c = mix(c, cloud, cover * 0.85);

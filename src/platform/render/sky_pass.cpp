@@ -4,11 +4,65 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <glm/gtc/type_ptr.hpp>
+#include <vector>
 
 #include "platform/render/gl_shaders.h"
 
 namespace fw {
+
+namespace {
+
+uint32_t hashCell(int x, int y) {
+    uint32_t h = uint32_t(x) * 374761393u + uint32_t(y) * 668265263u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return h ^ (h >> 16);
+}
+
+// Smooth value noise that tiles every `period` cells.
+float valueNoise(float x, float y, int period) {
+    const int xi = int(std::floor(x)), yi = int(std::floor(y));
+    float fx = x - float(xi), fy = y - float(yi);
+    fx = fx * fx * (3 - 2 * fx);
+    fy = fy * fy * (3 - 2 * fy);
+    auto at = [&](int i, int j) {
+        return float(hashCell((i % period + period) % period, (j % period + period) % period) &
+                     0xffffu) /
+               65535.f;
+    };
+    const float a = at(xi, yi) + (at(xi + 1, yi) - at(xi, yi)) * fx;
+    const float b = at(xi, yi + 1) + (at(xi + 1, yi + 1) - at(xi, yi + 1)) * fx;
+    return a + (b - a) * fy;
+}
+
+// Two octaves of tiling noise: one texture read per sky pixel instead of hashing in the shader.
+GLuint cloudTexture() {
+    constexpr int kSize = 256;
+    std::vector<uint8_t> texels(size_t(kSize) * kSize);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const float u = float(x) / kSize, v = float(y) / kSize;
+            const float n = 0.6f * valueNoise(u * 6, v * 6, 6) +
+                            0.28f * valueNoise(u * 14, v * 14, 14) +
+                            0.12f * valueNoise(u * 32, v * 32, 32);
+            texels[size_t(y) * kSize + size_t(x)] = uint8_t(std::lround(n * 255));
+        }
+    GLuint t = 0;
+    glGenTextures(1, &t);
+    glBindTexture(GL_TEXTURE_2D, t);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kSize, kSize, 0, GL_RED, GL_UNSIGNED_BYTE, texels.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    return t;
+}
+
+}  // namespace
 
 bool SkyPass::init(std::string& error) {
     program_ = gl::program(gl::kSkyVs, gl::kSkyFs, error);
@@ -20,6 +74,9 @@ bool SkyPass::init(std::string& error) {
     toSun_ = L("uToSun");
     sunColor_ = L("uSunColor");
     time_ = L("uTime");
+    glUseProgram(program_);
+    glUniform1i(L("uClouds"), 0);
+    clouds_ = cloudTexture();
     // The triangle comes from gl_VertexID; a core context still wants a vertex array bound.
     glGenVertexArrays(1, &vao_);
     return true;
@@ -28,7 +85,8 @@ bool SkyPass::init(std::string& error) {
 void SkyPass::shutdown() {
     if (program_) glDeleteProgram(program_);
     if (vao_) glDeleteVertexArrays(1, &vao_);
-    program_ = vao_ = 0;
+    if (clouds_) glDeleteTextures(1, &clouds_);
+    program_ = vao_ = clouds_ = 0;
 }
 
 void SkyPass::draw(const Mat4& viewProj, const Look& look) const {
@@ -42,6 +100,8 @@ void SkyPass::draw(const Mat4& viewProj, const Look& look) const {
     glUniform3fv(sunColor_, 1, glm::value_ptr(look.sunColor));
     // Cloud drift wraps long before float seconds lose the precision it needs.
     glUniform1f(time_, std::fmod(look.time, 3600.f));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, clouds_);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
     glBindVertexArray(vao_);

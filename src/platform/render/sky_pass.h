@@ -24,7 +24,7 @@ class SkyPass {
     void draw(const Mat4& viewProj, const Look& look) const;
 
   private:
-    unsigned program_ = 0, vao_ = 0;
+    unsigned program_ = 0, vao_ = 0, clouds_ = 0;
     int invViewProj_ = -1, zenith_ = -1, horizon_ = -1, toSun_ = -1, sunColor_ = -1, time_ = -1;
 };
 
