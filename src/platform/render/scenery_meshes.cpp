@@ -27,7 +27,7 @@ float hillHeight(float u, float v) {
 
 MeshData hills() {
     // Grid lines fall on the hole's edges, so its rim meets the flat ground without a seam.
-    constexpr int kCells = 80;
+    constexpr int kCells = 30;
     constexpr float kStep = 1.f / float(kCells);
     MeshData m;
     const int row = kCells + 1;
