@@ -56,10 +56,20 @@ MeshData hills() {
     return m;
 }
 
-// A unit sphere's mesh scaled into place, for clumps of leaves.
+// A faceted ball one unit across, scaled into place, for clumps of leaves: few triangles, as
+// rows of trees and bushes are many copies.
 void clump(MeshKit& kit, Vec3 at, float size, Vec3 colour) {
-    static const MeshData ball = makeMesh("sphere");
+    static const MeshData ball =
+        lathe({{0, -0.5f}, {0.35f, -0.36f}, {0.5f, 0}, {0.35f, 0.36f}, {0, 0.5f}}, 7, false);
     kit.add(ball, colour, place(at, Vec3(0), Vec3(size)));
+}
+
+MeshData lowTrunk() {
+    return lathe({{0, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {0, 0.5f}}, 6, false);
+}
+
+MeshData lowCone() {
+    return lathe({{0, -0.5f}, {0.5f, -0.5f}, {0, 0.5f}}, 9, false);
 }
 
 MeshData bush() {
@@ -74,7 +84,7 @@ MeshData bush() {
 
 MeshData pine() {
     MeshKit kit;
-    static const MeshData cone = makeMesh("cone"), trunk = makeMesh("cylinder");
+    static const MeshData cone = lowCone(), trunk = lowTrunk();
     kit.add(trunk, {0.42f, 0.3f, 0.2f}, place({0, -0.38f, 0}, Vec3(0), {0.1f, 0.25f, 0.1f}));
     const Vec3 needles(0.16f, 0.36f, 0.2f);
     for (int k = 0; k < 3; ++k) {
@@ -87,7 +97,7 @@ MeshData pine() {
 
 MeshData oak() {
     MeshKit kit;
-    static const MeshData trunk = makeMesh("cylinder");
+    static const MeshData trunk = lowTrunk();
     kit.add(trunk, {0.4f, 0.3f, 0.22f}, place({0, -0.3f, 0}, Vec3(0), {0.14f, 0.4f, 0.14f}));
     const Vec3 leaf(0.3f, 0.5f, 0.2f), light(0.4f, 0.6f, 0.24f);
     clump(kit, {0, 0.15f, 0}, 0.62f, leaf);
