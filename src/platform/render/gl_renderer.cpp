@@ -511,10 +511,14 @@ void GlRenderer::prepare(Scene* scene, int width, int height, double now) {
     }
     I.addSurfaces(I.items);
     stats_.meshes = int(I.items.size());
-    // What neither the camera nor the light's window can see is not drawn at all.
+    // What neither the camera nor the light's window can see is not drawn at all, nor what is
+    // too far off to cover a pixel (a tuft of grass across the farm).
+    const float pixelsAtOne =
+        float(height) * 0.5f / std::tan(glm::radians(camera->fieldOfView) * 0.5f);
     for (DrawItem& d : I.items) {
         const Sphere sphere = worldSphere(I.meshBounds[size_t(d.mesh)], d.model);
-        d.inView = sight.mayContain(sphere);
+        const float away = glm::distance(sphere.centre, I.camPos);
+        d.inView = sight.mayContain(sphere) && sphere.radius * pixelsAtOne >= away * 0.75f;
         d.inLight = I.shadows && d.castShadow && !d.blend && lightWindow.mayContain(sphere);
         d.reach = glm::dot(sphere.centre - I.camPos, I.camFwd) + sphere.radius;
     }

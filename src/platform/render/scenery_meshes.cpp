@@ -112,15 +112,15 @@ MeshData fence() {
     MeshKit kit;
     const Vec3 wood(0.55f, 0.42f, 0.28f);
     for (float x : {-0.46f, 0.46f})
-        kit.add(bevelBox({0.08f, 1.f, 0.3f}, 0.02f), wood, place({x, 0, 0}));
+        kit.add(makeMesh("box"), wood, place({x, 0, 0}, Vec3(0), {0.08f, 1.f, 0.3f}));
     for (float y : {-0.05f, 0.3f})
-        kit.add(bevelBox({1.f, 0.12f, 0.15f}, 0.02f), wood * 1.08f, place({0, y, 0.12f}));
+        kit.add(makeMesh("box"), wood * 1.08f, place({0, y, 0.12f}, Vec3(0), {1.f, 0.12f, 0.15f}));
     return kit.finish();
 }
 
 MeshData hedge() {
     MeshKit kit;
-    kit.add(roundedBox({1.f, 0.96f, 0.9f}, 0.3f, 2), {0.24f, 0.42f, 0.18f}, place({0, -0.02f, 0}));
+    kit.add(roundedBox({1.f, 0.96f, 0.9f}, 0.3f, 1), {0.24f, 0.42f, 0.18f}, place({0, -0.02f, 0}));
     return kit.finish();
 }
 
@@ -158,10 +158,13 @@ MeshData flowers() {
     blades(leaves, 5, {0.36f, 0.58f, 0.24f});
     kit.add(leaves, Vec3(1.f));
     const Vec3 petals[] = {{0.98f, 0.85f, 0.2f}, {0.95f, 0.95f, 0.92f}, {0.85f, 0.25f, 0.3f}};
+    // Each head a small diamond: from across a verge a flower is a dot of colour.
+    static const MeshData head = lathe({{0, -0.5f}, {0.5f, 0}, {0, 0.5f}}, 4, false);
     for (int k = 0; k < 5; ++k) {
         const float a = 1.3f * float(k);
-        clump(kit, {0.3f * std::cos(a), 0.25f + 0.05f * float(k % 2), 0.3f * std::sin(a)}, 0.16f,
-              petals[k % 3]);
+        kit.add(head, petals[k % 3],
+                place({0.3f * std::cos(a), 0.25f + 0.05f * float(k % 2), 0.3f * std::sin(a)},
+                      Vec3(0), Vec3(0.18f)));
     }
     return kit.finish();
 }
