@@ -712,7 +712,9 @@ void GlRenderer::submit() {
     glViewport(0, 0, I.width, I.height);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
-    glClearColor(I.clear.x, I.clear.y, I.clear.z, 1.f);
+    // Under a sky, what the world leaves uncovered below the horizon is the horizon's haze.
+    const Vec3 clear = I.drawSky ? I.fogColor : Vec3(I.clear);
+    glClearColor(clear.x, clear.y, clear.z, 1.f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (!I.hasCamera) return;
     I.uploadSurfaces();
@@ -804,7 +806,7 @@ void GlRenderer::submit() {
     auto skyBehind = [&] {
         if (skyDone) return;
         skyDone = true;
-        I.sky.draw(I.viewProj, I.skyLook);
+        I.sky.draw(I.viewProj, I.skyLook, I.camFwd, Vec2(float(I.width), float(I.height)));
         ++stats_.drawCalls;
         boundLit = -1;
     };

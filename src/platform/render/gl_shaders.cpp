@@ -212,45 +212,61 @@ void main() {
 }
 )";
 
-// One triangle over the whole screen at the far plane: drawn after the solid world, the depth
-// test leaves only the pixels nothing else covers.
+// A band of the screen from just under the horizon to the top, at the far plane: drawn after
+// the solid world, the depth test leaves only the pixels nothing else covers. The band is a grid
+// whose corners work out the sky's colour and its clouds, so that a pixel costs a software
+// rasterizer little more than a cleared one; only the sun's disc is found per pixel.
 const char* const kSkyVs = R"(
 uniform mat4 uInvViewProj;
-out vec3 vDir;
-void main() {
-    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    vec4 nearP = uInvViewProj * vec4(p, -1.0, 1.0);
-    vec4 farP = uInvViewProj * vec4(p, 1.0, 1.0);
-    vDir = farP.xyz / farP.w - nearP.xyz / nearP.w;
-    gl_Position = vec4(p, 1.0, 1.0);
-}
-)";
-
-const char* const kSkyFs = R"(
-in vec3 vDir;
+uniform float uBottom;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform vec3 uToSun;
 uniform vec3 uSunColor;
 uniform float uTime;
 uniform sampler2D uClouds;
-out vec4 fragColor;
+out vec3 vColor;
+const int kColumns = 48;
+const int kRows = 20;
 void main() {
-    vec3 d = normalize(vDir);
+    int cell = gl_VertexID / 6;
+    int corner = gl_VertexID - cell * 6;
+    int dx = (corner == 1 || corner == 2 || corner == 4) ? 1 : 0;
+    int dy = (corner == 2 || corner == 4 || corner == 5) ? 1 : 0;
+    float fx = float(cell - (cell / kColumns) * kColumns + dx) / float(kColumns);
+    float fy = float(cell / kColumns + dy) / float(kRows);
+    vec2 p = vec2(fx * 2.0 - 1.0, mix(uBottom, 1.0, fy));
+    vec4 nearP = uInvViewProj * vec4(p, -1.0, 1.0);
+    vec4 farP = uInvViewProj * vec4(p, 1.0, 1.0);
+    vec3 d = normalize(farP.xyz / farP.w - nearP.xyz / nearP.w);
     float up = max(d.y, 0.0);
-    vec3 c = mix(uHorizon, uZenith, pow(up, 0.5));
-    float s = dot(d, uToSun);
-    // A glow round the sun, and its disc about two degrees across.
-    c += uSunColor * (0.3 * pow(max(s, 0.0), 48.0) + smoothstep(0.9997, 0.99985, s));
+    vec3 c = mix(uHorizon, uZenith, sqrt(up));
+    float s = max(dot(d, uToSun), 0.0);
+    float s4 = s * s * s * s;
+    float s16 = s4 * s4 * s4 * s4;
+    c += uSunColor * 0.3 * s16 * s16 * s16;
     if (d.y > 0.01) {
         // Clouds on a ceiling far overhead, drifting with the wind.
         vec2 q = d.xz / d.y * 0.12 + vec2(0.0018, 0.0008) * uTime;
-        float n = texture(uClouds, q).r;
+        float n = textureLod(uClouds, q, 0.0).r;
         float cover = smoothstep(0.52, 0.78, n) * smoothstep(0.01, 0.12, d.y);
-        vec3 cloud = mix(uHorizon, uSunColor, 0.55 + 0.35 * n);
-        c = mix(c, cloud, cover * 0.85);
+        c = mix(c, mix(uHorizon, uSunColor, 0.55 + 0.35 * n), cover * 0.85);
     }
-    fragColor = vec4(c, 1.0);
+    vColor = c;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+// The sun's disc from where it stands on screen (uSunDisc: centre and radius in pixels).
+const char* const kSkyFs = R"(
+in vec3 vColor;
+uniform vec3 uSunColor;
+uniform vec3 uSunDisc;
+out vec4 fragColor;
+void main() {
+    vec2 off = gl_FragCoord.xy - uSunDisc.xy;
+    float r2 = dot(off, off) / (uSunDisc.z * uSunDisc.z);
+    fragColor = vec4(vColor + uSunColor * clamp((1.0 - r2) * 6.0, 0.0, 1.0), 1.0);
 }
 )";
 

@@ -14,6 +14,9 @@ namespace fw {
 
 namespace {
 
+// The sky band's grid, as its vertex shader lays it out.
+constexpr int kSkyColumns = 48, kSkyRows = 20;
+
 uint32_t hashCell(int x, int y) {
     uint32_t h = uint32_t(x) * 374761393u + uint32_t(y) * 668265263u;
     h = (h ^ (h >> 13)) * 1274126177u;
@@ -36,7 +39,7 @@ float valueNoise(float x, float y, int period) {
     return a + (b - a) * fy;
 }
 
-// Two octaves of tiling noise: one texture read per sky pixel instead of hashing in the shader.
+// Three octaves of tiling noise, read at the sky band's corners.
 GLuint cloudTexture() {
     constexpr int kSize = 256;
     std::vector<uint8_t> texels(size_t(kSize) * kSize);
@@ -54,8 +57,7 @@ GLuint cloudTexture() {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kSize, kSize, 0, GL_RED, GL_UNSIGNED_BYTE, texels.data());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -74,6 +76,8 @@ bool SkyPass::init(std::string& error) {
     toSun_ = L("uToSun");
     sunColor_ = L("uSunColor");
     time_ = L("uTime");
+    bottom_ = L("uBottom");
+    sunDisc_ = L("uSunDisc");
     glUseProgram(program_);
     glUniform1i(L("uClouds"), 0);
     clouds_ = cloudTexture();
@@ -89,8 +93,40 @@ void SkyPass::shutdown() {
     program_ = vao_ = clouds_ = 0;
 }
 
-void SkyPass::draw(const Mat4& viewProj, const Look& look) const {
+float SkyPass::horizonBottom(const Mat4& viewProj, Vec3 forward) {
+    // Where level directions vanish on screen, across the view: the lowest is the band's foot.
+    const float heading = std::atan2(forward.x, forward.z);
+    float lowest = 2;
+    for (int k = -8; k <= 8; ++k) {
+        const float a = heading + float(k) * 0.19f;
+        const Vec4 c = viewProj * Vec4(std::sin(a), 0, std::cos(a), 0);
+        if (c.w <= 1e-4f) continue;
+        if (std::abs(c.x / c.w) > 1.5f) continue;
+        lowest = std::min(lowest, c.y / c.w);
+    }
+    // Looking up or steeply down, the horizon is off screen: the band is the whole screen or none.
+    if (lowest > 1.5f) return glm::dot(forward, Vec3(0, 1, 0)) > 0 ? -1.f : 1.f;
+    return std::clamp(lowest - 0.04f, -1.f, 1.f);
+}
+
+Vec3 SkyPass::sunDisc(const Mat4& viewProj, Vec3 toSun, Vec2 viewport) {
+    const Vec4 c = viewProj * Vec4(toSun, 0);
+    // Behind the camera: a disc far off screen.
+    if (c.w <= 1e-4f) return Vec3(-1e5f, -1e5f, 1.f);
+    const Vec2 ndc = Vec2(c) / c.w;
+    // About two degrees across: the size of a sun a little way off the axis of view.
+    const Vec4 edge =
+        viewProj * Vec4(toSun + glm::normalize(glm::cross(toSun, Vec3(0, 1, 0.01f))) * 0.017f, 0);
+    const Vec2 edgeNdc = edge.w > 1e-4f ? Vec2(edge) / edge.w : ndc;
+    const Vec2 px = (ndc * 0.5f + 0.5f) * viewport;
+    const float radius = std::max(glm::length((edgeNdc - ndc) * 0.5f * viewport), 2.f);
+    return Vec3(px, radius);
+}
+
+void SkyPass::draw(const Mat4& viewProj, const Look& look, Vec3 forward, Vec2 viewport) const {
     if (!program_) return;
+    const float bottom = horizonBottom(viewProj, forward);
+    if (bottom >= 1.f) return;
     glUseProgram(program_);
     const Mat4 inv = glm::inverse(viewProj);
     glUniformMatrix4fv(invViewProj_, 1, GL_FALSE, glm::value_ptr(inv));
@@ -100,12 +136,14 @@ void SkyPass::draw(const Mat4& viewProj, const Look& look) const {
     glUniform3fv(sunColor_, 1, glm::value_ptr(look.sunColor));
     // Cloud drift wraps long before float seconds lose the precision it needs.
     glUniform1f(time_, std::fmod(look.time, 3600.f));
+    glUniform1f(bottom_, bottom);
+    glUniform3fv(sunDisc_, 1, glm::value_ptr(sunDisc(viewProj, look.toSun, viewport)));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, clouds_);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
     glBindVertexArray(vao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDrawArrays(GL_TRIANGLES, 0, kSkyColumns * kSkyRows * 6);
     glDepthMask(GL_TRUE);
 }
 

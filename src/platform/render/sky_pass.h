@@ -20,12 +20,19 @@ class SkyPass {
 
     bool init(std::string& error);
     void shutdown();
-    /// Draws where the depth buffer is still clear, leaving depth and blending as they were.
-    void draw(const Mat4& viewProj, const Look& look) const;
+    /// Draws where the depth buffer is still clear above the horizon of a camera looking along
+    /// `forward`, leaving depth and blending as they were.
+    void draw(const Mat4& viewProj, const Look& look, Vec3 forward, Vec2 viewport) const;
+    /// The screen height (-1 bottom to 1 top) just under the lowest point of the horizon in
+    /// view: only above it can the sky show, the world's ground and hills cover the rest.
+    static float horizonBottom(const Mat4& viewProj, Vec3 forward);
+    /// The sun's disc on a viewport of that many pixels: its centre and radius in pixels.
+    static Vec3 sunDisc(const Mat4& viewProj, Vec3 toSun, Vec2 viewport);
 
   private:
     unsigned program_ = 0, vao_ = 0, clouds_ = 0;
-    int invViewProj_ = -1, zenith_ = -1, horizon_ = -1, toSun_ = -1, sunColor_ = -1, time_ = -1;
+    int invViewProj_ = -1, zenith_ = -1, horizon_ = -1, toSun_ = -1, sunColor_ = -1, time_ = -1,
+        bottom_ = -1, sunDisc_ = -1;
 };
 
 /// The light a surface gets from the sky above and the ground below (linear terms) under a sky
