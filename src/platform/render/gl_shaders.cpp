@@ -91,11 +91,13 @@ float shadowAt(vec3 n, float ndl) {
 #ifdef ONE_SHADOW_TAP
     return texture(uShadow, vec3(p.xy, p.z - bias));
 #endif
+    // Four filtered taps a texel either way: each compares a 2 x 2 block, so the edge fades over
+    // four texels rather than one.
     float s = 0.0;
-    s += texture(uShadow, vec3(p.xy + vec2(-0.5, -0.5) * uShadowTexel, p.z - bias));
-    s += texture(uShadow, vec3(p.xy + vec2(0.5, -0.5) * uShadowTexel, p.z - bias));
-    s += texture(uShadow, vec3(p.xy + vec2(-0.5, 0.5) * uShadowTexel, p.z - bias));
-    s += texture(uShadow, vec3(p.xy + vec2(0.5, 0.5) * uShadowTexel, p.z - bias));
+    s += texture(uShadow, vec3(p.xy + vec2(-1.0, -1.0) * uShadowTexel, p.z - bias));
+    s += texture(uShadow, vec3(p.xy + vec2(1.0, -1.0) * uShadowTexel, p.z - bias));
+    s += texture(uShadow, vec3(p.xy + vec2(-1.0, 1.0) * uShadowTexel, p.z - bias));
+    s += texture(uShadow, vec3(p.xy + vec2(1.0, 1.0) * uShadowTexel, p.z - bias));
     return s * 0.25;
 }
 vec4 surface() {
