@@ -787,7 +787,9 @@ void GlRenderer::submit() {
         // Thick enough by the far plane that the world has no visible edge.
         const float fogEnd = std::min(I.farPlane, 700.f);
         glUniform2f(l.u.fog, fogEnd * 0.12f, fogEnd);
-        const Vec3 skyLit = skyLight(I.fogColor), groundLit = groundLight(I.fogColor);
+        // Light from above takes the colour of the sky overhead.
+        const Vec3 skyLit = skyLight(I.drawSky ? I.skyLook.zenith : I.fogColor);
+        const Vec3 groundLit = groundLight(I.fogColor);
         glUniform3fv(l.u.skyLight, 1, glm::value_ptr(skyLit));
         glUniform3fv(l.u.groundLight, 1, glm::value_ptr(groundLit));
         glUniform2f(l.u.shadowTexel, I.shadowTexel, I.shadowTexel);

@@ -85,7 +85,7 @@ MeshData bush() {
 MeshData pine() {
     MeshKit kit;
     static const MeshData cone = lowCone(), trunk = lowTrunk();
-    kit.add(trunk, {0.42f, 0.3f, 0.2f}, place({0, -0.38f, 0}, Vec3(0), {0.1f, 0.25f, 0.1f}));
+    kit.add(trunk, {0.36f, 0.32f, 0.29f}, place({0, -0.38f, 0}, Vec3(0), {0.1f, 0.25f, 0.1f}));
     const Vec3 needles(0.16f, 0.36f, 0.2f);
     for (int k = 0; k < 3; ++k) {
         const float w = 0.9f - 0.22f * float(k);
@@ -98,7 +98,7 @@ MeshData pine() {
 MeshData oak() {
     MeshKit kit;
     static const MeshData trunk = lowTrunk();
-    kit.add(trunk, {0.4f, 0.3f, 0.22f}, place({0, -0.3f, 0}, Vec3(0), {0.14f, 0.4f, 0.14f}));
+    kit.add(trunk, {0.36f, 0.32f, 0.29f}, place({0, -0.3f, 0}, Vec3(0), {0.14f, 0.4f, 0.14f}));
     const Vec3 leaf(0.3f, 0.5f, 0.2f), light(0.4f, 0.6f, 0.24f);
     clump(kit, {0, 0.15f, 0}, 0.62f, leaf);
     clump(kit, {0.22f, 0.05f, 0.1f}, 0.5f, light);
@@ -110,7 +110,8 @@ MeshData oak() {
 
 MeshData fence() {
     MeshKit kit;
-    const Vec3 wood(0.55f, 0.42f, 0.28f);
+    // Weathered grey wood: nothing in the countryside takes the warm hue of a goal's light.
+    const Vec3 wood(0.52f, 0.48f, 0.44f);
     for (float x : {-0.46f, 0.46f})
         kit.add(makeMesh("box"), wood, place({x, 0, 0}, Vec3(0), {0.08f, 1.f, 0.3f}));
     for (float y : {-0.05f, 0.3f})

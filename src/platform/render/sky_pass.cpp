@@ -155,8 +155,8 @@ Vec3 linear(Vec3 c) {
 
 }  // namespace
 
-Vec3 skyLight(Vec3 horizon) {
-    const Vec3 l = linear(horizon);
+Vec3 skyLight(Vec3 sky) {
+    const Vec3 l = linear(sky);
     return glm::mix(Vec3(1.f), l / std::max({l.x, l.y, l.z, 1e-3f}), 0.35f) * 1.1f;
 }
 

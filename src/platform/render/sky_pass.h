@@ -35,9 +35,10 @@ class SkyPass {
         bottom_ = -1, sunDisc_ = -1;
 };
 
-/// The light a surface gets from the sky above and the ground below (linear terms) under a sky
-/// whose horizon looks `horizon` on screen: its tint, kept bright, and a warm bounce.
-Vec3 skyLight(Vec3 horizon);
+/// The light a surface gets from the sky above (linear terms) under a sky that looks `sky` on
+/// screen overhead: its tint, kept bright.
+Vec3 skyLight(Vec3 sky);
+/// The warm bounce from the ground below, under a horizon that looks `horizon` on screen.
 Vec3 groundLight(Vec3 horizon);
 
 }  // namespace fw
