@@ -22,6 +22,7 @@
 #include "platform/render/mip_chain.h"
 #include "platform/render/procedural_textures.h"
 #include "platform/render/render_components.h"
+#include "platform/render/sky_pass.h"
 #include "platform/render/world_transforms.h"
 
 namespace fw {
@@ -123,7 +124,8 @@ struct GlRenderer::Impl {
         GLuint id = 0;
         struct {
             GLint viewProj, lightViewProj, uvST, tex, shadow, useTex, useShadow, lightDir,
-                lightColor, ambient, camPos, fogColor, fog, shadowTexel, look, time;
+                lightColor, ambient, camPos, fogColor, fog, shadowTexel, look, time, skyLight,
+                groundLight;
         } u{};
     };
     std::array<Lit, 4> lit;  // by litVariant()
@@ -166,6 +168,10 @@ struct GlRenderer::Impl {
     Vec3 lightColor{1.f};
     float ambient = 0.4f;
     bool shadows = true;
+    SkyPass sky;
+    bool drawSky = false;
+    SkyPass::Look skyLook;
+    Vec3 fogColor{0.55f, 0.75f, 0.95f};
     float shadowTexel = 1.f / 2048.f;
     std::vector<DrawItem> items;
     std::vector<FxVertex> particles, trails;
@@ -208,7 +214,8 @@ bool GlRenderer::init(std::string& error) {
         l.u = {L("uViewProj"),   L("uLightViewProj"), L("uUvST"),      L("uTex"),
                L("uShadow"),     L("uUseTex"),        L("uUseShadow"), L("uLightDir"),
                L("uLightColor"), L("uAmbient"),       L("uCamPos"),    L("uFogColor"),
-               L("uFog"),        L("uShadowTexel"),   L("uLook"),      L("uTime")};
+               L("uFog"),        L("uShadowTexel"),   L("uLook"),      L("uTime"),
+               L("uSkyLight"),   L("uGroundLight")};
     }
     I.shadow = program(kShadowVs, kShadowFs, error);
     if (!I.shadow) return false;
@@ -216,6 +223,7 @@ bool GlRenderer::init(std::string& error) {
     if (!I.shadowSolid) return false;
     I.fx = program(kFxVs, kFxFs, error);
     if (!I.fx) return false;
+    if (!I.sky.init(error)) return false;
     auto L = [&](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
     I.su = {L(I.shadow, "uLightViewProj"), L(I.shadow, "uUvST"), L(I.shadow, "uTex")};
     I.solidLightViewProj = L(I.shadowSolid, "uLightViewProj");
@@ -343,6 +351,7 @@ void GlRenderer::shutdown() {
     if (I.fxVao) glDeleteVertexArrays(1, &I.fxVao);
     I.fxVbo = I.fxVao = 0;
     I.fxCapacity = 0;
+    I.sky.shutdown();
     for (GLuint* p : {&I.lit[0].id, &I.lit[1].id, &I.lit[2].id, &I.lit[3].id, &I.shadow,
                       &I.shadowSolid, &I.fx}) {
         if (*p) glDeleteProgram(*p);
@@ -407,10 +416,8 @@ void GlRenderer::prepare(Scene* scene, int width, int height, double now) {
 
     I.parts.update(*scene);
     const Camera* camera = Camera::drawingOf(I.parts.of<Camera>());
-    Light* light = nullptr;
+    const Light* light = Light::drawingOf(I.parts.of<Light>());
     auto live = [](const Component* c) { return c->object().activeInHierarchy() && c->isLive(); };
-    for (Light* l : I.parts.of<Light>())
-        if (live(l) && !light) light = l;
     if (!camera) return;
     I.hasCamera = stats_.hasCamera = true;
 
@@ -429,12 +436,18 @@ void GlRenderer::prepare(Scene* scene, int width, int height, double now) {
         I.lightColor = Vec3(light->color) * light->intensity;
         I.ambient = std::clamp(light->ambient, 0.f, 1.f);
         I.shadows = light->shadows;
+        I.drawSky = light->sky;
     } else {
+        I.drawSky = false;
         I.lightDir = glm::normalize(Vec3(0.4f, -1.f, 0.3f));
         I.lightColor = Vec3(1.f);
         I.ambient = 0.4f;
         I.shadows = true;
     }
+    I.skyLook = {Vec3(light ? light->zenith : Vec4(0.f)), Vec3(light ? light->horizon : I.clear),
+                 -I.lightDir, glm::min(I.lightColor, Vec3(1.f)), float(now)};
+    // Under a sky the world fades into its horizon; else into the camera's background.
+    I.fogColor = I.drawSky ? I.skyLook.horizon : Vec3(I.clear);
     const int shadowSize = shadowMapSize();
     I.shadows = I.shadows && shadowSize > 0;
     if (I.shadows) {
@@ -517,10 +530,14 @@ void GlRenderer::prepare(Scene* scene, int width, int height, double now) {
         if (m->isLive() && m->chaffFrom != Vec3(0.f)) I.addChaff(*m);
     I.crops.prepare(sight, I.camPos);
     stats_.meshes = int(I.items.size());
-    // What neither the camera nor the light's window can see is not drawn at all.
+    // What neither the camera nor the light's window can see is not drawn at all, nor what is
+    // too far off to cover a pixel (a tuft of grass across the farm).
+    const float pixelsAtOne =
+        float(height) * 0.5f / std::tan(glm::radians(camera->fieldOfView) * 0.5f);
     for (DrawItem& d : I.items) {
         const Sphere sphere = worldSphere(I.meshBounds[size_t(d.mesh)], d.model);
-        d.inView = sight.mayContain(sphere);
+        const float away = glm::distance(sphere.centre, I.camPos);
+        d.inView = sight.mayContain(sphere) && sphere.radius * pixelsAtOne >= away * 0.75f;
         d.inLight = I.shadows && d.castShadow && !d.blend && lightWindow.mayContain(sphere);
         d.reach = glm::dot(sphere.centre - I.camPos, I.camFwd) + sphere.radius;
     }
@@ -787,7 +804,9 @@ void GlRenderer::submit() {
     glViewport(0, 0, I.width, I.height);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
-    glClearColor(I.clear.x, I.clear.y, I.clear.z, 1.f);
+    // Under a sky, what the world leaves uncovered below the horizon is the horizon's haze.
+    const Vec3 clear = I.drawSky ? I.fogColor : Vec3(I.clear);
+    glClearColor(clear.x, clear.y, clear.z, 1.f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (!I.hasCamera) return;
     I.uploadSurfaces();
@@ -856,9 +875,15 @@ void GlRenderer::submit() {
         glUniform3fv(l.u.lightColor, 1, glm::value_ptr(I.lightColor));
         glUniform1f(l.u.ambient, I.ambient);
         glUniform3fv(l.u.camPos, 1, glm::value_ptr(I.camPos));
-        glUniform3f(l.u.fogColor, I.clear.x, I.clear.y, I.clear.z);
-        const float fogEnd = std::min(I.farPlane, 450.f);
-        glUniform2f(l.u.fog, fogEnd * 0.3f, fogEnd);
+        glUniform3fv(l.u.fogColor, 1, glm::value_ptr(I.fogColor));
+        // Thick enough by the far plane that the world has no visible edge.
+        const float fogEnd = std::min(I.farPlane, 700.f);
+        glUniform2f(l.u.fog, fogEnd * 0.12f, fogEnd);
+        // Light from above takes the colour of the sky overhead.
+        const Vec3 skyLit = skyLight(I.drawSky ? I.skyLook.zenith : I.fogColor);
+        const Vec3 groundLit = groundLight(I.fogColor);
+        glUniform3fv(l.u.skyLight, 1, glm::value_ptr(skyLit));
+        glUniform3fv(l.u.groundLight, 1, glm::value_ptr(groundLit));
         glUniform2f(l.u.shadowTexel, I.shadowTexel, I.shadowTexel);
         glUniform1f(l.u.time, I.time);
         glUniform1i(l.u.useShadow, I.shadows ? 1 : 0);
@@ -870,7 +895,17 @@ void GlRenderer::submit() {
     glActiveTexture(GL_TEXTURE0);
     glFrontFace(GL_CW);  // our meshes wind counter-clockwise; the left-handed view mirrors them
     int boundTex = -2, boundLit = -1;
-    bool blending = false, cropsDrawn = false;
+    bool blending = false, cropsDrawn = false, skyDone = !I.drawSky;
+    // The sky fills what the solid world left empty, before anything see-through lies over it.
+    auto skyBehind = [&] {
+        if (skyDone) return;
+        skyDone = true;
+        I.sky.draw(I.viewProj, I.skyLook, I.camFwd, Vec2(float(I.width), float(I.height)));
+        ++stats_.drawCalls;
+        glBindBuffer(GL_ARRAY_BUFFER, I.instanceVbo);
+        boundTex = -2;  // the sky bound its clouds
+        boundLit = -1;
+    };
     for (const Batch& b : I.cameraBatches) {
         const DrawItem& d = I.items[b.item];
         const GpuMesh& m = I.meshes[size_t(d.mesh)];
@@ -883,6 +918,7 @@ void GlRenderer::submit() {
             boundTex = -2;
             boundLit = -1;
         }
+        if (d.blend) skyBehind();
         if (litVariant(d) != boundLit) {
             boundLit = litVariant(d);
             glUseProgram(I.lit[size_t(boundLit)].id);
@@ -922,6 +958,7 @@ void GlRenderer::submit() {
         I.drawCrops();
         stats_.drawCalls += I.crops.drawCalls();
     }
+    skyBehind();
     glFrontFace(GL_CCW);
     glDisable(GL_CULL_FACE);
 

@@ -76,7 +76,13 @@ uniform vec3 uCamPos;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
 uniform vec2 uShadowTexel;
+uniform vec3 uSkyLight;
+uniform vec3 uGroundLight;
 out vec4 fragColor;
+// Colours are given as they look on screen; light adds up in linear terms. A gamma of 2 is
+// close to the screen's and costs a software rasterizer far less than a power.
+vec3 toLinear(vec3 c) { return c * c; }
+vec3 toScreen(vec3 c) { return sqrt(c); }
 float shadowAt(vec3 n, float ndl) {
     if (uUseShadow == 0) return 1.0;
     vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
@@ -85,11 +91,13 @@ float shadowAt(vec3 n, float ndl) {
 #ifdef ONE_SHADOW_TAP
     return texture(uShadow, vec3(p.xy, p.z - bias));
 #endif
+    // Four filtered taps a texel either way: each compares a 2 x 2 block, so the edge fades over
+    // four texels rather than one.
     float s = 0.0;
-    s += texture(uShadow, vec3(p.xy + vec2(-0.5, -0.5) * uShadowTexel, p.z - bias));
-    s += texture(uShadow, vec3(p.xy + vec2(0.5, -0.5) * uShadowTexel, p.z - bias));
-    s += texture(uShadow, vec3(p.xy + vec2(-0.5, 0.5) * uShadowTexel, p.z - bias));
-    s += texture(uShadow, vec3(p.xy + vec2(0.5, 0.5) * uShadowTexel, p.z - bias));
+    s += texture(uShadow, vec3(p.xy + vec2(-1.0, -1.0) * uShadowTexel, p.z - bias));
+    s += texture(uShadow, vec3(p.xy + vec2(1.0, -1.0) * uShadowTexel, p.z - bias));
+    s += texture(uShadow, vec3(p.xy + vec2(-1.0, 1.0) * uShadowTexel, p.z - bias));
+    s += texture(uShadow, vec3(p.xy + vec2(1.0, 1.0) * uShadowTexel, p.z - bias));
     return s * 0.25;
 }
 vec4 surface() {
@@ -123,20 +131,22 @@ void main() {
     if (!gl_FrontFacing) n = -n;
     float ndl = max(dot(n, -uLightDir), 0.0);
     float sh = ndl > 0.0 ? shadowAt(n, ndl) : 1.0;
-    // Sky above, warm ground bounce below: shapes stay readable on their shadowed sides.
-    vec3 hemi = mix(vec3(0.55, 0.5, 0.45), vec3(0.85, 0.92, 1.0), n.y * 0.5 + 0.5);
-    vec3 lit = c.rgb * (uAmbient * hemi * 1.4 + (1.0 - uAmbient) * uLightColor * ndl * sh);
+    vec3 base = toLinear(c.rgb);
+    // Sky light from above, warm ground bounce below: shapes stay readable on their shadowed
+    // sides.
+    vec3 hemi = mix(uGroundLight, uSkyLight, n.y * 0.5 + 0.5);
+    vec3 lit = base * (uAmbient * hemi + (1.0 - uAmbient) * uLightColor * ndl * sh);
 #ifdef LOOKS
     if (uLook == 4) {
         vec3 toEye = normalize(uCamPos - vWorld);
         lit += uLightColor * pow(max(dot(reflect(uLightDir, n), toEye), 0.0), 40.0) * sh;
     }
     // Guide arrows are painted bright: they read the same with the sun behind them.
-    if (uLook == 3) lit = mix(lit, c.rgb, 0.6);
+    if (uLook == 3) lit = mix(lit, base, 0.6);
 #endif
     float d = length(vWorld - uCamPos);
     float f = clamp((d - uFog.x) / max(uFog.y - uFog.x, 1.0), 0.0, 1.0);
-    fragColor = vec4(mix(lit, uFogColor, f * 0.7), c.w);
+    fragColor = vec4(mix(toScreen(lit), uFogColor, f * f * (3.0 - 2.0 * f)), c.w);
 }
 )";
 
@@ -201,6 +211,64 @@ void main() {
     if (uUseTex == 1) c *= texture(uTex, vUv);
     if (c.w < 0.01) discard;
     fragColor = c;
+}
+)";
+
+// A band of the screen from just under the horizon to the top, at the far plane: drawn after
+// the solid world, the depth test leaves only the pixels nothing else covers. The band is a grid
+// whose corners work out the sky's colour and its clouds, so that a pixel costs a software
+// rasterizer little more than a cleared one; only the sun's disc is found per pixel.
+const char* const kSkyVs = R"(
+uniform mat4 uInvViewProj;
+uniform float uBottom;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uToSun;
+uniform vec3 uSunColor;
+uniform float uTime;
+uniform sampler2D uClouds;
+out vec3 vColor;
+const int kColumns = 48;
+const int kRows = 20;
+void main() {
+    int cell = gl_VertexID / 6;
+    int corner = gl_VertexID - cell * 6;
+    int dx = (corner == 1 || corner == 2 || corner == 4) ? 1 : 0;
+    int dy = (corner == 2 || corner == 4 || corner == 5) ? 1 : 0;
+    float fx = float(cell - (cell / kColumns) * kColumns + dx) / float(kColumns);
+    float fy = float(cell / kColumns + dy) / float(kRows);
+    vec2 p = vec2(fx * 2.0 - 1.0, mix(uBottom, 1.0, fy));
+    vec4 nearP = uInvViewProj * vec4(p, -1.0, 1.0);
+    vec4 farP = uInvViewProj * vec4(p, 1.0, 1.0);
+    vec3 d = normalize(farP.xyz / farP.w - nearP.xyz / nearP.w);
+    float up = max(d.y, 0.0);
+    vec3 c = mix(uHorizon, uZenith, sqrt(up));
+    float s = max(dot(d, uToSun), 0.0);
+    float s4 = s * s * s * s;
+    float s16 = s4 * s4 * s4 * s4;
+    c += uSunColor * 0.3 * s16 * s16 * s16;
+    if (d.y > 0.01) {
+        // Clouds on a ceiling far overhead, drifting with the wind.
+        vec2 q = d.xz / d.y * 0.12 + vec2(0.0018, 0.0008) * uTime;
+        float n = textureLod(uClouds, q, 0.0).r;
+        float cover = smoothstep(0.52, 0.78, n) * smoothstep(0.01, 0.12, d.y);
+        c = mix(c, mix(uHorizon, uSunColor, 0.55 + 0.35 * n), cover * 0.85);
+    }
+    vColor = c;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+// The sun's disc from where it stands on screen (uSunDisc: centre and radius in pixels).
+const char* const kSkyFs = R"(
+in vec3 vColor;
+uniform vec3 uSunColor;
+uniform vec3 uSunDisc;
+out vec4 fragColor;
+void main() {
+    vec2 off = gl_FragCoord.xy - uSunDisc.xy;
+    float r2 = dot(off, off) / (uSunDisc.z * uSunDisc.z);
+    fragColor = vec4(vColor + uSunColor * clamp((1.0 - r2) * 6.0, 0.0, 1.0), 1.0);
 }
 )";
 

@@ -14,6 +14,8 @@ extern const char* const kShadowSolidVs;
 extern const char* const kShadowSolidFs;
 extern const char* const kFxVs;
 extern const char* const kFxFs;
+extern const char* const kSkyVs;
+extern const char* const kSkyFs;
 
 /// Compiles and links; 0 with `error` set when the driver refuses. `defines` ("#define X 1\n")
 /// go before both sources.

@@ -8,12 +8,14 @@ namespace fw {
 /// The primitive meshes a MeshRenderer may name; the loader checks scene data against these and
 /// the renderer makes each of them ("cube" is the box, "quad" a plane facing the camera,
 /// "cloth" a quad finely divided so that it can wave, "crop" standing crop filling the box
-/// from its bottom face to its top), then the machines' own meshes, then the people's, the
-/// animals' and the buildings'.
+/// from its bottom face to its top), then the countryside's and the machines' own meshes, then
+/// the people's, the animals' and the buildings'.
 inline const std::vector<std::string>& meshNames() {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> n{"box",  "cube", "cylinder", "sphere", "plane",
                                    "quad", "cone", "capsule",  "cloth",  "crop"};
+        for (const char* s : {"hills", "bush", "pine", "oak", "fence", "hedge", "tuft", "flowers"})
+            n.push_back(s);
         for (const char* k : {"tractor1", "tractor2", "tractor3", "tractor4"})
             for (const char* part : {"", "_hood", "_glass", "_roof", "_exhaust", "_front", "_rear"})
                 n.push_back(std::string(k) + part);

@@ -5,6 +5,7 @@
 #include "platform/render/figure_meshes.h"
 #include "platform/render/machine_meshes.h"
 #include "platform/render/mesh_names.h"
+#include "platform/render/scenery_meshes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -183,6 +184,7 @@ MeshData makeMesh(std::string_view n) {
     if (n.rfind("person_", 0) == 0) return makeFigureMesh(n);
     if (n.rfind("sheep_", 0) == 0) return makeAnimalMesh(n);
     if (MeshData b = makeBuildingMesh(n); !b.indices.empty()) return b;
+    if (MeshData m = makeSceneryMesh(n); !m.vertices.empty()) return m;
     return makeMachineMesh(n);
 }
 

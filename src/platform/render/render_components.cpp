@@ -104,10 +104,23 @@ void ShotSubject::describe(Describer<ShotSubject>& d) {
 }
 
 void Light::describe(Describer<Light>& d) {
-    d.field("color", &Light::color)
+    d.field("priority", &Light::priority)
+        .field("color", &Light::color)
         .field("intensity", &Light::intensity)
         .field("ambient", &Light::ambient)
-        .field("shadows", &Light::shadows);
+        .field("shadows", &Light::shadows)
+        .field("sky", &Light::sky)
+        .field("zenith", &Light::zenith)
+        .field("horizon", &Light::horizon);
+}
+
+const Light* Light::drawingOf(const std::vector<Light*>& lights) {
+    const Light* best = nullptr;
+    for (const Light* l : lights)
+        if (l->object().activeInHierarchy() && l->isLive() &&
+            (!best || l->priority > best->priority))
+            best = l;
+    return best;
 }
 
 void registerRenderComponents() {

@@ -111,13 +111,20 @@ class ShotSubject : public Component {
     static void describe(Describer<ShotSubject>& d);
 };
 
-/// The sun: a directional light along the object's forward axis.
+/// The sun: a directional light along the object's forward axis. The live light of highest
+/// priority is the one drawn with, so a level's own sun (its time of day) outranks the farm's.
 class Light : public Component {
   public:
+    int priority = 0;
     Vec4 color{1.f};
     float intensity = 1;
     float ambient = 0.35f;
     bool shadows = true;
+    bool sky = false;                        // a sky with sun and clouds behind the world
+    Vec4 zenith{0.25f, 0.45f, 0.85f, 1.f};   // sky colour straight up
+    Vec4 horizon{0.75f, 0.85f, 0.95f, 1.f};  // sky colour at the horizon, and of the fog
+    /// The one a scene is lit by: the live light of highest priority, the first of equals.
+    static const Light* drawingOf(const std::vector<Light*>& lights);
     static void describe(Describer<Light>& d);
 };
 

@@ -97,7 +97,8 @@ TEST(SceneValues, UnknownNamesAreLoadErrorsListingTheAllowedOnes) {
     };
     const std::string fills = "none, horizontal, vertical, radial";
     std::string meshes = "box, cube, cylinder, sphere, plane, quad, cone, capsule, cloth, crop";
-    // Then each of the four tractors' own parts.
+    // Then the countryside's, and each of the four tractors' own parts.
+    meshes += ", hills, bush, pine, oak, fence, hedge, tuft, flowers";
     for (const char* k : {"1", "2", "3", "4"})
         for (const char* part : {"", "_hood", "_glass", "_roof", "_exhaust", "_front", "_rear"})
             meshes += std::string(", tractor") + k + part;
