@@ -1,5 +1,5 @@
 // Frames per second of the game in the real window at 1280x720: the main menu, and levels 1, 3,
-// 8 and 10 (whose finish, flag and light, is in view from its start) played from the command
+// 6 to 9 and 10 (whose finish, flag and light, is in view from its start) played from the command
 // line as a player gets them (their gameplay cameras, shadows on); and level 2 in a 320x180
 // window without shadows; level 2 again with every patch of its field counted and the plough
 // working, so that the field's worked surface is drawn over all of it and sent again every frame.
@@ -116,6 +116,7 @@ void sceneFrames(benchmark::State& state, const Case& c) {
         state.counters["gl_calls_ms"] = gl / n * 1e3;
         state.counters["swap_ms"] = swap / n * 1e3;
         state.counters["draws"] = stats.drawCalls;
+        state.counters["triangles"] = stats.triangles;
         state.counters["shadow_draws"] = stats.shadowDrawCalls;
         state.counters["culled"] = stats.culled;
         state.counters["meshes"] = stats.meshes;
@@ -143,7 +144,10 @@ BENCHMARK(BM_Gameplay)
     ->Args({1, -1, -1})
     ->Args({2, -1, -1})
     ->Args({3, -1, -1})
+    ->Args({6, -1, -1})
+    ->Args({7, -1, -1})
     ->Args({8, -1, -1})
+    ->Args({9, -1, -1})
     ->Args({10, -1, -1})
     ->Args({3, -1, 2048})
     ->Args({3, -1, 0})

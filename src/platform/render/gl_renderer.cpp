@@ -749,6 +749,7 @@ void GlRenderer::submit() {
                 glDrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr, b.count);
                 ++stats_.drawCalls;
                 ++stats_.shadowDrawCalls;
+                stats_.triangles += m.count / 3 * b.count;
             }
         }
         glDisable(GL_POLYGON_OFFSET_FILL);
@@ -815,6 +816,7 @@ void GlRenderer::submit() {
         glUniform1i(u.look, int(d.look));
         glDrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr, b.count);
         ++stats_.drawCalls;
+        stats_.triangles += m.count / 3 * b.count;
     }
     glFrontFace(GL_CCW);
     glDisable(GL_CULL_FACE);

@@ -28,6 +28,7 @@ class GlRenderer {
   public:
     struct Stats {
         int drawCalls = 0;
+        int triangles = 0;        // drawn in all passes, instances counted
         int shadowDrawCalls = 0;  // of drawCalls, into the shadow map
         int meshes = 0;           // mesh and sprite renderers live
         int culled = 0;           // of meshes, seen neither by the camera nor by the light
