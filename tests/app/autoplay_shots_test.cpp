@@ -7,12 +7,15 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
+#include <tuple>
 #include <vector>
 
 #include "app/autoplay.h"
 #include "app/autoplay_sight.h"
 #include "platform/core/material.h"
 #include "platform/render/field_surface.h"
+#include "platform/render/meshes.h"
 #include "platform/render/procedural_textures.h"
 #include "platform/render/render_components.h"
 #include "support/drawn_colour.h"
@@ -80,12 +83,29 @@ Picture load(const std::filesystem::path& file) {
     return test::loadPicture(file);
 }
 
-// The colours of everything drawn in o and below it.
+// The paint a machine's mesh carries on most of its vertices (its body's colour, unshaded);
+// white for the plain primitives.
+Vec3 mainPaint(const Renderer& r) {
+    const auto* m = dynamic_cast<const MeshRenderer*>(&r);
+    if (!m) return Vec3(1);
+    std::map<std::tuple<int, int, int>, int> counts;
+    for (const MeshVertex& v : makeMesh(m->mesh).vertices)
+        ++counts[{int(std::lround(v.color.x * 100)), int(std::lround(v.color.y * 100)),
+                  int(std::lround(v.color.z * 100))}];
+    if (counts.empty()) return Vec3(1);
+    const auto most = std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) {
+                          return a.second < b.second;
+                      })->first;
+    return Vec3(float(std::get<0>(most)), float(std::get<1>(most)), float(std::get<2>(most))) /
+           100.f;
+}
+
+// The colours of everything drawn in o and below it, paint and material together.
 void coloursOf(const GameObject& o, std::vector<Vec3>& out) {
     if (!o.activeInHierarchy()) return;
     const Renderer* r = o.getComponent<Renderer>();
     if (r && r->isLive() && r->drawnMaterial())
-        out.push_back(drawnColour(*r->drawnMaterial()) * Vec3(r->color));
+        out.push_back(drawnColour(*r->drawnMaterial()) * Vec3(r->color) * mainPaint(*r));
     for (const GameObject* c : o.children()) coloursOf(*c, out);
 }
 

@@ -31,7 +31,7 @@ MeshData rod(Vec3 a, Vec3 b, float radius, int segments) {
 
 MeshData treadWheel(const Palette& p, Vec3 rimColour, float rim, int lugs) {
     MeshKit kit;
-    const float r = lugs > 0 ? 0.46f : 0.5f, h = 0.5f;
+    const float r = lugs > 0 ? 0.44f : 0.5f, h = 0.5f;
     kit.add(lathe({{rim, -h + 0.06f},
                    {r - 0.05f, -h},
                    {r, -h + 0.15f},

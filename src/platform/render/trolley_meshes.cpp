@@ -48,6 +48,8 @@ MeshData drawbar() {
     kit.add(lathe({{0.05f, -0.04f}, {0.1f, -0.04f}, {0.1f, 0.04f}, {0.05f, 0.04f}}, 12, true),
             Vec3(1), place({0, 0.6f, 1.55f}));
     MeshData m = kit.finish();
+    // Faceted: its frame is eight times longer than wide, which would bend smooth normals off.
+    flatten(m);
     intoFrame(m, {0, 0.8f, 2.1f}, Vec3(0), {0.15f, 0.15f, 1.2f});
     return m;
 }
@@ -56,7 +58,7 @@ MeshData sack() {
     MeshKit kit;
     kit.add(roundedBox({1, 0.9f, 1}, 0.4f, 3), Vec3(1), place({0, -0.05f, 0}));
     kit.add(lathe({{0.12f, 0}, {0.08f, 0.08f}, {0.16f, 0.14f}}, 10, false), Vec3(0.85f),
-            place({0, 0.38f, 0}));
+            place({0, 0.34f, 0}));
     return kit.finish();
 }
 
