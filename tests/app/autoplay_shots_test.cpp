@@ -83,21 +83,22 @@ Picture load(const std::filesystem::path& file) {
     return test::loadPicture(file);
 }
 
-// The paint a machine's mesh carries on most of its vertices (its body's colour, unshaded);
-// white for the plain primitives.
-Vec3 mainPaint(const Renderer& r) {
+// The paints of a machine's mesh (body, trim, glass and the like, each as it is on at least a
+// fiftieth of its vertices); white alone for the plain primitives.
+std::vector<Vec3> paintsOf(const Renderer& r) {
     const auto* m = dynamic_cast<const MeshRenderer*>(&r);
-    if (!m) return Vec3(1);
     std::map<std::tuple<int, int, int>, int> counts;
-    for (const MeshVertex& v : makeMesh(m->mesh).vertices)
-        ++counts[{int(std::lround(v.color.x * 100)), int(std::lround(v.color.y * 100)),
-                  int(std::lround(v.color.z * 100))}];
-    if (counts.empty()) return Vec3(1);
-    const auto most = std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) {
-                          return a.second < b.second;
-                      })->first;
-    return Vec3(float(std::get<0>(most)), float(std::get<1>(most)), float(std::get<2>(most))) /
-           100.f;
+    const MeshData mesh = m ? makeMesh(m->mesh) : MeshData{};
+    for (const MeshVertex& v : mesh.vertices)
+        ++counts[{int(std::lround(v.color.x * 20)), int(std::lround(v.color.y * 20)),
+                  int(std::lround(v.color.z * 20))}];
+    std::vector<Vec3> out;
+    for (const auto& [c, n] : counts)
+        if (50 * n >= int(mesh.vertices.size()))
+            out.push_back(
+                Vec3(float(std::get<0>(c)), float(std::get<1>(c)), float(std::get<2>(c))) / 20.f);
+    if (out.empty()) out.push_back(Vec3(1));
+    return out;
 }
 
 // The colours of everything drawn in o and below it, paint and material together.
@@ -105,7 +106,8 @@ void coloursOf(const GameObject& o, std::vector<Vec3>& out) {
     if (!o.activeInHierarchy()) return;
     const Renderer* r = o.getComponent<Renderer>();
     if (r && r->isLive() && r->drawnMaterial())
-        out.push_back(drawnColour(*r->drawnMaterial()) * Vec3(r->color) * mainPaint(*r));
+        for (const Vec3& paint : paintsOf(*r))
+            out.push_back(drawnColour(*r->drawnMaterial()) * Vec3(r->color) * paint);
     for (const GameObject* c : o.children()) coloursOf(*c, out);
 }
 
