@@ -38,14 +38,14 @@ void addFrontEnd(MeshKit& kit) {
     kit.add(rod({0, 1.05f, 0.5f}, {0, 1.16f, 0.47f}, 0.03f, 8), kPaint.metal);
     kit.add(lathe({{0.08f, -0.04f}, {0.08f, 0.04f}}, 12, false), {1.f, 0.95f, 0.75f},
             place({0, 0.98f, 0.6f}, {90, 0, 0}));
-    kit.add(roundedBox({0.14f, 0.04f, 0.45f}, 0.015f), kPaint.body, place({0, 0.86f, 0.78f}));
+    kit.add(roundedBox({0.14f, 0.04f, 0.45f}, 0.015f, 1), kPaint.body, place({0, 0.86f, 0.78f}));
 }
 
 void addBody(MeshKit& kit) {
     kit.add(roundedBox({0.32f, 0.22f, 0.45f}, 0.09f, 2), kPaint.body,
             place({0, 1.0f, 0.2f}, {-8, 0, 0}));
-    kit.add(roundedBox({0.26f, 0.1f, 0.6f}, 0.04f), kPaint.rubber, place({0, 0.95f, -0.32f}));
-    kit.add(roundedBox({0.22f, 0.15f, 0.35f}, 0.05f), kPaint.body, place({0, 0.88f, -0.62f}));
+    kit.add(roundedBox({0.26f, 0.1f, 0.6f}, 0.04f, 1), kPaint.rubber, place({0, 0.95f, -0.32f}));
+    kit.add(roundedBox({0.22f, 0.15f, 0.35f}, 0.05f, 1), kPaint.body, place({0, 0.88f, -0.62f}));
     kit.add(bevelBox({0.1f, 0.05f, 0.04f}, 0.01f), {0.9f, 0.1f, 0.08f}, place({0, 0.88f, -0.81f}));
     kit.add(bevelBox({0.26f, 0.3f, 0.38f}, 0.04f), kPaint.metal, place({0, 0.56f, 0.02f}));
     for (int i = 0; i < 3; ++i)
@@ -87,11 +87,12 @@ MeshData wheel() {
 // The rider's limbs, grip to shoulder and hip to peg, as round bars through their joints.
 MeshData rider() {
     MeshKit kit;
-    kit.add(roundedBox({0.34f, 0.18f, 0.3f}, 0.07f), kTrousers, place({0, 1.08f, -0.32f}));
-    kit.add(roundedBox({0.38f, 0.52f, 0.24f}, 0.09f), kShirt, place({0, 1.4f, -0.22f}, {22, 0, 0}));
+    kit.add(roundedBox({0.34f, 0.18f, 0.3f}, 0.07f, 1), kTrousers, place({0, 1.08f, -0.32f}));
+    kit.add(roundedBox({0.38f, 0.52f, 0.24f}, 0.09f, 1), kShirt,
+            place({0, 1.4f, -0.22f}, {22, 0, 0}));
     kit.add(rod({0, 1.6f, -0.12f}, {0, 1.72f, -0.08f}, 0.05f, 8), kSkin);
-    kit.add(roundedBox({0.2f, 0.22f, 0.22f}, 0.08f), kSkin, place({0, 1.8f, -0.05f}));
-    kit.add(roundedBox({0.26f, 0.17f, 0.28f}, 0.1f), kHelmet, place({0, 1.9f, -0.07f}));
+    kit.add(roundedBox({0.2f, 0.22f, 0.22f}, 0.08f, 1), kSkin, place({0, 1.8f, -0.05f}));
+    kit.add(roundedBox({0.26f, 0.17f, 0.28f}, 0.1f, 1), kHelmet, place({0, 1.9f, -0.07f}));
     kit.add(bevelBox({0.22f, 0.06f, 0.04f}, 0.01f), {0.15f, 0.15f, 0.18f},
             place({0, 1.82f, 0.07f}));
     for (float s : {-1.f, 1.f}) {
@@ -99,12 +100,13 @@ MeshData rider() {
         const Vec3 hand(s * kGrip.x, kGrip.y, kGrip.z - 0.01f);
         kit.add(rod(shoulder, elbow, 0.055f, 8), kShirt);
         kit.add(rod(elbow, hand, 0.045f, 8), kSkin);
-        kit.add(roundedBox({0.08f, 0.08f, 0.1f}, 0.03f), kSkin, place(hand + Vec3(0, 0.02f, 0)));
+        kit.add(roundedBox({0.08f, 0.08f, 0.1f}, 0.03f, 1), kSkin, place(hand + Vec3(0, 0.02f, 0)));
         const Vec3 hip(s * 0.11f, 1.06f, -0.3f), knee(s * 0.18f, 0.98f, 0.1f);
         const Vec3 ankle(s * kPeg.x, kPeg.y + 0.06f, kPeg.z - 0.04f);
         kit.add(rod(hip, knee, 0.075f, 8), kTrousers);
         kit.add(rod(knee, ankle, 0.06f, 8), kTrousers);
-        kit.add(roundedBox({0.1f, 0.08f, 0.22f}, 0.03f), kShoes, place(ankle + Vec3(0, 0, 0.06f)));
+        kit.add(roundedBox({0.1f, 0.08f, 0.22f}, 0.03f, 1), kShoes,
+                place(ankle + Vec3(0, 0, 0.06f)));
     }
     return kit.finish();
 }

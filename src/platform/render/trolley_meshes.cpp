@@ -22,17 +22,16 @@ MeshData bed() {
     kit.add(bevelBox({2.2f, 0.12f, 3.2f}, 0.02f), Vec3(1), place({0, 1.19f, 0}));
     for (float y : {1.37f, 1.61f}) {
         for (float s : {-1.f, 1.f}) {
-            kit.add(bevelBox({0.06f, 0.22f, 3.1f}, 0.015f), Vec3(0.9f), place({s * 1.07f, y, 0}));
-            kit.add(bevelBox({2.1f, 0.22f, 0.06f}, 0.015f), Vec3(0.9f), place({0, y, s * 1.57f}));
+            kit.add(plainBox({0.06f, 0.22f, 3.1f}), Vec3(0.9f), place({s * 1.07f, y, 0}));
+            kit.add(plainBox({2.1f, 0.22f, 0.06f}), Vec3(0.9f), place({0, y, s * 1.57f}));
         }
     }
     for (float s : {-1.f, 1.f}) {
         for (float z : {-1.57f, 0.f, 1.57f})
-            kit.add(bevelBox({0.09f, 0.6f, 0.09f}, 0.02f), Vec3(kDark),
-                    place({s * 1.1f, 1.47f, z}));
-        kit.add(bevelBox({0.12f, 0.16f, 3.0f}, 0.02f), Vec3(kDark), place({s * 0.55f, 1.05f, 0}));
-        kit.add(bevelBox({0.36f, 0.05f, 1.2f}, 0.015f), Vec3(kDark), place({s * 1.2f, 1.07f, 0}));
-        kit.add(bevelBox({0.1f, 0.5f, 0.2f}, 0.02f), Vec3(kDark), place({s * 0.55f, 0.75f, 0}));
+            kit.add(plainBox({0.09f, 0.6f, 0.09f}), Vec3(kDark), place({s * 1.1f, 1.47f, z}));
+        kit.add(plainBox({0.12f, 0.16f, 3.0f}), Vec3(kDark), place({s * 0.55f, 1.05f, 0}));
+        kit.add(plainBox({0.36f, 0.05f, 1.2f}), Vec3(kDark), place({s * 1.2f, 1.07f, 0}));
+        kit.add(plainBox({0.1f, 0.5f, 0.2f}), Vec3(kDark), place({s * 0.55f, 0.75f, 0}));
     }
     kit.add(rod({-1.1f, 0.5f, 0}, {1.1f, 0.5f, 0}, 0.06f), Vec3(kDark));
     MeshData m = kit.finish();
@@ -56,7 +55,7 @@ MeshData drawbar() {
 
 MeshData sack() {
     MeshKit kit;
-    kit.add(roundedBox({1, 0.9f, 1}, 0.4f, 3), Vec3(1), place({0, -0.05f, 0}));
+    kit.add(roundedBox({1, 0.9f, 1}, 0.4f, 2), Vec3(1), place({0, -0.05f, 0}));
     kit.add(lathe({{0.12f, 0}, {0.08f, 0.08f}, {0.16f, 0.14f}}, 10, false), Vec3(0.85f),
             place({0, 0.34f, 0}));
     return kit.finish();
@@ -81,7 +80,7 @@ std::vector<std::pair<std::string, MeshData>> trolleyMeshes() {
     out.emplace_back("sack", sack());
     out.emplace_back("log", log());
     MeshKit heap;
-    heap.add(roundedBox({1, 1, 1}, 0.45f, 3), Vec3(1));
+    heap.add(roundedBox({1, 1, 1}, 0.45f, 2), Vec3(1));
     out.emplace_back("grain_heap", heap.finish());
     return out;
 }
