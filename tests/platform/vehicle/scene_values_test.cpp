@@ -101,6 +101,12 @@ TEST(SceneValues, UnknownNamesAreLoadErrorsListingTheAllowedOnes) {
     for (const char* k : {"1", "2", "3", "4"})
         for (const char* part : {"", "_hood", "_glass", "_roof", "_exhaust", "_front", "_rear"})
             meshes += std::string(", tractor") + k + part;
+    // Then the harvester's, the trolley's and its loads', and the bike's.
+    meshes +=
+        ", harvester, harvester_glass, harvester_tank, harvester_cutter, harvester_reel, "
+        "harvester_bats, harvester_pipe, harvester_front, harvester_rear, trolley, "
+        "trolley_drawbar, "
+        "trolley_wheel, sack, log, grain_heap, bike, bike_wheel, bike_rider";
     const Case cases[] = {
         {"known names", cartScene(R"("components": [{"type": "Image", "fill": "radial"},
                       {"type": "Text", "align": "right"},
