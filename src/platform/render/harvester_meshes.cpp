@@ -37,11 +37,11 @@ MeshData hull() {
 void addCab(MeshKit& kit) {
     for (float x : {-0.88f, 0.88f})
         for (float z : {0.62f, 2.18f})
-            kit.add(bevelBox({0.09f, 1.36f, 0.09f}, 0.02f), kPaint.rubber, place({x, 3.86f, z}));
+            kit.add(plainBox({0.09f, 1.36f, 0.09f}), kPaint.rubber, place({x, 3.86f, z}));
     kit.add(bevelBox({2.1f, 0.1f, 1.9f}, 0.03f), kPaint.rubber, place({0, 3.15f, 1.35f}));
     kit.add(roundedBox({2.0f, 0.18f, 1.9f}, 0.08f), kRoofWhite, place({0, 4.62f, 1.4f}));
     for (float x : {-0.6f, 0.6f})
-        kit.add(bevelBox({0.22f, 0.1f, 0.06f}, 0.02f), kLamp, place({x, 4.62f, 2.37f}));
+        kit.add(plainBox({0.22f, 0.1f, 0.06f}), kLamp, place({x, 4.62f, 2.37f}));
     kit.add(lathe({{0.1f, 0}, {0.08f, 0.15f}}, 10, false), {1.f, 0.55f, 0.1f},
             place({0.7f, 4.71f, 0.7f}));
     kit.add(roundedBox({1.74f, 1.3f, 1.52f}, 0.05f, 1), Vec3(1), place({0, 3.86f, 1.4f}), 1);
@@ -65,14 +65,14 @@ void addHull(MeshKit& kit) {
         for (int i = 0; i < 4; ++i)
             kit.add(plainBox({0.04f, 0.06f, 0.9f}), kPaint.rubber,
                     place({s * 1.11f, 2.0f + 0.12f * float(i), -2.5f}));
-        kit.add(bevelBox({0.18f, 0.12f, 0.05f}, 0.02f), {0.85f, 0.1f, 0.08f},
+        kit.add(plainBox({0.18f, 0.12f, 0.05f}), {0.85f, 0.1f, 0.08f},
                 place({s * 0.8f, 2.1f, -3.28f}));
     }
     kit.add(bevelBox({1.6f, 0.5f, 0.5f}, 0.05f), kPaint.metal, place({0, 1.15f, -3.35f}));
     kit.add(rod({-1.35f, 0.9f, 1.2f}, {1.35f, 0.9f, 1.2f}, 0.13f), kPaint.metal);
-    kit.add(bevelBox({0.9f, 0.35f, 0.5f}, 0.04f), kPaint.metal, place({0, 0.95f, 1.2f}));
+    kit.add(plainBox({0.9f, 0.35f, 0.5f}), kPaint.metal, place({0, 0.95f, 1.2f}));
     kit.add(rod({-1.2f, 0.55f, -2.3f}, {1.2f, 0.55f, -2.3f}, 0.08f), kPaint.metal);
-    kit.add(bevelBox({0.5f, 0.5f, 0.4f}, 0.04f), kPaint.metal, place({0, 0.8f, -2.3f}));
+    kit.add(plainBox({0.5f, 0.5f, 0.4f}), kPaint.metal, place({0, 0.8f, -2.3f}));
     kit.add(lathe({{0.09f, 0}, {0.09f, 0.7f}}, 10, false), kPaint.metal,
             place({0.7f, 3.1f, -2.6f}));
 }
@@ -111,9 +111,9 @@ MeshData header() {
         kit.add(plainBox({0.06f, 0.04f, 0.16f}), kPaint.metal,
                 place({-2.53f + 0.22f * float(i), -0.21f, 0.98f}));
     kit.add(rod({-2.6f, 0.05f, -0.15f}, {2.6f, 0.05f, -0.15f}, 0.18f, 12), kPaint.metal);
-    for (int i = 0; i < 9; ++i) {
-        const float x = -2.2f + 0.55f * float(i);
-        kit.add(rod({x - 0.02f, 0.05f, -0.15f}, {x + 0.02f, 0.05f, -0.15f}, 0.26f, 12),
+    for (int i = 0; i < 5; ++i) {
+        const float x = -2.0f + 1.0f * float(i);
+        kit.add(rod({x - 0.02f, 0.05f, -0.15f}, {x + 0.02f, 0.05f, -0.15f}, 0.26f, 10),
                 kPaint.metal);
     }
     // The feeder that carries the crop up into the hull.
@@ -143,9 +143,9 @@ MeshData reelBats() {
     MeshKit kit;
     for (float z : {-0.62f, 0.62f}) {
         kit.add(rod({-2.6f, 0, z}, {2.6f, 0, z}, 0.05f), kPaint.trim);
-        for (int i = 0; i < 15; ++i)
+        for (int i = 0; i < 10; ++i)
             kit.add(plainBox({0.025f, 0.025f, 0.22f}), kPaint.metal,
-                    place({-2.45f + 0.35f * float(i), 0, z + (z > 0 ? 0.12f : -0.12f)}));
+                    place({-2.4f + 0.53f * float(i), 0, z + (z > 0 ? 0.12f : -0.12f)}));
     }
     MeshData m = kit.finish();
     intoFrame(m, Vec3(0), Vec3(0), {5.2f, 0.08f, 1.3f});
@@ -188,8 +188,8 @@ std::vector<std::pair<std::string, MeshData>> harvesterMeshes() {
     out.emplace_back("harvester_reel", reelShaft());
     out.emplace_back("harvester_bats", reelBats());
     out.emplace_back("harvester_pipe", pipe());
-    out.emplace_back("harvester_front", treadWheel(kPaint, kPaint.trim, 0.3f, 18));
-    out.emplace_back("harvester_rear", treadWheel(kPaint, kPaint.trim, 0.32f, 14));
+    out.emplace_back("harvester_front", treadWheel(kPaint, kPaint.trim, 0.3f, 14));
+    out.emplace_back("harvester_rear", treadWheel(kPaint, kPaint.trim, 0.32f, 12));
     return out;
 }
 
