@@ -34,17 +34,19 @@ MeshData hull() {
                    2.2f);
 }
 
+// The roof stands high enough over the seat (4.4 m up, 1.7 m forward) to stay out of the
+// driver's view, as the glass does from inside.
 void addCab(MeshKit& kit) {
     for (float x : {-0.88f, 0.88f})
         for (float z : {0.62f, 2.18f})
-            kit.add(plainBox({0.09f, 1.36f, 0.09f}), kPaint.rubber, place({x, 3.86f, z}));
+            kit.add(plainBox({0.09f, 1.56f, 0.09f}), kPaint.rubber, place({x, 3.96f, z}));
     kit.add(bevelBox({2.1f, 0.1f, 1.9f}, 0.03f), kPaint.rubber, place({0, 3.15f, 1.35f}));
-    kit.add(roundedBox({2.0f, 0.18f, 1.9f}, 0.08f), kRoofWhite, place({0, 4.62f, 1.4f}));
+    kit.add(roundedBox({2.0f, 0.18f, 1.8f}, 0.08f), kRoofWhite, place({0, 4.83f, 1.35f}));
     for (float x : {-0.6f, 0.6f})
-        kit.add(plainBox({0.22f, 0.1f, 0.06f}), kLamp, place({x, 4.62f, 2.37f}));
+        kit.add(plainBox({0.22f, 0.1f, 0.06f}), kLamp, place({x, 4.83f, 2.27f}));
     kit.add(lathe({{0.1f, 0}, {0.08f, 0.15f}}, 10, false), {1.f, 0.55f, 0.1f},
-            place({0.7f, 4.71f, 0.7f}));
-    kit.add(roundedBox({1.74f, 1.3f, 1.52f}, 0.05f, 1), Vec3(1), place({0, 3.86f, 1.4f}), 1);
+            place({0.7f, 4.92f, 0.7f}));
+    kit.add(roundedBox({1.74f, 1.5f, 1.52f}, 0.05f, 1), Vec3(1), place({0, 3.96f, 1.4f}), 1);
 }
 
 // Ladder up the left side to the cab, behind the front wheel, with its handrail.
