@@ -165,14 +165,14 @@ TEST_F(BikeLeaning, ItsWheelsRollWithTheDistanceRidden) {
     runFor(1);
     const float ridden = b->position().z - z0;
     ASSERT_GT(ridden, 1.f);
+    // Ridden straight it stands upright, so the wheel is its rest pose turned about the bike's
+    // right axis; forwards is positive about it.
     const Quat rest = quatFromEulerDegrees({0, 0, 90});
     const Quat turned = glm::inverse(rest) * wheel->localRotation();
-    const float angle = 2 * std::acos(std::clamp(std::abs(turned.w), 0.f, 1.f));
-    EXPECT_NEAR(angle,
-                std::fmod(ridden / 0.4f, 2 * kPi) < kPi
-                    ? std::fmod(ridden / 0.4f, 2 * kPi)
-                    : 2 * kPi - std::fmod(ridden / 0.4f, 2 * kPi),
-                0.05f);
+    const Vec3 right = glm::inverse(rest) * Vec3(1, 0, 0);
+    const float spin =
+        2 * std::atan2(glm::dot(Vec3(turned.x, turned.y, turned.z), right), turned.w);
+    EXPECT_NEAR(std::remainder(spin, 2 * kPi), std::remainder(ridden / 0.4f, 2 * kPi), 0.05f);
 }
 
 }  // namespace
