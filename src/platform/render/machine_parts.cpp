@@ -31,35 +31,29 @@ MeshData rod(Vec3 a, Vec3 b, float radius, int segments) {
 
 MeshData treadWheel(const Palette& p, Vec3 rimColour, float rim, int lugs) {
     MeshKit kit;
-    const float r = lugs > 0 ? 0.44f : 0.5f, h = 0.5f;
+    const float r = lugs > 0 ? 0.43f : 0.5f, h = 0.5f;
     kit.add(lathe({{rim, -h + 0.06f},
                    {r - 0.05f, -h},
                    {r, -h + 0.15f},
                    {r, h - 0.15f},
                    {r - 0.05f, h},
                    {rim, h - 0.06f}},
-                  20, true),
+                  16, true),
             p.rubber);
-    for (int i = 0; i < lugs; ++i) {
-        const float a = 360.f * float(i) / float(lugs);
-        for (float side : {-1.f, 1.f})
-            kit.add(plainBox({0.08f, 0.4f, 0.07f}), p.rubber,
-                    place(Vec3(0), {0, a + (side > 0 ? 180.f / float(lugs) : 0.f), 0}) *
-                        place({r + 0.02f, side * 0.22f, 0}, {side * 25.f, 0, 0}));
-    }
-    kit.add(lathe({{rim + 0.01f, -h + 0.12f}, {rim + 0.01f, h - 0.12f}}, 20, false), rimColour);
-    kit.add(lathe({{rim * 0.4f, -h + 0.04f}, {rim * 0.4f, h - 0.04f}}, 12, false), p.metal);
-    // Bolts and holes round the hub: what shows the wheel turning.
+    // One slanted bar per tread block: few triangles, and the slant reads as a tread.
+    for (int i = 0; i < lugs; ++i)
+        kit.add(plainBox({0.08f, 0.8f, 0.07f}), p.rubber,
+                place(Vec3(0), {0, 360.f * float(i) / float(lugs), 0}) *
+                    place({r + 0.02f, 0, 0}, {12, 0, 0}));
+    kit.add(lathe({{rim + 0.01f, -h + 0.12f}, {rim + 0.01f, h - 0.12f}}, 16, false), rimColour);
+    kit.add(lathe({{rim * 0.4f, -h + 0.04f}, {rim * 0.4f, h - 0.04f}}, 10, false), p.metal);
+    // Holes round the hub: what shows the wheel turning.
     for (int i = 0; i < 5; ++i)
         for (float side : {-1.f, 1.f}) {
-            const float a = 2 * kPi * float(i) / 5;
-            kit.add(
-                plainBox({0.05f, 0.05f, 0.05f}), p.rubber,
-                place({std::cos(a) * rim * 0.25f, side * (h - 0.03f), std::sin(a) * rim * 0.25f}));
+            const float a = 2 * kPi * float(i) / 5 + 0.6f;
             kit.add(plainBox({0.1f, 0.03f, 0.07f}), p.rubber,
-                    place({std::cos(a + 0.6f) * rim * 0.7f, side * (h - 0.11f),
-                           std::sin(a + 0.6f) * rim * 0.7f},
-                          {0, -glm::degrees(a + 0.6f), 0}));
+                    place({std::cos(a) * rim * 0.7f, side * (h - 0.11f), std::sin(a) * rim * 0.7f},
+                          {0, -glm::degrees(a), 0}));
         }
     return kit.finish();
 }

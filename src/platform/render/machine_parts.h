@@ -11,7 +11,7 @@ MeshData plainBox(Vec3 size);
 /// A round bar of `radius` from a to b, capped at both ends.
 MeshData rod(Vec3 a, Vec3 b, float radius, int segments = 10);
 /// A wheel one unit across and one wide along Y, as "cylinder" is, so that its object's scale is
-/// its size: a tyre with `lugs` tread blocks (none: a smooth tyre), a rim and a hub with bolts,
+/// its size: a tyre with `lugs` tread blocks (none: a smooth tyre), a rim and a hub with holes,
 /// whose turning shows as it rolls. `rim` is the radius of the rim, less than 0.5.
 MeshData treadWheel(const Palette& p, Vec3 rimColour, float rim, int lugs);
 /// Moves a mesh built on the machine's axes into the frame of one of its objects (placed at
