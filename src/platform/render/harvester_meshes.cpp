@@ -190,8 +190,7 @@ std::vector<std::pair<std::string, MeshData>> harvesterMeshes() {
     out.emplace_back("harvester_reel", reelShaft());
     out.emplace_back("harvester_bats", reelBats());
     out.emplace_back("harvester_pipe", pipe());
-    out.emplace_back("harvester_front", treadWheel(kPaint, kPaint.trim, 0.3f, 14));
-    out.emplace_back("harvester_rear", treadWheel(kPaint, kPaint.trim, 0.32f, 12));
+    out.emplace_back("harvester_wheel", treadWheel(kPaint, kPaint.trim, 0.3f, 14));
     return out;
 }
 

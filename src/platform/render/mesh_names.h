@@ -15,11 +15,10 @@ inline const std::vector<std::string>& meshNames() {
         for (const char* k : {"tractor1", "tractor2", "tractor3", "tractor4"})
             for (const char* part : {"", "_hood", "_glass", "_roof", "_exhaust", "_front", "_rear"})
                 n.push_back(std::string(k) + part);
-        for (const char* m :
-             {"harvester", "harvester_glass", "harvester_tank", "harvester_cutter",
-              "harvester_reel", "harvester_bats", "harvester_pipe", "harvester_front",
-              "harvester_rear", "trolley", "trolley_drawbar", "trolley_wheel", "sack", "log",
-              "grain_heap", "bike", "bike_wheel", "bike_rider"})
+        for (const char* m : {"harvester", "harvester_glass", "harvester_tank", "harvester_cutter",
+                              "harvester_reel", "harvester_bats", "harvester_pipe",
+                              "harvester_wheel", "trolley", "trolley_drawbar", "trolley_wheel",
+                              "sack", "log", "grain_heap", "bike", "bike_wheel", "bike_rider"})
             n.push_back(m);
         return n;
     }();

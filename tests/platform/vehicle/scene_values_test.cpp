@@ -104,9 +104,8 @@ TEST(SceneValues, UnknownNamesAreLoadErrorsListingTheAllowedOnes) {
     // Then the harvester's, the trolley's and its loads', and the bike's.
     meshes +=
         ", harvester, harvester_glass, harvester_tank, harvester_cutter, harvester_reel, "
-        "harvester_bats, harvester_pipe, harvester_front, harvester_rear, trolley, "
-        "trolley_drawbar, "
-        "trolley_wheel, sack, log, grain_heap, bike, bike_wheel, bike_rider";
+        "harvester_bats, harvester_pipe, harvester_wheel, trolley, trolley_drawbar, trolley_wheel, "
+        "sack, log, grain_heap, bike, bike_wheel, bike_rider";
     const Case cases[] = {
         {"known names", cartScene(R"("components": [{"type": "Image", "fill": "radial"},
                       {"type": "Text", "align": "right"},
