@@ -1,6 +1,6 @@
 // Frames per second of the game in the real window at 1280x720: the main menu, and levels 1, 3,
-// 4 and 5 (people on foot, the pump house), 8 and 10 (whose finish, flag and light, is in view
-// from its start, and the sheep) played from the command line as a player gets them (their
+// 4 and 5 (people on foot, the pump house), 6 to 9 and 10 (whose finish, flag and light, is in
+// view from its start, and the sheep) played from the command line as a player gets them (their
 // gameplay cameras, shadows on), with the triangles drawn; and level 2 in a 320x180
 // window without shadows; level 2 again with every patch of its field counted and the plough
 // working, so that the field's worked surface is drawn over all of it and sent again every frame.
@@ -147,8 +147,10 @@ BENCHMARK(BM_Gameplay)
     ->Args({3, -1, -1})
     ->Args({4, -1, -1})
     ->Args({5, -1, -1})
+    ->Args({6, -1, -1})
     ->Args({7, -1, -1})
     ->Args({8, -1, -1})
+    ->Args({9, -1, -1})
     ->Args({10, -1, -1})
     ->Args({3, -1, 2048})
     ->Args({3, -1, 0})

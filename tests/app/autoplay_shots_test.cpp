@@ -7,12 +7,15 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
+#include <tuple>
 #include <vector>
 
 #include "app/autoplay.h"
 #include "app/autoplay_sight.h"
 #include "platform/core/material.h"
 #include "platform/render/field_surface.h"
+#include "platform/render/meshes.h"
 #include "platform/render/procedural_textures.h"
 #include "platform/render/render_components.h"
 #include "support/drawn_colour.h"
@@ -81,12 +84,31 @@ Picture load(const std::filesystem::path& file) {
     return test::loadPicture(file);
 }
 
-// The colours of everything drawn in o and below it.
+// The paints of a machine's mesh (body, trim, glass and the like, each as it is on at least a
+// fiftieth of its vertices); white alone for the plain primitives.
+std::vector<Vec3> paintsOf(const Renderer& r) {
+    const auto* m = dynamic_cast<const MeshRenderer*>(&r);
+    std::map<std::tuple<int, int, int>, int> counts;
+    const MeshData mesh = m ? makeMesh(m->mesh) : MeshData{};
+    for (const MeshVertex& v : mesh.vertices)
+        ++counts[{int(std::lround(v.color.x * 20)), int(std::lround(v.color.y * 20)),
+                  int(std::lround(v.color.z * 20))}];
+    std::vector<Vec3> out;
+    for (const auto& [c, n] : counts)
+        if (50 * n >= int(mesh.vertices.size()))
+            out.push_back(
+                Vec3(float(std::get<0>(c)), float(std::get<1>(c)), float(std::get<2>(c))) / 20.f);
+    if (out.empty()) out.push_back(Vec3(1));
+    return out;
+}
+
+// The colours of everything drawn in o and below it, paint and material together.
 void coloursOf(const GameObject& o, std::vector<Vec3>& out) {
     if (!o.activeInHierarchy()) return;
     const Renderer* r = o.getComponent<Renderer>();
     if (r && r->isLive() && r->drawnMaterial())
-        out.push_back(drawnColour(*r->drawnMaterial()) * Vec3(r->color));
+        for (const Vec3& paint : paintsOf(*r))
+            out.push_back(drawnColour(*r->drawnMaterial()) * Vec3(r->color) * paint);
     for (const GameObject* c : o.children()) coloursOf(*c, out);
 }
 

@@ -232,3 +232,33 @@ TEST_F(Harvester, Level9UnloadsThroughThePipeForNineSeconds) {
 
 }  // namespace
 }  // namespace fw::test
+
+namespace fw::test {
+namespace {
+
+// Where the unloading pipe's spout points from its pivot, in the harvester's own axes.
+Vec3 spoutWay(const GameObject& harvester, const GameObject& pipe, const GameObject& tube) {
+    const Vec3 out = tube.position() - pipe.position();
+    return glm::normalize(glm::inverse(harvester.rotation()) * out);
+}
+
+// Folded, the pipe lies back along the harvester's left; unloading, it swings out over the
+// trolley at its left and stays out while the grain pours, then folds back.
+TEST_F(Harvester, Level9sPipeSwingsOutOverTheTrolleyWhileItUnloadsAndBackAfter) {
+    openLevel(9, 0);
+    step(2);
+    const GameObject& h = object("HarvesyBody");
+    const GameObject& pipe = object("HarvesyBody/cropThroughPipe");
+    const GameObject& tube = object("HarvesyBody/cropThroughPipe/Tube");
+    EXPECT_LT(spoutWay(h, pipe, tube).z, -0.99f);
+    put(playerScript::Instance.get()->object(), object("Levels/Level9/Unload").position());
+    runFor(1.6);  // its swing takes 1.5 s
+    EXPECT_LT(spoutWay(h, pipe, tube).x, -0.99f);
+    runFor(7);
+    EXPECT_LT(spoutWay(h, pipe, tube).x, -0.99f);
+    runFor(1.5 + 0.5);
+    EXPECT_LT(spoutWay(h, pipe, tube).z, -0.99f);
+}
+
+}  // namespace
+}  // namespace fw::test

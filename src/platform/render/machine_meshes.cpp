@@ -6,7 +6,10 @@
 #include <mutex>
 #include <string>
 
+#include "platform/render/bike_meshes.h"
+#include "platform/render/harvester_meshes.h"
 #include "platform/render/mesh_kit.h"
+#include "platform/render/trolley_meshes.h"
 
 // The wheels' places and sizes are the physics' own (rear 0.8 m at x 0.95, z -0.8; front 0.5 m
 // at x 0.75, z 1.3): bodies are drawn around them, never the other way round.
@@ -302,7 +305,7 @@ MeshData makeMachineMesh(std::string_view name) {
     static std::mutex lock;
     static std::map<std::string, MeshData, std::less<>> made;
     const std::lock_guard hold(lock);
-    if (made.empty())
+    if (made.empty()) {
         for (size_t i = 0; i < kLooks.size(); ++i) {
             const std::string base = "tractor" + std::to_string(i + 1);
             std::vector<MeshData> pieces = tractor(kLooks[i]);
@@ -311,6 +314,9 @@ MeshData makeMachineMesh(std::string_view name) {
             made[base + "_front"] = wheel(kLooks[i], false);
             made[base + "_rear"] = wheel(kLooks[i], true);
         }
+        for (auto* machine : {harvesterMeshes, trolleyMeshes, bikeMeshes})
+            for (auto& [n, m] : machine()) made[n] = std::move(m);
+    }
     const auto found = made.find(name);
     return found == made.end() ? MeshData{} : found->second;
 }

@@ -12,7 +12,8 @@ namespace fw {
 /// "tractorK_hood", "_glass", "_roof" and "_exhaust" its other drawn parts, each in the frame
 /// (place and scale) of the tractor's object of that name; "tractorK_front" and "_rear" its wheels,
 /// one unit across and one wide along Y like "cylinder", so that a wheel object keeps the size and
-/// pose the physics gives it. Built once and kept. Empty for any other name.
+/// pose the physics gives it; then the harvester's, the trolley's and the bike's meshes (their own
+/// headers say what each is). Built once and kept. Empty for any other name.
 MeshData makeMachineMesh(std::string_view name);
 
 }  // namespace fw

@@ -3,6 +3,7 @@
 #include "platform/core/class_info.h"
 #include "platform/physics/physics_components.h"
 #include "platform/render/render_components.h"
+#include "platform/vehicle/machine_motion.h"
 
 namespace fw {
 
@@ -17,6 +18,8 @@ void registerVehicleComponents() {
     r.add<Walker>("Walker");
     r.add<Bike>("Bike");
     r.add<Autopilot>("Autopilot");
+    r.add<WheelSpin>("WheelSpin");
+    r.add<BikeLean>("BikeLean");
 }
 
 }  // namespace fw

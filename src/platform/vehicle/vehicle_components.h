@@ -10,8 +10,9 @@
 
 namespace fw {
 
-/// VehicleController, VehicleCamera, FollowCamera, DrivingControls, Walker, Bike and Autopilot,
-/// by those names (the physics and render classes they stand on are registered too).
+/// VehicleController, VehicleCamera, FollowCamera, DrivingControls, Walker, Bike, Autopilot,
+/// WheelSpin and BikeLean, by those names (the physics and render classes they stand on are
+/// registered too).
 void registerVehicleComponents();
 
 }  // namespace fw

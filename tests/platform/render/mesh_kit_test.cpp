@@ -166,3 +166,43 @@ TEST(MeshKit, TheFourTractorsGrowWithTheirPrice) {
 
 }  // namespace
 }  // namespace fw
+
+namespace fw {
+namespace {
+
+// The harvester's, the trolley's and the bike's meshes are solids wound outward without slivers;
+// wheels and loads fill the unit box their objects scale to their size, so a wheel's tread meets
+// the ground where its radius says and a load stands on the floor it is placed on.
+TEST(MeshKit, TheOtherMachinesAndTheirLoadsAreSoundAndFillTheirBoxes) {
+    const struct {
+        const char* name;
+        bool unitBox;
+    } cases[] = {{"harvester", false},
+                 {"harvester_glass", false},
+                 {"harvester_tank", false},
+                 {"harvester_cutter", false},
+                 {"harvester_reel", false},
+                 {"harvester_bats", false},
+                 {"harvester_pipe", false},
+                 {"harvester_wheel", true},
+                 {"trolley", false},
+                 {"trolley_drawbar", false},
+                 {"trolley_wheel", true},
+                 {"sack", true},
+                 {"log", true},
+                 {"grain_heap", true},
+                 {"bike", false},
+                 {"bike_wheel", true},
+                 {"bike_rider", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const MeshData m = makeMesh(c.name);
+        expectSoundTriangles(m);
+        EXPECT_TRUE(closed(m));
+        EXPECT_GT(signedVolume(m), 0.f);
+        if (c.unitBox) expectBounds(m, Vec3(-0.5f), Vec3(0.5f), 0.025f);
+    }
+}
+
+}  // namespace
+}  // namespace fw

@@ -109,6 +109,11 @@ TEST(SceneValues, UnknownNamesAreLoadErrorsListingTheAllowedOnes) {
     meshes +=
         ", person_driver, sheep_body, sheep_head, sheep_leg, barn_walls, store_walls, "
         "barn_roof, house_walls, house_roof, pumphouse, fuel_pump";
+    // Then the harvester's, the trolley's and its loads', and the bike's.
+    meshes +=
+        ", harvester, harvester_glass, harvester_tank, harvester_cutter, harvester_reel, "
+        "harvester_bats, harvester_pipe, harvester_wheel, trolley, trolley_drawbar, trolley_wheel, "
+        "sack, log, grain_heap, bike, bike_wheel, bike_rider";
     const Case cases[] = {
         {"known names", cartScene(R"("components": [{"type": "Image", "fill": "radial"},
                       {"type": "Text", "align": "right"},
