@@ -138,16 +138,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* fieldwork_driving() {
         return nlohmann::json{{"x0", r.x0}, {"y0", r.y0}, {"x1", r.x1}, {"y1", r.y1}};
     };
     const T& touch = g_loop.window->drivingControls();
-    nlohmann::json out = {{"width", l.windowWidth()},
-                          {"height", l.windowHeight()},
-                          {"shown", touch.visible()},
-                          {"reversing", touch.reversing()},
-                          {"scheme", touch.scheme()},
-                          {"wheel", circle(T::wheel(l))},
-                          {"left", circle(T::leftButton(l))},
-                          {"right", circle(T::rightButton(l))},
-                          {"throttle", rect(T::throttlePedal(l))},
-                          {"brake", rect(T::brakePedal(l))}};
+    nlohmann::json out = {
+        {"width", l.windowWidth()},           {"height", l.windowHeight()},
+        {"shown", touch.visible()},           {"reversing", touch.reversing()},
+        {"scheme", touch.scheme()},           {"left", circle(T::leftButton(l))},
+        {"right", circle(T::rightButton(l))}, {"throttle", rect(T::throttlePedal(l))},
+        {"brake", rect(T::brakePedal(l))}};
     if (VehicleController* v = vehicles->driven()) {
         const GameObject& o = v->object();
         const Vec3 p = o.position(), f = o.forward();
