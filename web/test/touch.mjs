@@ -197,6 +197,16 @@ async function walk(page, fingers, targets, { radius = 0.9, passing = 1.6, secon
   await fingers.lift(3);
 }
 
+// Waits while `seconds` of game time pass: on a busy machine its frames, and so its clock, run
+// slower than the wall's.
+async function gameSeconds(page, seconds) {
+  const from = (await driving(page)).time;
+  for (const end = Date.now() + seconds * 30000; (await driving(page)).time - from < seconds;) {
+    assert.ok(Date.now() < end, `${seconds} s of game time did not pass`);
+    await pause(50);
+  }
+}
+
 // Drives (or rides) to each point with the on-screen buttons and pedals: steer toward the point,
 // the throttle held below a working speed, and backing off by the brake pedal held at a
 // standstill when something is in the way.
@@ -218,8 +228,9 @@ async function drive(page, fingers, mover, targets, { radius = 2.5, speed = 6, s
     const to = sub(points[i], me);
     const final = i + 1 === points.length;
     if (len(to) < (final ? radius : 2 * radius)) { trace(`drove to ${i}`); ++i; since = Date.now(); continue; }
-    const now = Date.now();
-    const v = last ? len(sub(me, last.p)) / ((now - last.t) / 1000) : 0;
+    // Speed and standing still by the game's clock, which runs slow when the frames do.
+    const now = d.time * 1000;
+    const v = last && now > last.t ? len(sub(me, last.p)) / ((now - last.t) / 1000) : 0;
     if (!last || len(sub(me, last.p)) > 0.5) stuckSince = now;
     last = last && len(sub(me, last.p)) <= 0.5 ? last : { p: flat(me), t: now };
     const at = (c) => toPage(page, c.x, c.y, d.width, d.height);
@@ -229,15 +240,14 @@ async function drive(page, fingers, mover, targets, { radius = 2.5, speed = 6, s
       trace(`backs off at ${JSON.stringify(flat(me))}`);
       await fingers.lift(2);
       await fingers.press(2, await at(middle(d.brake)));
-      await pause(1800);
+      await gameSeconds(page, 1.8);
       await fingers.liftAll();
-      stuckSince = Date.now();
       last = null;
       continue;
     }
     const turn = wrap(Math.atan2(to.x, to.z) - Math.atan2(me.fx, me.fz));
-    if (now - (drive.traced || 0) > 2000) {
-      drive.traced = now;
+    if (Date.now() - (drive.traced || 0) > 2000) {
+      drive.traced = Date.now();
       trace(`at ${me.x.toFixed(1)} ${me.z.toFixed(1)} speed ${v.toFixed(1)} turn ${turn.toFixed(2)}`);
     }
     if (Math.abs(turn) > 0.1) await fingers.put(1, await at(turn > 0 ? d.right : d.left));
@@ -253,7 +263,7 @@ async function drive(page, fingers, mover, targets, { radius = 2.5, speed = 6, s
 
 // Drives on the throttle pedal at `aim` (steering toward it on the buttons when `steer`) until
 // the vehicle stands still against whatever stops it: where it stopped.
-async function ram(page, fingers, mover, aim, { steer = true, seconds = 60 } = {}) {
+async function ram(page, fingers, mover, aim, { steer = true, seconds = 120 } = {}) {
   const end = Date.now() + seconds * 1000;
   let last = null;
   for (;;) {
@@ -265,9 +275,8 @@ async function ram(page, fingers, mover, aim, { steer = true, seconds = 60 } = {
     if (steer && Math.abs(turn) > 0.1) await fingers.put(1, await at(turn > 0 ? d.right : d.left));
     else await fingers.lift(1);
     await fingers.press(2, await at({ x: (d.throttle.x0 + d.throttle.x1) / 2, y: (d.throttle.y0 + d.throttle.y1) / 2 }));
-    const now = Date.now();
-    if (!last || len(sub(me, last.p)) > 0.15) last = { p: flat(me), t: now };
-    else if (now - last.t > 2000) break;
+    if (!last || len(sub(me, last.p)) > 0.15) last = { p: flat(me), t: d.time };
+    else if (d.time - last.t > 1.5) break;
     await pause(100);
   }
   await fingers.liftAll();
@@ -361,7 +370,7 @@ describe("by touch alone on a phone", { concurrency: 2 }, () => {
       await pause(1500);  // settled
       const from = (await driving(page)).vehicle;
       await fingers.press(2, brake);
-      await pause(3000);
+      await gameSeconds(page, 3);
       const held = await driving(page);
       await fingers.liftAll();
       const back = -((held.vehicle.x - from.x) * Math.sin(from.heading) + (held.vehicle.z - from.z) * Math.cos(from.heading));
@@ -375,7 +384,8 @@ describe("by touch alone on a phone", { concurrency: 2 }, () => {
   });
 
   // The showroom's walls, a solid building beside the road, stop a tractor driven into them; the
-  // brake pedal held then backs it out, in both schemes. Level 2 starts on the road facing away.
+  // brake pedal held then backs it out, in both schemes. Level 2 starts on the road facing away:
+  // the first run turns round on the buttons, the second drives straight back in.
   test("reverse by touch out of a wall: the tractor driven into the showroom's wall and backed out on the brake pedal, with buttons and with the wheel, at 640x360", { timeout: 300000 }, async () => {
     const { context, page, problems, fingers } = await phone("&level=2");
     const tractor = "Tractors/Tractor1", WALL = "Farm/Showroom/Walls";
@@ -388,7 +398,6 @@ describe("by touch alone on a phone", { concurrency: 2 }, () => {
       await pause(200);
     }
     assert.ok(d.vehicle.z > face + 15, `level 2 starts ${(d.vehicle.z - face).toFixed(1)} m from the wall`);
-    await drive(page, fingers, tractor, [{ x: wall.x, z: face + 10 }], { speed: 4, seconds: 120 });
     const brake = await toPage(page, (d.brake.x0 + d.brake.x1) / 2, (d.brake.y0 + d.brake.y1) / 2, d.width, d.height);
     for (const scheme of ["buttons", "wheel"]) {
       const stopped = await ram(page, fingers, tractor, { x: wall.x, z: wall.z }, { steer: scheme === "buttons" });
@@ -398,7 +407,7 @@ describe("by touch alone on a phone", { concurrency: 2 }, () => {
       assert.ok(gap > 0 && gap < 5, `${scheme}: stopped ${gap.toFixed(2)} m from the wall`);
       assert.ok(Math.abs(wrap(stopped.heading - Math.PI)) < 0.8, `${scheme}: not facing the wall (${stopped.heading.toFixed(2)})`);
       await fingers.press(2, brake);
-      await pause(3000);
+      await gameSeconds(page, 3);
       const held = await driving(page);
       await fingers.liftAll();
       const back = -((held.vehicle.x - stopped.x) * Math.sin(stopped.heading) + (held.vehicle.z - stopped.z) * Math.cos(stopped.heading));
@@ -414,9 +423,10 @@ describe("by touch alone on a phone", { concurrency: 2 }, () => {
   });
 
   // Only straight ahead: the on-foot camera swings round behind a walker who turns, so a thumb
-  // held to the side curves the walk back toward the camera within a second.
-  test("level 1 by touch to the walk: ridden to where the rider gets off, then the thumb walks away from the camera while a second finger pauses", { timeout: 600000 }, async () => {
-    const { context, page, problems, fingers } = await phone("&level=1");
+  // held to the side curves the walk back toward the camera within a second. At the wide size,
+  // as the fresh-save play walks at the small one.
+  test("level 1 by touch to the walk at 844x390: ridden to where the rider gets off, then the thumb walks away from the camera while a second finger pauses", { timeout: 600000 }, async () => {
+    const { context, page, problems, fingers } = await phone("&level=1", PHONES.wide);
     await waitFor(page, (s) => s.scene?.index === 2, "the gameplay scene", 60);
     const gates = [L1 + "Gates/gate1", L1 + "Gates/gate2"];
     await drive(page, fingers, BIKE, [{ between: [L1 + "BikeGates/Gate", L1 + "BikeGates/Gate1"] }, { follow: L1 + "L1arrows" },

@@ -121,8 +121,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* fieldwork_where(const char* path) {
     return text.c_str();
 }
 
-// Where the on-screen driving controls are, whether they are up and in which scheme, and the
-// driven vehicle's position and heading, in the same pixels as fieldwork_rect.
+// Where the on-screen driving controls are, whether they are up and in which scheme, the game
+// time (s) and the driven vehicle's position and heading, in the same pixels as fieldwork_rect.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* fieldwork_driving() {
     static std::string text;
     text = "null";
@@ -138,12 +138,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* fieldwork_driving() {
         return nlohmann::json{{"x0", r.x0}, {"y0", r.y0}, {"x1", r.x1}, {"y1", r.y1}};
     };
     const T& touch = g_loop.window->drivingControls();
-    nlohmann::json out = {
-        {"width", l.windowWidth()},           {"height", l.windowHeight()},
-        {"shown", touch.visible()},           {"reversing", touch.reversing()},
-        {"scheme", touch.scheme()},           {"left", circle(T::leftButton(l))},
-        {"right", circle(T::rightButton(l))}, {"throttle", rect(T::throttlePedal(l))},
-        {"brake", rect(T::brakePedal(l))}};
+    nlohmann::json out = {{"width", l.windowWidth()},
+                          {"height", l.windowHeight()},
+                          {"shown", touch.visible()},
+                          {"reversing", touch.reversing()},
+                          {"scheme", touch.scheme()},
+                          {"time", g_loop.engine->time().gameTime()},
+                          {"left", circle(T::leftButton(l))},
+                          {"right", circle(T::rightButton(l))},
+                          {"throttle", rect(T::throttlePedal(l))},
+                          {"brake", rect(T::brakePedal(l))}};
     if (VehicleController* v = vehicles->driven()) {
         const GameObject& o = v->object();
         const Vec3 p = o.position(), f = o.forward();
