@@ -304,9 +304,9 @@ async function smallTargets(page, screen) {
   return small;
 }
 
-// Two phones play side by side, each in its own browser context, to keep the suite short; more
+// Three phones play side by side, each in its own browser context, to keep the suite short; more
 // at once slow each page's frames on a shared machine.
-describe("by touch alone on a phone", { concurrency: 2 }, () => {
+describe("by touch alone on a phone", { concurrency: 3 }, () => {
   before(async () => {
     server = await serve(join(root, "build/web"), 0);
     base = `http://127.0.0.1:${server.address().port}/`;
