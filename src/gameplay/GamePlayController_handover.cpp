@@ -73,7 +73,12 @@ Routine GamePlayController::presentTractor(int k) {
     setActive(slide, false, "TracktorSlideScene");
     startRoutine(Blacktowhite());
     setActive(tractorOf(k), true, "tractor");
-    setActive(cs->TpcControlls, true);
+    // A player who boarded meanwhile keeps the driving rig; the walking stick over it would
+    // hide the driving controls on a touch screen and walk the unseen walker on keys.
+    const auto& walker = AimControllerForPerson::Instance;
+    const bool aboard =
+        walker.live() && walker.get()->MainPlayer && !walker.get()->MainPlayer->activeSelf();
+    if (!aboard) setActive(cs->TpcControlls, true);
 }
 
 Routine GamePlayController::T0() {

@@ -90,6 +90,38 @@ TEST_F(Handover, AVehicleIndexOutsideTheFourGetsOnlyTheFlash) {
     EXPECT_FALSE(live("TpcOverlays/TPCcanvaswhitescreenON"));
 }
 
+// The walking controls the presentation takes come back at its end only to a player still on
+// foot: one who boarded meanwhile, by the boarding zone or the Drive button, keeps driving.
+TEST_F(Handover, APlayerWhoBoardsDuringThePresentationKeepsTheDrivingRig) {
+    struct Case {
+        int vehicle;
+        bool byButton;
+    };
+    for (const Case c : {Case{0, false}, Case{1, true}}) {
+        SCOPED_TRACE("vehicle " + std::to_string(c.vehicle));
+        atTheCounter(c.vehicle);
+        const int t0 = frame();
+        ASSERT_TRUE(press("ShowroomCanvas/VehicleShowPanel/Drive"));
+        toFrame(t0 + frames(2.5));
+        if (c.byButton) {
+            controller().Drivebutton();
+        } else {
+            const Vec3 zone = object("Levels/Level1/DriveTrackTor").position();
+            object("L3Oblects/L3Oblects3").setPosition(Vec3(zone.x, 0.2f, zone.z));
+            toFrame(frame() + 3);
+            ASSERT_FALSE(object("Levels/Level1/DriveTrackTor").activeSelf());
+        }
+        const int boarded = frame();
+        for (int f = boarded; f <= boarded + frames(6); ++f) {
+            toFrame(f);
+            SCOPED_TRACE("frame " + std::to_string(f - t0) + " after the press");
+            EXPECT_FALSE(live("TpcControlls"));
+        }
+        EXPECT_TRUE(live("VehicleControls"));
+        EXPECT_TRUE(active(c.byButton ? "Tractors/Tractor2" : "Tractors/Tractor1"));
+    }
+}
+
 // The panel at the counter pictures the tractor that comes with the choice, in its colour.
 TEST_F(Handover, TheYourTractorPanelShowsTheChosenTractorInItsColour) {
     const std::string pictures = "ShowroomCanvas/VehicleShowPanel/Picture/Pictures";

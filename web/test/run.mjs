@@ -342,14 +342,24 @@ test("a first visit over a slow link fetches each file once, compressed, under a
   await context.addInitScript(() => {
     window.barSamples = [];
     const t0 = performance.now();
-    const sample = () => {
+    const sample = (shownAnyway) => {
       const bar = document.getElementById("bar"), screen = document.getElementById("loading");
       window.barSamples.push({ t: performance.now() - t0, value: bar ? bar.value : null,
-                               shown: !!screen && !screen.hidden,
+                               shown: shownAnyway === true || (!!screen && !screen.hidden),
                                title: screen?.querySelector("h1")?.textContent || "" });
     };
     setInterval(sample, 50);
-    document.addEventListener("DOMContentLoaded", sample);
+    document.addEventListener("DOMContentLoaded", () => {
+      sample();
+      // The bar as it was when the loading screen went: the game's start, which comes straight
+      // after the last bytes, can keep the timer from sampling it in between.
+      const screen = document.getElementById("loading");
+      let gone = false;
+      new MutationObserver(() => {
+        if (screen.hidden && !gone) sample(true);
+        gone = screen.hidden;
+      }).observe(screen, { attributes: true, attributeFilter: ["hidden"] });
+    });
   });
   const page = await context.newPage();
   const lines = [];

@@ -197,6 +197,16 @@ async function walk(page, fingers, targets, { radius = 0.9, passing = 1.6, secon
   await fingers.lift(3);
 }
 
+// Waits while `seconds` of game time pass: on a busy machine its frames, and so its clock, run
+// slower than the wall's.
+async function gameSeconds(page, seconds) {
+  const from = (await driving(page)).time;
+  for (const end = Date.now() + seconds * 30000; (await driving(page)).time - from < seconds;) {
+    assert.ok(Date.now() < end, `${seconds} s of game time did not pass`);
+    await pause(50);
+  }
+}
+
 // Drives (or rides) to each point with the on-screen buttons and pedals: steer toward the point,
 // the throttle held below a working speed, and backing off by the brake pedal held at a
 // standstill when something is in the way.
@@ -218,8 +228,9 @@ async function drive(page, fingers, mover, targets, { radius = 2.5, speed = 6, s
     const to = sub(points[i], me);
     const final = i + 1 === points.length;
     if (len(to) < (final ? radius : 2 * radius)) { trace(`drove to ${i}`); ++i; since = Date.now(); continue; }
-    const now = Date.now();
-    const v = last ? len(sub(me, last.p)) / ((now - last.t) / 1000) : 0;
+    // Speed and standing still by the game's clock, which runs slow when the frames do.
+    const now = d.time * 1000;
+    const v = last && now > last.t ? len(sub(me, last.p)) / ((now - last.t) / 1000) : 0;
     if (!last || len(sub(me, last.p)) > 0.5) stuckSince = now;
     last = last && len(sub(me, last.p)) <= 0.5 ? last : { p: flat(me), t: now };
     const at = (c) => toPage(page, c.x, c.y, d.width, d.height);
@@ -229,15 +240,14 @@ async function drive(page, fingers, mover, targets, { radius = 2.5, speed = 6, s
       trace(`backs off at ${JSON.stringify(flat(me))}`);
       await fingers.lift(2);
       await fingers.press(2, await at(middle(d.brake)));
-      await pause(1800);
+      await gameSeconds(page, 1.8);
       await fingers.liftAll();
-      stuckSince = Date.now();
       last = null;
       continue;
     }
     const turn = wrap(Math.atan2(to.x, to.z) - Math.atan2(me.fx, me.fz));
-    if (now - (drive.traced || 0) > 2000) {
-      drive.traced = now;
+    if (Date.now() - (drive.traced || 0) > 2000) {
+      drive.traced = Date.now();
       trace(`at ${me.x.toFixed(1)} ${me.z.toFixed(1)} speed ${v.toFixed(1)} turn ${turn.toFixed(2)}`);
     }
     if (Math.abs(turn) > 0.1) await fingers.put(1, await at(turn > 0 ? d.right : d.left));
@@ -251,9 +261,28 @@ async function drive(page, fingers, mover, targets, { radius = 2.5, speed = 6, s
   await fingers.liftAll();
 }
 
-// The fresh-save play of level 1 now and then stands still after boarding: the drive never gets
-// under way toward the first guide strip. It runs with FIELDWORK_TOUCH_PLAYTHROUGH=1.
-const playthrough = process.env.FIELDWORK_TOUCH_PLAYTHROUGH ? {} : { skip: "FIELDWORK_TOUCH_PLAYTHROUGH=1 plays it" };
+// Drives on the throttle pedal at `aim` (steering toward it on the buttons when `steer`) until
+// the vehicle stands still against whatever stops it: where it stopped.
+async function ram(page, fingers, mover, aim, { steer = true, seconds = 120 } = {}) {
+  const end = Date.now() + seconds * 1000;
+  let last = null;
+  for (;;) {
+    assert.ok(Date.now() < end, `not stopped on the way to ${JSON.stringify(aim)}`);
+    const [d, me] = await Promise.all([driving(page), where(page, mover)]);
+    assert.ok(d?.shown && me?.live, "the driving controls went away");
+    const at = (c) => toPage(page, c.x, c.y, d.width, d.height);
+    const turn = wrap(Math.atan2(aim.x - me.x, aim.z - me.z) - Math.atan2(me.fx, me.fz));
+    if (steer && Math.abs(turn) > 0.1) await fingers.put(1, await at(turn > 0 ? d.right : d.left));
+    else await fingers.lift(1);
+    await fingers.press(2, await at({ x: (d.throttle.x0 + d.throttle.x1) / 2, y: (d.throttle.y0 + d.throttle.y1) / 2 }));
+    if (!last || len(sub(me, last.p)) > 0.15) last = { p: flat(me), t: d.time };
+    else if (d.time - last.t > 1.5) break;
+    await pause(100);
+  }
+  await fingers.liftAll();
+  await pause(500);
+  return (await driving(page)).vehicle;
+}
 
 const WALKER = "L3Oblects/L3Oblects3", STICK = "TpcControlls/Stick", BIKE = "BikeLevel1/Motorbike";
 const FILLBAR = "L3Oblects/L3Oblects3/JobHud/parentfillbar/Fillbar";
@@ -275,7 +304,9 @@ async function smallTargets(page, screen) {
   return small;
 }
 
-describe("by touch alone on a phone", () => {
+// Three phones play side by side, each in its own browser context, to keep the suite short; more
+// at once slow each page's frames on a shared machine.
+describe("by touch alone on a phone", { concurrency: 3 }, () => {
   before(async () => {
     server = await serve(join(root, "build/web"), 0);
     base = `http://127.0.0.1:${server.address().port}/`;
@@ -326,8 +357,7 @@ describe("by touch alone on a phone", () => {
     await driven.context.close();
   });
 
-  // Nothing in the levels is a solid fence (fences are scenery), so the tractor is backed from
-  // where it stands, as it would be from a fence it had nosed into: in both control schemes.
+  // From a standstill in the open, at the wide phone size, in both control schemes.
   test("the brake pedal held at a standstill backs the tractor away, with buttons and with the wheel, at 844x390", { timeout: 300000 }, async () => {
     const { context, page, problems, fingers } = await phone("&level=2", PHONES.wide);
     let d;
@@ -340,7 +370,7 @@ describe("by touch alone on a phone", () => {
       await pause(1500);  // settled
       const from = (await driving(page)).vehicle;
       await fingers.press(2, brake);
-      await pause(3000);
+      await gameSeconds(page, 3);
       const held = await driving(page);
       await fingers.liftAll();
       const back = -((held.vehicle.x - from.x) * Math.sin(from.heading) + (held.vehicle.z - from.z) * Math.cos(from.heading));
@@ -353,10 +383,50 @@ describe("by touch alone on a phone", () => {
     await context.close();
   });
 
+  // The showroom's walls, a solid building beside the road, stop a tractor driven into them; the
+  // brake pedal held then backs it out, in both schemes. Level 2 starts on the road facing away:
+  // the first run turns round on the buttons, the second drives straight back in.
+  test("reverse by touch out of a wall: the tractor driven into the showroom's wall and backed out on the brake pedal, with buttons and with the wheel, at 640x360", { timeout: 300000 }, async () => {
+    const { context, page, problems, fingers } = await phone("&level=2");
+    const tractor = "Tractors/Tractor1", WALL = "Farm/Showroom/Walls";
+    await waitFor(page, (s) => s.scene?.index === 2, "the gameplay scene", 60);
+    // The house's 10 m deep, scaled by 1.2 for the showroom: the face toward the road.
+    const wall = await where(page, WALL), face = wall.z + 6;
+    let d;
+    for (const end = Date.now() + 120000; !(d = await driving(page))?.shown || !d.vehicle;) {
+      assert.ok(Date.now() < end, "the driving controls never came up in level 2");
+      await pause(200);
+    }
+    assert.ok(d.vehicle.z > face + 15, `level 2 starts ${(d.vehicle.z - face).toFixed(1)} m from the wall`);
+    const brake = await toPage(page, (d.brake.x0 + d.brake.x1) / 2, (d.brake.y0 + d.brake.y1) / 2, d.width, d.height);
+    for (const scheme of ["buttons", "wheel"]) {
+      const stopped = await ram(page, fingers, tractor, { x: wall.x, z: wall.z }, { steer: scheme === "buttons" });
+      const gap = stopped.z - face;
+      trace(`${scheme}: stopped ${gap.toFixed(2)} m from the wall, heading ${stopped.heading.toFixed(2)}`);
+      // Stopped by the wall: the tractor's middle a few metres short of it, facing it.
+      assert.ok(gap > 0 && gap < 5, `${scheme}: stopped ${gap.toFixed(2)} m from the wall`);
+      assert.ok(Math.abs(wrap(stopped.heading - Math.PI)) < 0.8, `${scheme}: not facing the wall (${stopped.heading.toFixed(2)})`);
+      await fingers.press(2, brake);
+      await gameSeconds(page, 3);
+      const held = await driving(page);
+      await fingers.liftAll();
+      const back = -((held.vehicle.x - stopped.x) * Math.sin(stopped.heading) + (held.vehicle.z - stopped.z) * Math.cos(stopped.heading));
+      trace(`${scheme}: backed ${back.toFixed(2)} m`);
+      assert.equal(held.scheme, scheme === "wheel" ? 2 : 0);
+      assert.ok(held.reversing, `${scheme}: the brake pedal does not say it reverses`);
+      assert.ok(back > 1.5 && held.vehicle.z - face > gap + 1.5, `${scheme}: backed ${back.toFixed(2)} m out from the wall`);
+      await pause(1500);  // settled
+      if (scheme === "buttons") await tap(page, fingers, "VehicleCanvas/ControlButton");
+    }
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
   // Only straight ahead: the on-foot camera swings round behind a walker who turns, so a thumb
-  // held to the side curves the walk back toward the camera within a second.
-  test("level 1 by touch to the walk: ridden to where the rider gets off, then the thumb walks away from the camera while a second finger pauses", { timeout: 600000 }, async () => {
-    const { context, page, problems, fingers } = await phone("&level=1");
+  // held to the side curves the walk back toward the camera within a second. At the wide size,
+  // as the fresh-save play walks at the small one.
+  test("level 1 by touch to the walk at 844x390: ridden to where the rider gets off, then the thumb walks away from the camera while a second finger pauses", { timeout: 600000 }, async () => {
+    const { context, page, problems, fingers } = await phone("&level=1", PHONES.wide);
     await waitFor(page, (s) => s.scene?.index === 2, "the gameplay scene", 60);
     const gates = [L1 + "Gates/gate1", L1 + "Gates/gate2"];
     await drive(page, fingers, BIKE, [{ between: [L1 + "BikeGates/Gate", L1 + "BikeGates/Gate1"] }, { follow: L1 + "L1arrows" },
@@ -434,7 +504,7 @@ describe("by touch alone on a phone", () => {
     await context.close();
   });
 
-  test("from a fresh save, level 1 by touch: the ride, the walk to the counter, the hand-over, the drive", { timeout: 900000, ...playthrough }, async () => {
+  test("from a fresh save, level 1 by touch: the ride, the walk to the counter, the hand-over, the drive", { timeout: 900000 }, async () => {
     const { context, page, problems, fingers } = await phone("");
     await tap(page, fingers, "Canvas/MainmenuPanel/PlayButton");
     await tap(page, fingers, "Canvas/vehicleSelectionPanel/SelectButton");

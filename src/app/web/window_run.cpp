@@ -121,8 +121,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* fieldwork_where(const char* path) {
     return text.c_str();
 }
 
-// Where the on-screen driving controls are, whether they are up, and the driven vehicle's
-// position and heading, in the same pixels as fieldwork_rect.
+// Where the on-screen driving controls are, whether they are up and in which scheme, the game
+// time (s) and the driven vehicle's position and heading, in the same pixels as fieldwork_rect.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* fieldwork_driving() {
     static std::string text;
     text = "null";
@@ -142,6 +142,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* fieldwork_driving() {
                           {"height", l.windowHeight()},
                           {"shown", touch.visible()},
                           {"reversing", touch.reversing()},
+                          {"scheme", touch.scheme()},
+                          {"time", g_loop.engine->time().gameTime()},
                           {"left", circle(T::leftButton(l))},
                           {"right", circle(T::rightButton(l))},
                           {"throttle", rect(T::throttlePedal(l))},
