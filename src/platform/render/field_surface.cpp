@@ -12,7 +12,6 @@ namespace {
 
 // A marker that moved further than this in one frame was put somewhere, not driven there.
 constexpr float kLeap = 2.f;
-constexpr float kTwoPi = 6.28318531f;
 
 uint32_t hashCell(int column, int row) {
     auto x = uint32_t(column) * 73856093u ^ uint32_t(row) * 19349663u;
