@@ -22,7 +22,6 @@ constexpr int kSegments = 2;      // along a card, so that the sway bends it
 // Metres from the eye beyond which a tile draws half its cards, then a quarter.
 constexpr float kHalfCards = 22, kQuarterCards = 45;
 constexpr int kStalkTexture = 128;
-constexpr float kStalkTextureMetres = 0.5f;  // of card, across the stalk texture
 
 // Card positions are in a tile of kTile metres, stretched to the tile's own size; the stalk
 // texture's u runs in metres along the card, v up the stalks; `dir` 0 runs along the tile's X,
