@@ -55,9 +55,14 @@ void workTheField(fw::Engine& engine, int level) {
     if (land && tractor) tractor->setPosition(land->position() + fw::Vec3(0, 0.2f, 0));
 }
 
+// The game's data, or another copy of it named as the game takes one (to try a scene change).
+std::string assetDir() {
+    const char* dir = std::getenv("FIELDWORK_ASSETS");
+    return dir && *dir ? dir : FW_ASSET_DIR;
+}
+
 bool openScene(fw::Engine& engine, const Case& c, std::string& error) {
-    engine.setBuildList(
-        fw::BuildList::load(std::string(FW_ASSET_DIR) + "/scenes/build_list.json", error));
+    engine.setBuildList(fw::BuildList::load(assetDir() + "/scenes/build_list.json", error));
     if (!error.empty()) return false;
     if (c.level > 0) {
         MenuController::levelNo = c.level;
