@@ -46,6 +46,13 @@ bool over(const WorldBox& box, const Vec3& p) {
     return p.x >= box.min.x && p.x <= box.max.x && p.z >= box.min.z && p.z <= box.max.z;
 }
 
+// Whether the goal is the player's own object or rides on it.
+bool carries(const GameObject& player, const GameObject& goal) {
+    for (const GameObject* o = &goal; o; o = o->parent())
+        if (o == &player) return true;
+    return false;
+}
+
 }  // namespace
 
 GoalPointer::Place GoalPointer::place(float width, float height) const {
@@ -60,7 +67,8 @@ GoalPointer::Place GoalPointer::place(float width, float height) const {
     const GameObject* from = filmed(*camera);
     const CameraView view = viewFrom(*camera, width, height);
     const Vec3 here = from ? from->position() : view.position;
-    if (over(box, here)) return p;  // there already, working the field it points to
+    if (over(box, here)) return p;                // there already, working the field it points to
+    if (from && carries(*from, *goal)) return p;  // the sprayer on the walker's back
     if (sight(view, object().scene().findSystem<PhysicsWorld>(), *goal).seen()) return p;
 
     // A pixel is as wide as it is tall, so the way across and up the camera's axes is the way

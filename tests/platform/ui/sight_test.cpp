@@ -2,10 +2,12 @@
 
 #include <cmath>
 
+#include "platform/core/class_info.h"
 #include "platform/physics/physics_fixture.h"
 #include "platform/ui/goal_line.h"
 #include "platform/ui/goal_pointer.h"
 #include "platform/ui/sight.h"
+#include "platform/vehicle/vehicle_camera.h"
 
 namespace fw::test {
 namespace {
@@ -218,6 +220,27 @@ TEST_F(GoalPointerTest, NotShownOverTheFieldItPointsTo) {
     object("Goal").setLocalScale(Vec3(40, 0.04f, 32));
     EXPECT_FALSE(placeAt(Vec3(0, 0, -14)).shown);  // the camera is over it
     EXPECT_TRUE(placeAt(Vec3(0, 0, -40)).shown);   // beside it, behind
+}
+
+// A goal that rides on the player (the sprayer on the walker's back) is not pointed to; the same
+// thing lying on the ground behind is.
+TEST_F(GoalPointerTest, NotShownForWhatThePlayerCarries) {
+    ClassRegistry::global().add<FollowCamera>("FollowCamera");
+    GameObject& walker = scene().createObject("Walker");
+    walker.setPosition(Vec3(0, 1, 3));
+    GameObject& sprayer = scene().createObject("Sprayer", &walker);
+    sprayer.setLocalPosition(Vec3(0, 0, -0.4f));
+    sprayer.setLocalScale(Vec3(0.02f));  // too small to be seen: only the rule hides the pointer
+    sprayer.addComponent<MeshRenderer>();
+    begin();
+    object("Camera").addComponent<FollowCamera>().target = &walker;
+    auto& line = component<GoalLine>("VehicleCanvas/GoalLine");
+    line.goals = {&sprayer};
+    step();
+    const auto& pointer = component<GoalPointer>("VehicleCanvas/GoalLine/GoalPointer");
+    EXPECT_FALSE(pointer.place().shown);
+    line.goals = {&post("Loose", Vec3(0, 0, -30))};
+    EXPECT_TRUE(pointer.place().shown);
 }
 
 }  // namespace
