@@ -144,6 +144,7 @@ struct GlRenderer::Impl {
     std::map<std::string, int, std::less<>> meshIndex;
     std::vector<GpuMesh> meshes;
     std::vector<MeshBounds> meshBounds;
+    std::vector<int> farMesh;  // per mesh: its coarse copy for when it is small on screen, or -1
     bool software = false;
     std::map<std::string, int, std::less<>> texIndex;
     std::vector<GpuTexture> textures;
@@ -192,12 +193,52 @@ struct GlRenderer::Impl {
     void addCrop(const FieldSurface& f);
     void addChaff(const FieldMarker& m);
     void drawCrops();
+    int upload(const std::string& name, const MeshData& data);
     std::pair<std::string, int> lastTexture{"", -1}, lastMesh{"", -1};
     const Scene* trailScene = nullptr;
 };
 
 GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {}
 GlRenderer::~GlRenderer() = default;
+
+// Sends one mesh to the GPU; returns its index.
+int GlRenderer::Impl::upload(const std::string& name, const MeshData& data) {
+    Impl& I = *this;
+    GpuMesh m;
+    glGenVertexArrays(1, &m.vao);
+    glGenBuffers(1, &m.vbo);
+    glGenBuffers(1, &m.ibo);
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.vertices.size() * sizeof(MeshVertex)),
+                 data.vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(uint32_t)),
+                 data.indices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    glEnableVertexAttribArray(11);
+    glVertexAttribPointer(11, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+    glBindBuffer(GL_ARRAY_BUFFER, I.instanceVbo);
+    for (GLuint loc = 3; loc <= 10; ++loc) {
+        glEnableVertexAttribArray(loc);
+        glVertexAttribDivisor(loc, 1);
+    }
+    m.count = GLsizei(data.indices.size());
+    const std::string_view flat = name;
+    m.twoSided = flat == "plane" || flat == "quad" || flat == "cloth";
+    I.meshes.push_back(m);
+    I.meshBounds.push_back(boundsOf(data));
+    return int(meshes.size()) - 1;
+}
 
 bool GlRenderer::init(std::string& error) {
     Impl& I = *impl_;
@@ -233,42 +274,13 @@ bool GlRenderer::init(std::string& error) {
 
     for (const std::string& name : meshNames()) {
         if (name == "cube") continue;
-        const MeshData data = makeMesh(name);
-        GpuMesh m;
-        glGenVertexArrays(1, &m.vao);
-        glGenBuffers(1, &m.vbo);
-        glGenBuffers(1, &m.ibo);
-        glBindVertexArray(m.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.vertices.size() * sizeof(MeshVertex)),
-                     data.vertices.data(), GL_STATIC_DRAW);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(uint32_t)),
-                     data.indices.data(), GL_STATIC_DRAW);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                              reinterpret_cast<void*>(offsetof(MeshVertex, position)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                              reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                              reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
-        glEnableVertexAttribArray(11);
-        glVertexAttribPointer(11, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                              reinterpret_cast<void*>(offsetof(MeshVertex, color)));
-        glBindBuffer(GL_ARRAY_BUFFER, I.instanceVbo);
-        for (GLuint loc = 3; loc <= 10; ++loc) {
-            glEnableVertexAttribArray(loc);
-            glVertexAttribDivisor(loc, 1);
-        }
-        m.count = GLsizei(data.indices.size());
-        const std::string_view flat = name;
-        m.twoSided = flat == "plane" || flat == "quad" || flat == "cloth";
-        I.meshIndex[name] = int(I.meshes.size());
-        I.meshes.push_back(m);
-        I.meshBounds.push_back(boundsOf(data));
+        I.meshIndex[name] = I.upload(name, makeMesh(name));
     }
+    // Far copies come after every named mesh, so the names keep their indices.
+    I.farMesh.assign(I.meshes.size(), -1);
+    for (const auto& [name, index] : I.meshIndex)
+        if (MeshData far = makeFarMesh(name); !far.indices.empty())
+            I.farMesh[size_t(index)] = I.upload(name, far);
     I.meshIndex["cube"] = I.meshIndex["box"];
     I.cropMesh = I.meshIndex["crop"];
     if (!I.crops.init(error)) return false;
@@ -330,6 +342,7 @@ void GlRenderer::shutdown() {
     I.meshes.clear();
     I.meshBounds.clear();
     I.meshIndex.clear();
+    I.farMesh.clear();
     I.lastMesh = I.lastTexture = {"", -1};
     if (I.instanceVbo) glDeleteBuffers(1, &I.instanceVbo);
     I.instanceVbo = 0;
@@ -534,10 +547,15 @@ void GlRenderer::prepare(Scene* scene, int width, int height, double now) {
     // too far off to cover a pixel (a tuft of grass across the farm).
     const float pixelsAtOne =
         float(height) * 0.5f / std::tan(glm::radians(camera->fieldOfView) * 0.5f);
+    const std::vector<int>& farMesh = I.farMesh;
     for (DrawItem& d : I.items) {
         const Sphere sphere = worldSphere(I.meshBounds[size_t(d.mesh)], d.model);
         const float away = glm::distance(sphere.centre, I.camPos);
         d.inView = sight.mayContain(sphere) && sphere.radius * pixelsAtOne >= away * 0.75f;
+        // A few pixels across, a coarse copy draws the same picture from far fewer triangles.
+        if (const int far = farMesh[size_t(d.mesh)];
+            far >= 0 && sphere.radius * pixelsAtOne < away * kFarPixels)
+            d.mesh = far;
         d.inLight = I.shadows && d.castShadow && !d.blend && lightWindow.mayContain(sphere);
         d.reach = glm::dot(sphere.centre - I.camPos, I.camFwd) + sphere.radius;
     }

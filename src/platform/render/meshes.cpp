@@ -158,6 +158,13 @@ MeshData sphere() {
     return m;
 }
 
+// Far off, a ball a few pixels across: a twelve-sided outline is as round as a pixel grid shows.
+MeshData farSphere() {
+    MeshData m;
+    sphereInto(m, 0.5f, 0, 0, 6, 12);
+    return m;
+}
+
 MeshData capsule() {
     MeshData m;
     sphereInto(m, 0.5f, 0.5f, 0.5f, 16, 24);
@@ -186,6 +193,11 @@ MeshData makeMesh(std::string_view n) {
     if (MeshData b = makeBuildingMesh(n); !b.indices.empty()) return b;
     if (MeshData m = makeSceneryMesh(n); !m.vertices.empty()) return m;
     return makeMachineMesh(n);
+}
+
+MeshData makeFarMesh(std::string_view n) {
+    if (n == "sphere") return farSphere();
+    return {};
 }
 
 }  // namespace fw

@@ -34,5 +34,9 @@ struct MeshData {
 /// and the machines' meshes of machine_meshes.h. An unknown name gives an empty mesh.
 MeshData makeMesh(std::string_view name);
 bool isKnownMesh(std::string_view name);
+/// A coarse copy of a named mesh for when it covers only a few pixels (`kFarPixels` of radius
+/// or less), or an empty mesh where the mesh is cheap enough as it is.
+MeshData makeFarMesh(std::string_view name);
+inline constexpr float kFarPixels = 4.f;
 
 }  // namespace fw

@@ -131,6 +131,24 @@ TEST(MeshKit, EveryNamedMeshIsMadeAndEveryMachinePieceIsSound) {
     EXPECT_TRUE(makeMesh("tractor5").indices.empty());
 }
 
+// A far copy stands in for its mesh a few pixels across: the same box (so it is culled and lit
+// where the mesh would be), closed where the mesh is, and at most a third of its triangles.
+TEST(MeshKit, FarCopiesKeepTheMeshesExtentFromFewerTriangles) {
+    EXPECT_FALSE(makeFarMesh("sphere").indices.empty());
+    EXPECT_TRUE(makeFarMesh("no such mesh").indices.empty());
+    for (const std::string& name : meshNames()) {
+        const MeshData far = makeFarMesh(name);
+        if (far.indices.empty()) continue;
+        SCOPED_TRACE(name);
+        const MeshData near = makeMesh(name);
+        const Bounds b = boundsOf(near);
+        expectBounds(far, b.lo, b.hi, 1e-3f);
+        EXPECT_LE(far.indices.size() * 3, near.indices.size());
+        EXPECT_EQ(closed(far), closed(near));
+        EXPECT_GT(signedVolume(far), 0.85f * signedVolume(near));
+    }
+}
+
 // The wheels are drawn one unit across, so that the wheel objects' scale is the physics' radius:
 // the tread touches the ground where the physics wheel does.
 TEST(MeshKit, TractorWheelsAreOneUnitAcrossAndWide) {
