@@ -16,13 +16,12 @@
 
 #include "support/game_process.h"
 #include "support/temp_dir.h"
+#include "support/virtual_screen.h"
 
 namespace fw::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-const std::string kXvfb = "/usr/bin/xvfb-run";
 
 nlohmann::json readDump(const fs::path& p) {
     std::ifstream in(p);
@@ -41,26 +40,24 @@ bool live(const nlohmann::json& dump, const std::string& path) {
     return o && (*o)["live"].get<bool>();
 }
 
-std::vector<std::string> ending(const std::string& output) {
-    std::vector<std::string> out;
-    std::istringstream in(output);
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind("state ", 0) == 0 || line.rfind("fieldwork: ended in scene", 0) == 0)
-            out.push_back(line);
-    return out;
-}
-
 class Gamepad : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!fs::exists(kXvfb)) GTEST_SKIP() << "xvfb-run is not installed";
+        if (!VirtualScreen::available()) GTEST_SKIP() << "Xvfb is not installed";
     }
-    GameRun play(const std::string& extra = "") {
-        return runGame("env ASAN_OPTIONS=detect_leaks=0 " + kXvfb +
-                           " -a -s '-screen 0 640x360x24' timeout 200 " FW_PAD_DRIVER,
-                       "--assets " + std::string(FW_GAME_ASSETS) + " --data-dir " +
-                           (dir_.path() / "data").string() + " --out " + dir_.path().string() +
-                           extra);
+    GameRun play(const std::vector<std::string>& extra = {}) {
+        std::vector<std::string> argv = {FW_PAD_DRIVER,
+                                         "--assets",
+                                         FW_GAME_ASSETS,
+                                         "--data-dir",
+                                         (dir_.path() / "data").string(),
+                                         "--out",
+                                         dir_.path().string()};
+        argv.insert(argv.end(), extra.begin(), extra.end());
+        // Mesa's and D-Bus's own allocations outlive the window and show as leaks.
+        Launch how;
+        how.env = {"ASAN_OPTIONS=detect_leaks=0"};
+        return VirtualScreen(640, 360).run(argv, how);
     }
     nlohmann::json dump(const char* name) const { return readDump(dir_.path() / name); }
 
@@ -99,12 +96,12 @@ TEST_F(Gamepad, PlaysLevelTenToItsEndAndItsReplayEndsAlike) {
         runGame(FW_PAD_DRIVER, "--assets " + std::string(FW_GAME_ASSETS) + " --replay " +
                                    (dir_.path() / "replay.txt").string());
     EXPECT_EQ(replayed.code, 0) << replayed.output;
-    EXPECT_EQ(ending(r.output), ending(replayed.output)) << r.output << replayed.output;
-    EXPECT_EQ(ending(replayed.output).size(), 3u) << "the level's, the menu's and the summary";
+    EXPECT_EQ(endingLines(r.output), endingLines(replayed.output)) << r.output << replayed.output;
+    EXPECT_EQ(endingLines(replayed.output).size(), 3u) << "the level's, the menu's and the summary";
 }
 
 TEST_F(Gamepad, APadPulledOutMidLevelPausesTheGame) {
-    const GameRun r = play(" --unplug-at 5");
+    const GameRun r = play({"--unplug-at", "5"});
     ASSERT_EQ(r.code, 0) << r.output;
     const auto at = dump("unplugging.json"), after = dump("unplugged.json");
     ASSERT_TRUE(at.is_object() && after.is_object()) << r.output;

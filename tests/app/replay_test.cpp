@@ -11,6 +11,7 @@
 
 #include "support/game_process.h"
 #include "support/temp_dir.h"
+#include "support/virtual_screen.h"
 
 namespace fw::test {
 namespace {
@@ -18,19 +19,11 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kGame = FW_BINARY;
-const std::string kXvfb = "/usr/bin/xvfb-run";
 // Mesa's and D-Bus's own allocations outlive the window and show as leaks under the sanitizers.
-const std::string kWindow = "env ASAN_OPTIONS=detect_leaks=0 " + kXvfb +
-                            " -a -s '-screen 0 640x360x24' timeout 300 " + kGame;
-
-// The lines both runs must end with alike: the state digests and the summary.
-std::vector<std::string> ending(const std::string& output) {
-    std::vector<std::string> out;
-    std::istringstream in(output);
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind("state ", 0) == 0 || line.rfind("fieldwork: ended in scene", 0) == 0)
-            out.push_back(line);
-    return out;
+Launch windowLaunch() {
+    Launch how;
+    how.env = {"ASAN_OPTIONS=detect_leaks=0"};
+    return how;
 }
 
 std::string readText(const fs::path& p) {
@@ -47,18 +40,20 @@ GameRun replayHeadless(const fs::path& file) {
 }
 
 void expectSameEnding(const GameRun& recorded, const GameRun& replayed) {
-    const auto a = ending(recorded.output), b = ending(replayed.output);
+    const auto a = endingLines(recorded.output), b = endingLines(replayed.output);
     ASSERT_FALSE(a.empty()) << recorded.output;
     EXPECT_EQ(a, b) << "recorded:\n" << recorded.output << "\nreplayed:\n" << replayed.output;
 }
 
 TEST(Replay, TheBuiltInPlayerInTheWindowReplaysHeadlessToTheSameDigest) {
-    if (!fs::exists(kXvfb)) GTEST_SKIP() << "xvfb-run is not installed";
+    if (!VirtualScreen::available()) GTEST_SKIP() << "Xvfb is not installed";
     TempDir dir;
     const fs::path file = dir.path() / "level10.txt";
+    const VirtualScreen screen(640, 360);
     const GameRun recorded =
-        runGame(kWindow, "--autoplay --levels 10 --digest --record " + file.string() +
-                             " --data-dir " + (dir.path() / "data").string());
+        screen.run({kGame, "--autoplay", "--levels", "10", "--digest", "--record", file.string(),
+                    "--data-dir", (dir.path() / "data").string()},
+                   windowLaunch());
     ASSERT_EQ(recorded.code, 0) << recorded.output;
     ASSERT_NE(recorded.output.find("level 10: complete"), std::string::npos) << recorded.output;
     const GameRun replayed = replayHeadless(file);
@@ -77,7 +72,7 @@ TEST(Replay, EveryLevelRoundTripsHeadlessToTheSameDigests) {
         runGame(kGame, "--headless --autoplay --digest --vehicle 2 --record " + file.string() +
                            " --data-dir " + (dir.path() / "data").string());
     ASSERT_EQ(recorded.code, 0) << recorded.output;
-    EXPECT_EQ(ending(recorded.output).size(), 11u) << recorded.output;
+    EXPECT_EQ(endingLines(recorded.output).size(), 11u) << recorded.output;
     expectSameEnding(recorded, replayHeadless(file));
 }
 
@@ -197,7 +192,7 @@ TEST_F(BrokenReplay, ARunCutShortPlaysAsFarAsItWentAndSaysSo) {
     const GameRun cut = replayHeadless(p);
     EXPECT_EQ(cut.code, 0) << cut.output;
     EXPECT_NE(cut.output.find("has no \"end\" line"), std::string::npos) << cut.output;
-    EXPECT_EQ(ending(cut.output), ending(full.output));
+    EXPECT_EQ(endingLines(cut.output), endingLines(full.output));
 }
 
 }  // namespace

@@ -99,4 +99,13 @@ GameRun runGame(const std::string& binary, const std::string& args, bool withErr
     return runProgram({"/bin/sh", "-c", binary + " " + args}, how);
 }
 
+std::vector<std::string> endingLines(const std::string& output) {
+    std::vector<std::string> out;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("state ", 0) == 0 || line.rfind("fieldwork: ended in scene", 0) == 0)
+            out.push_back(line);
+    return out;
+}
+
 }  // namespace fw::test

@@ -40,4 +40,8 @@ GameRun runProgram(const std::vector<std::string>& argv, Launch how = {});
 /// `timeout 60`.
 GameRun runGame(const std::string& binary, const std::string& args, bool withErrors = true);
 
+/// The lines a run ends with that its replay must print alike: the state digests and the
+/// summary.
+std::vector<std::string> endingLines(const std::string& output);
+
 }  // namespace fw::test
