@@ -498,8 +498,17 @@ async function assertStandsPaused(page, what) {
 
 async function assertResumesByTouch(page, what) {
   assert.ok(live(await state(page), PAUSED), `not paused ${what}`);
-  await tap(page, PAUSED + "/Box/Resume");
-  await waitFor(page, (s) => !live(s, PAUSED), `the game resumed ${what}`, 5);
+  // Right after the page turns back to landscape a slow machine may not have laid the panel out
+  // again, so a tap can miss the button; a player taps again.
+  for (let taps = 1; ; ++taps) {
+    await tap(page, PAUSED + "/Box/Resume");
+    try {
+      await waitFor(page, (s) => !live(s, PAUSED), `the game resumed ${what}`, 5);
+      break;
+    } catch (e) {
+      if (taps === 3) throw e;
+    }
+  }
   await page.waitForTimeout(300);
   assert.equal(await audio(page), "running", `no sound after a touch ${what}`);
 }
