@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/window_input.h"
 #include "app/window_touch_controls.h"
@@ -251,7 +253,8 @@ TEST_F(TouchPlay, TheRectangleBannerLeavesTheControlsAndThePanelsButtonsFree) {
 }
 
 // The goal pointer, wherever the goal is, lies over none of the screen's controls: not the
-// horn, the pause or the top buttons, nor the steering buttons, pedals or the walking stick.
+// horn, the pause or the top buttons, nor the steering buttons, pedals or the walking stick; and
+// neither it nor its tip covers the goal line's text or the instruction panel.
 TEST_F(TouchPlay, TheGoalPointerCoversNoControlOnAnySide) {
     struct Screen {
         const char* name;
@@ -264,6 +267,12 @@ TEST_F(TouchPlay, TheGoalPointerCoversNoControlOnAnySide) {
              runFor(6);
          }},
         {"on foot", "TpcCanvas/GoalLine/GoalPointer", [&] { onFoot(); }},
+        {"driving with the instructions up", "VehicleCanvas/GoalLine/GoalPointer",
+         [&] {
+             openLevel(4, 0);
+             runFor(6);
+             object("VehicleCanvas/Instructions").setActive(true);
+         }},
     };
     for (const Screen& s : screens) {
         s.open();
@@ -281,7 +290,12 @@ TEST_F(TouchPlay, TheGoalPointerCoversNoControlOnAnySide) {
                 return ScreenRect{c.centre.x - c.radius, c.centre.y - c.radius,
                                   c.centre.x + c.radius, c.centre.y + c.radius};
             };
-            if (std::string(s.name) == "driving") {
+            std::vector<std::pair<std::string, ScreenRect>> texts = {
+                {"the goal line", l.rectOf(*object(s.pointer).parent())}};
+            if (live("VehicleCanvas/Instructions"))
+                texts.push_back(
+                    {"the instructions", l.rectOf(object("VehicleCanvas/Instructions"))});
+            if (std::string(s.name) != "on foot") {
                 controls.push_back({"left", circle(TouchDrivingControls::leftButton(l))});
                 controls.push_back({"right", circle(TouchDrivingControls::rightButton(l))});
                 controls.push_back({"throttle", TouchDrivingControls::throttlePedal(l)});
@@ -305,6 +319,13 @@ TEST_F(TouchPlay, TheGoalPointerCoversNoControlOnAnySide) {
                 for (const auto& [name, r] : controls)
                     EXPECT_FALSE(badge.overlaps(r))
                         << s.name << " at " << w << "x" << h << ": the pointer lies over " << name
+                        << " with the goal at " << i * 360 / 16 << " degrees";
+                const Vec2 tip = p.at + p.direction * (p.radius * GoalPointer::kTipReach);
+                const ScreenRect reach{std::min(badge.x0, tip.x), std::min(badge.y0, tip.y),
+                                       std::max(badge.x1, tip.x), std::max(badge.y1, tip.y)};
+                for (const auto& [name, r] : texts)
+                    EXPECT_FALSE(reach.overlaps(r))
+                        << s.name << " at " << w << "x" << h << ": the pointer covers " << name
                         << " with the goal at " << i * 360 / 16 << " degrees";
             }
             EXPECT_GT(shown, 8) << s.name << " at " << w;

@@ -9,6 +9,7 @@
 #include "platform/physics/physics_world.h"
 #include "platform/render/render_components.h"
 #include "platform/ui/goal_line.h"
+#include "platform/ui/ui_layout.h"
 
 namespace fw {
 
@@ -21,24 +22,43 @@ constexpr float kSide = 70, kTop = 270, kBottom = 190, kCornerBottom = 310;
 constexpr float kFreeLeft = 450, kFreeRight = 930;  // the middle the low band may use
 constexpr float kRadius = 38, kLeastRadius = 24;
 
-// Where a line from the band's middle along d leaves the band; `reach` (the badge and its
-// tip) keeps it whole on screen however small the screen.
-Vec2 onBand(Vec2 d, float width, float height, float scale, float reach) {
-    const float side = std::max(kSide * scale, reach);
-    const float x0 = side, x1 = width - side;
-    const float y0 = std::max(kTop * scale, reach), y1 = height - std::max(kBottom * scale, reach);
-    const Vec2 mid((x0 + x1) / 2, (y0 + y1) / 2);
-    const float half = std::max(0.f, (x1 - x0) / 2), tall = std::max(0.f, (y1 - y0) / 2);
-    const float tx = std::abs(d.x) > 1e-6f ? half / std::abs(d.x) : 1e9f;
-    const float ty = std::abs(d.y) > 1e-6f ? tall / std::abs(d.y) : 1e9f;
-    Vec2 at = mid + d * std::min(tx, ty);
-    // The corners' controls are anchored to the window's sides, so their span is measured
-    // from each side.
-    const bool inCorner =
-        at.x < kFreeLeft * scale || at.x > width - (kSightWidth - kFreeRight) * scale;
-    if (inCorner)
-        at.y = std::min(at.y, std::max(y0, height - std::max(kCornerBottom * scale, reach)));
-    return at;
+// The band's bounds on a screen; `reach` (the badge and its tip) keeps it whole on screen
+// however small the screen.
+struct Band {
+    float x0, x1, y0, y1, cornerY1, freeX0, freeX1;
+
+    Band(float width, float height, float scale, float reach) {
+        const float side = std::max(kSide * scale, reach);
+        x0 = side, x1 = width - side;
+        y0 = std::max(kTop * scale, reach), y1 = height - std::max(kBottom * scale, reach);
+        cornerY1 = std::min(y1, std::max(y0, height - std::max(kCornerBottom * scale, reach)));
+        // The corners' controls are anchored to the window's sides, so their span is measured
+        // from each side.
+        freeX0 = kFreeLeft * scale, freeX1 = width - (kSightWidth - kFreeRight) * scale;
+    }
+    bool inCorner(Vec2 at) const { return at.x < freeX0 || at.x > freeX1; }
+    // Inside the band's outline, where no control stands.
+    bool holds(Vec2 at) const {
+        return at.x >= x0 - 0.5f && at.x <= x1 + 0.5f && at.y >= y0 - 0.5f &&
+               at.y <= (inCorner(at) ? cornerY1 : y1) + 0.5f;
+    }
+    // Where a line from the band's middle along d leaves the band.
+    Vec2 edge(Vec2 d) const {
+        const Vec2 mid((x0 + x1) / 2, (y0 + y1) / 2);
+        const float half = std::max(0.f, (x1 - x0) / 2), tall = std::max(0.f, (y1 - y0) / 2);
+        const float tx = std::abs(d.x) > 1e-6f ? half / std::abs(d.x) : 1e9f;
+        const float ty = std::abs(d.y) > 1e-6f ? tall / std::abs(d.y) : 1e9f;
+        Vec2 at = mid + d * std::min(tx, ty);
+        if (inCorner(at)) at.y = std::min(at.y, cornerY1);
+        return at;
+    }
+};
+
+// The rectangle the badge and its tip cover.
+ScreenRect extent(Vec2 at, Vec2 dir, float radius) {
+    const Vec2 tip = at + dir * (radius * GoalPointer::kTipReach);
+    return {std::min(at.x - radius, tip.x), std::min(at.y - radius, tip.y),
+            std::max(at.x + radius, tip.x), std::max(at.y + radius, tip.y)};
 }
 
 // Whether a point is over the box's ground: a player there has reached the goal.
@@ -81,12 +101,49 @@ GoalPointer::Place GoalPointer::place(float width, float height) const {
     p.shown = true;
     p.direction = dir;
     p.radius = std::max(kRadius * scale, kLeastRadius);
-    p.at = onBand(dir, width, height, scale, p.radius * GoalPointer::kTipReach);
+    p.at = Band(width, height, scale, p.radius * kTipReach).edge(dir);
     p.metres =
         int(std::lround(glm::length(Vec2(box.centre().x - here.x, box.centre().z - here.z))));
+    p.shown = keepClear(p, width, height);
     return p;
 }
 
-void GoalPointer::describe(Describer<GoalPointer>&) {}
+// Texts stand in the screen's upper middle, so the badge steps down below one or out to its
+// nearer side, whichever is the shorter step that leaves every text and the controls' corners
+// free.
+bool GoalPointer::keepClear(Place& p, float width, float height) const {
+    const UiLayout layout{int(width), int(height)};
+    const Band band(width, height, layout.scale(), p.radius * kTipReach);
+    std::vector<ScreenRect> texts;
+    if (const GameObject* line = object().parent()) texts.push_back(layout.rectOf(*line));
+    for (const GameObject* o : clearOf)
+        if (o && o->activeInHierarchy()) texts.push_back(layout.rectOf(*o));
+    auto clear = [&](Vec2 at) {
+        const ScreenRect e = extent(at, p.direction, p.radius);
+        return band.holds(at) && std::none_of(texts.begin(), texts.end(),
+                                              [&](const ScreenRect& t) { return e.overlaps(t); });
+    };
+    if (clear(p.at)) return true;
+    const ScreenRect e = extent(p.at, p.direction, p.radius);
+    std::vector<Vec2> steps;
+    for (const ScreenRect& t : texts) {
+        if (!e.overlaps(t)) continue;
+        steps.push_back(p.at + Vec2(0, t.y1 - e.y0));
+        steps.push_back(p.at + Vec2(t.x0 - e.x1, 0));
+        steps.push_back(p.at + Vec2(t.x1 - e.x0, 0));
+    }
+    std::sort(steps.begin(), steps.end(),
+              [&](Vec2 a, Vec2 b) { return glm::distance(a, p.at) < glm::distance(b, p.at); });
+    for (const Vec2 at : steps)
+        if (clear(at)) {
+            p.at = at;
+            return true;
+        }
+    return false;
+}
+
+void GoalPointer::describe(Describer<GoalPointer>& d) {
+    d.field("clearOf", &GoalPointer::clearOf);
+}
 
 }  // namespace fw

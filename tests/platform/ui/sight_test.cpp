@@ -7,6 +7,8 @@
 #include "platform/ui/goal_line.h"
 #include "platform/ui/goal_pointer.h"
 #include "platform/ui/sight.h"
+#include "platform/ui/ui_components.h"
+#include "platform/ui/ui_layout.h"
 #include "platform/vehicle/vehicle_camera.h"
 
 namespace fw::test {
@@ -136,7 +138,8 @@ TEST_F(SightTest, AFlashCoversTheWorldUntilItHasFaded) {
     EXPECT_FALSE(worldCovered(scene()));
 }
 
-// The driving screen's goal line with its pointer under it, telling one goal.
+// The driving screen's goal line with its pointer under it, telling one goal, laid out as the
+// game lays them out: the line across the top, an instruction panel in the middle.
 class GoalPointerTest : public SightTest {
   protected:
     GoalPointerTest() {
@@ -144,11 +147,18 @@ class GoalPointerTest : public SightTest {
         GameObject& canvas = scene().createObject("VehicleCanvas");
         canvas.addComponent<Canvas>();
         GameObject& line = scene().createObject("GoalLine", &canvas);
+        auto& r = line.addComponent<UiRect>();
+        r.anchor = r.pivot = Vec2(0.5f, 1);
+        r.offset = Vec2(0, -196);
+        r.size = Vec2(1000, 44);
+        GameObject& panel = scene().createObject("Instructions", &canvas);
+        panel.addComponent<UiRect>().size = Vec2(720, 200);
+        panel.setActive(false);
         auto& g = line.addComponent<GoalLine>();
         g.goals = {&post("Goal", Vec3(0, 0, 30))};
         g.texts = {"Drive to the goal"};
         g.controls = scene().find("Controls");
-        scene().createObject("GoalPointer", &line).addComponent<GoalPointer>();
+        scene().createObject("GoalPointer", &line).addComponent<GoalPointer>().clearOf = {&panel};
     }
     GoalPointer::Place placeAt(Vec3 goalOnGround, float w = kSightWidth, float h = kSightHeight) {
         object("Goal").setPosition(goalOnGround + Vec3(0, 1, 0));
@@ -196,6 +206,37 @@ TEST_F(GoalPointerTest, SitsAtTheEdgeOnTheGoalsSideWithItsDistance) {
     }
     // Readable on a phone: at least 40 px across at 640x360.
     EXPECT_GE(placeAt(Vec3(60, 0, 10), 640, 360).radius * 2, 40);
+}
+
+// A goal straight ahead behind a wall (as behind the player's own cab) is pointed to from the top
+// middle: the badge and its tip cover neither the goal line's text nor the instruction panel.
+TEST_F(GoalPointerTest, KeepsOffTheGoalLineAndTheInstructions) {
+    staticBox("Wall", Vec3(0, 2, 12), Vec3(6, 4, 1), false);
+    begin();
+    step();
+    for (const bool instructions : {false, true}) {
+        object("VehicleCanvas/Instructions").setActive(instructions);
+        for (const auto& [w, h] : {std::pair{1280, 720}, {844, 390}, {640, 360}}) {
+            SCOPED_TRACE(std::to_string(w) + (instructions ? " with the instructions" : ""));
+            // Its middle above the camera's eye, so it lies up the screen.
+            const GoalPointer::Place p = placeAt(Vec3(0, 1.5f, 40), float(w), float(h));
+            ASSERT_TRUE(p.shown);
+            EXPECT_LT(p.direction.y, -0.9f);  // up
+            if (!instructions) {
+                EXPECT_NEAR(p.at.x, float(w) / 2, 1.f);
+            }
+            onScreen(p, float(w), float(h));
+            const UiLayout l(w, h);
+            const Vec2 tip = p.at + p.direction * (p.radius * GoalPointer::kTipReach);
+            const ScreenRect badge{std::min(p.at.x - p.radius, tip.x),
+                                   std::min(p.at.y - p.radius, tip.y),
+                                   std::max(p.at.x + p.radius, tip.x), p.at.y + p.radius};
+            EXPECT_FALSE(badge.overlaps(l.rectOf(object("VehicleCanvas/GoalLine"))));
+            if (instructions) {
+                EXPECT_FALSE(badge.overlaps(l.rectOf(object("VehicleCanvas/Instructions"))));
+            }
+        }
+    }
 }
 
 TEST_F(GoalPointerTest, HiddenWhileTheGoalIsSeenOrUntold) {
