@@ -5,6 +5,7 @@
 
 #include "app/window_touch_controls.h"
 #include "platform/services/input.h"
+#include "platform/ui/ui_layout.h"
 #include "platform/ui/ui_painter.h"
 #include "platform/vehicle/drive_command.h"
 
@@ -72,7 +73,25 @@ void WindowInput::setOnScreen(const TouchDrivingControls& driving, const UiPaint
     setStick(stick.x, stick.y);
 }
 
+void WindowInput::lookPress(long id, Vec2 at) {
+    looks_[id] = at;
+}
+
+void WindowInput::lookMove(long id, Vec2 at, float layoutScale) {
+    auto it = looks_.find(id);
+    if (it == looks_.end()) return;
+    const double pixels = double(at.x - it->second.x) / double(std::max(layoutScale, 1e-3f));
+    it->second = at;
+    lookOwed_ = std::clamp(lookOwed_ + pixels * kLookPerPixel, -kMostOwed, kMostOwed);
+}
+
+void WindowInput::lookRelease(long id) {
+    looks_.erase(id);
+}
+
 void WindowInput::releaseAll() {
+    looks_.clear();
+    lookOwed_ = 0;
     keys_.clear();
     stickX_ = stickY_ = rightStickX_ = leftTrigger_ = rightTrigger_ = 0;
     padBrake_ = padHorn_ = false;
@@ -95,7 +114,7 @@ void WindowInput::writeButton(Input& input, const char* name, bool down) {
     input.setButton(name, down);
 }
 
-void WindowInput::apply(Input& input) {
+void WindowInput::apply(Input& input, double dt) {
     using S = SDL_Scancode;
     const float vertical =
         keyAxis(S::SDL_SCANCODE_W, S::SDL_SCANCODE_UP, S::SDL_SCANCODE_S, S::SDL_SCANCODE_DOWN) +
@@ -113,10 +132,32 @@ void WindowInput::apply(Input& input) {
           std::max({held(S::SDL_SCANCODE_SPACE) ? 1.f : 0.f, padBrake_ ? 1.f : 0.f, touch_.brake}));
     write(input, axes::kMoveX, keySteer + heldSteer);
     write(input, axes::kMoveY, vertical + stickY_ + touch_.throttle);
+    // A drag turns as far as it went, at most at the keys' rate.
+    const double drag = dt > 0 ? std::clamp(lookOwed_ / dt, -1.0, 1.0) : 0.0;
+    lookOwed_ -= drag * dt;
     write(input, axes::kLookX,
           keyAxis(S::SDL_SCANCODE_E, S::SDL_SCANCODE_E, S::SDL_SCANCODE_Q, S::SDL_SCANCODE_Q) +
-              rightStickX_);
+              rightStickX_ + float(drag));
     writeButton(input, buttons::kHorn, held(S::SDL_SCANCODE_H) || padHorn_);
+}
+
+void pointerDown(UiPainter& ui, TouchDrivingControls& driving, WindowInput& input, long id, Vec2 at,
+                 const UiLayout& layout) {
+    if (ui.pointerDown(id, at) || driving.pointerDown(id, at, layout)) return;
+    input.lookPress(id, at);
+}
+
+void pointerMove(UiPainter& ui, TouchDrivingControls& driving, WindowInput& input, long id, Vec2 at,
+                 const UiLayout& layout) {
+    ui.pointerMove(id, at);
+    driving.pointerMove(id, at, layout);
+    input.lookMove(id, at, layout.scale());
+}
+
+void pointerUp(UiPainter& ui, TouchDrivingControls& driving, WindowInput& input, long id, Vec2 at) {
+    ui.pointerUp(id, at);
+    driving.pointerUp(id);
+    input.lookRelease(id);
 }
 
 }  // namespace fw::app

@@ -5,8 +5,11 @@
 
 #include <SDL.h>
 
+#include "platform/core/math.h"
+
 namespace fw {
 class Input;
+class UiLayout;
 class UiPainter;
 }  // namespace fw
 
@@ -22,7 +25,9 @@ class TouchDrivingControls;
 ///   "steerKeys"  D / Right (+1), A / Left (-1); the left and right buttons (all or nothing)
 ///   "steer"      gamepad left stick; the on-screen wheel (as far as they are turned)
 ///   "moveX", "moveY"  the walker: the same keys, the left stick and the walking stick
-///   "lookX"      the on-foot camera: E (+1, turn right), Q (-1); gamepad right stick
+///   "lookX"      the on-foot camera: E (+1, turn right), Q (-1); gamepad right stick; a drag
+///                across the screen (the right mouse button anywhere, a finger or the left
+///                button from where no control is)
 ///   "horn"       H; gamepad Y
 /// The walking stick counts as the movement keys do, in all four axes, so whatever mover its
 /// rig drives reads it. The sources add up. A value is only written when it changes, so a test
@@ -45,9 +50,22 @@ class WindowInput {
     void setStick(float x, float y);
     /// Both of the above from the screen as it is: the driving controls and the UI's sticks.
     void setOnScreen(const TouchDrivingControls& driving, const UiPainter& ui);
+    /// A drag that turns the on-foot camera, by pointer (a finger, or one of the mouse's ids).
+    void lookPress(long id, Vec2 at);
+    void lookMove(long id, Vec2 at, float layoutScale);
+    void lookRelease(long id);
     /// Lost focus: everything held is let go.
     void releaseAll();
-    void apply(Input& input);
+    /// Writes this frame's values; `dt` is the frame's time, over which a drag's turn is spread.
+    void apply(Input& input, double dt = 1.0 / 60);
+
+    /// The mouse's ids among the fingers'.
+    static constexpr long kMouseLeft = -1, kMouseRight = -2;
+    /// "lookX" seconds a drag across one pixel of the 1280x720 reference screen is worth: at
+    /// the camera's 90 degrees a second at full "lookX", a quarter of a degree.
+    static constexpr double kLookPerPixel = 1.0 / 360;
+    /// The most turn a drag keeps owing, so that the camera stops soon after a fast flick.
+    static constexpr double kMostOwed = 0.25;
 
   private:
     float keyAxis(SDL_Scancode plus1, SDL_Scancode plus2, SDL_Scancode minus1,
@@ -61,8 +79,18 @@ class WindowInput {
     bool padBrake_ = false, padHorn_ = false;
     Touch touch_;
     float thumbX_ = 0, thumbY_ = 0;
+    std::map<long, Vec2> looks_;  // the dragging pointers, at their last place
+    double lookOwed_ = 0;         // "lookX" seconds dragged and not yet turned
     std::map<std::string, float> written_;
     std::map<std::string, bool> writtenButtons_;
 };
+
+/// A press, move or release of a finger or of the mouse's left button, handed to the first that
+/// takes it: the scene's UI, then the on-screen driving controls, then the camera's drag.
+void pointerDown(UiPainter& ui, TouchDrivingControls& driving, WindowInput& input, long id, Vec2 at,
+                 const UiLayout& layout);
+void pointerMove(UiPainter& ui, TouchDrivingControls& driving, WindowInput& input, long id, Vec2 at,
+                 const UiLayout& layout);
+void pointerUp(UiPainter& ui, TouchDrivingControls& driving, WindowInput& input, long id, Vec2 at);
 
 }  // namespace fw::app

@@ -113,8 +113,7 @@ struct GameWindow::Impl {
             adPresses.push_back(id);
             return;
         }
-        if (painter.pointerDown(id, p)) return;
-        touch.pointerDown(id, p, l);
+        app::pointerDown(painter, touch, input, id, p, l);
     }
     void leaveErrorScreen(NoticeOverlay::Choice c) {
         if (c == NoticeOverlay::Choice::Quit) engine.app().quit();
@@ -122,18 +121,14 @@ struct GameWindow::Impl {
         engine.dismissLoadFailure();
         engine.requestLoad("MainMenu");
     }
-    void pointerMove(long id, Vec2 p) {
-        painter.pointerMove(id, p);
-        touch.pointerMove(id, p, layout());
-    }
+    void pointerMove(long id, Vec2 p) { app::pointerMove(painter, touch, input, id, p, layout()); }
     void pointerUp(long id, Vec2 p) {
         auto it = std::find(adPresses.begin(), adPresses.end(), id);
         if (it != adPresses.end()) {
             adPresses.erase(it);
             return;
         }
-        painter.pointerUp(id, p);
-        touch.pointerUp(id);
+        app::pointerUp(painter, touch, input, id, p);
     }
 
     void controllerButton(const SDL_ControllerButtonEvent& e, bool down) {
@@ -184,7 +179,16 @@ struct GameWindow::Impl {
             }
     }
 
-    void pumpEvents() {
+    // The left button presses and drags as a finger does; the right one only turns the camera.
+    void mouseButton(const SDL_MouseButtonEvent& e, bool down) {
+        const Vec2 p = toPixels(e.x, e.y);
+        if (e.button == SDL_BUTTON_LEFT && down) pointerDown(WindowInput::kMouseLeft, p);
+        if (e.button == SDL_BUTTON_LEFT && !down) pointerUp(WindowInput::kMouseLeft, p);
+        if (e.button == SDL_BUTTON_RIGHT && down) input.lookPress(WindowInput::kMouseRight, p);
+        if (e.button == SDL_BUTTON_RIGHT && !down) input.lookRelease(WindowInput::kMouseRight);
+    }
+
+    void pumpEvents(double dt) {
         painter.beginEvents(engine.scene());
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
@@ -222,16 +226,16 @@ struct GameWindow::Impl {
                 }
                 // Touches also arrive as mouse events; the finger events are the ones we use.
                 case SDL_MOUSEBUTTONDOWN:
-                    if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                        pointerDown(-1, toPixels(e.button.x, e.button.y));
-                    break;
                 case SDL_MOUSEBUTTONUP:
-                    if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                        pointerUp(-1, toPixels(e.button.x, e.button.y));
+                    if (e.button.which != SDL_TOUCH_MOUSEID)
+                        mouseButton(e.button, e.type == SDL_MOUSEBUTTONDOWN);
                     break;
                 case SDL_MOUSEMOTION:
-                    if (e.motion.which != SDL_TOUCH_MOUSEID)
-                        pointerMove(-1, toPixels(e.motion.x, e.motion.y));
+                    if (e.motion.which != SDL_TOUCH_MOUSEID) {
+                        const Vec2 p = toPixels(e.motion.x, e.motion.y);
+                        pointerMove(WindowInput::kMouseLeft, p);
+                        input.lookMove(WindowInput::kMouseRight, p, layout().scale());
+                    }
                     break;
                 case SDL_FINGERDOWN:
                 case SDL_FINGERMOTION:
@@ -267,7 +271,7 @@ struct GameWindow::Impl {
         }
         touch.update(engine.scene(), painter, layout());
         input.setOnScreen(touch, painter);
-        input.apply(engine.input());
+        input.apply(engine.input(), dt);
     }
 
     void draw() {
@@ -415,7 +419,7 @@ bool GameWindow::open(const WindowOptions& o, std::string& error) {
 bool GameWindow::frame(double dt, const std::filesystem::path& capture) {
     Impl& I = *impl_;
     const auto t0 = Clock::now();
-    I.pumpEvents();
+    I.pumpEvents(dt);
     if (I.closed) return false;
     if (!I.drawing) {
         // Laid out all the same, so the screen's controls are where a press finds them.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <utility>
@@ -51,16 +52,10 @@ class TouchPlay : public OnFootFixture {
     }
     void down(long finger, Vec2 p) {
         ui.beginEvents(&scene());
-        if (!ui.pointerDown(finger, p)) driving.pointerDown(finger, p, layout);
+        app::pointerDown(ui, driving, keys, finger, p, layout);
     }
-    void move(long finger, Vec2 p) {
-        ui.pointerMove(finger, p);
-        driving.pointerMove(finger, p, layout);
-    }
-    void up(long finger, Vec2 p) {
-        ui.pointerUp(finger, p);
-        driving.pointerUp(finger);
-    }
+    void move(long finger, Vec2 p) { app::pointerMove(ui, driving, keys, finger, p, layout); }
+    void up(long finger, Vec2 p) { app::pointerUp(ui, driving, keys, finger, p); }
     Vec2 middleOf(const std::string& path) const { return layout.rectOf(object(path)).centre(); }
 
     // Level 1 from the start, ridden to where the rider gets off, and the fades over.
@@ -84,6 +79,12 @@ class TouchPlay : public OnFootFixture {
     Vec3 cameraAhead() const {
         const Vec3 f = object("TpcCanvas/TpcCamera").forward();
         return glm::normalize(Vec3(f.x, 0, f.z));
+    }
+
+    // The on-foot camera's heading, degrees clockwise seen from above.
+    float cameraHeading() const {
+        const Vec3 f = cameraAhead();
+        return glm::degrees(std::atan2(f.x, f.z));
     }
 
     // Level 2 with the tractor handed to the player.
@@ -249,6 +250,37 @@ TEST_F(TouchPlay, TheRectangleBannerLeavesTheControlsAndThePanelsButtonsFree) {
                 EXPECT_FALSE(ad.overlaps(l.rectOf(*o))) << path << " at " << w;
             }
         }
+    }
+}
+
+// On foot, a finger dragged across the empty screen turns the camera its way, a quarter of a
+// degree per reference pixel; one dragged from the walking stick walks and turns nothing.
+TEST_F(TouchPlay, ADragOnTheEmptyScreenTurnsTheCameraOnFoot) {
+    onFoot();
+    struct Case {
+        const char* what;
+        Vec2 from;
+        float across;   // window pixels, over 20 frames
+        float degrees;  // 640 pixels wide is half the reference: 2 pixels a degree
+    } cases[] = {
+        {"right across the sky", {400, 80}, 60, 30},
+        {"left across the ground", {420, 250}, -40, -20},
+        {"from the stick", stick, 40, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        frame(30);
+        const float before = cameraHeading();
+        down(5, c.from);
+        for (int i = 1; i <= 20; ++i) {
+            move(5, c.from + Vec2(c.across * float(i) / 20, 0));
+            frame();
+        }
+        up(5, c.from + Vec2(c.across, 0));
+        frame(90);
+        float turned = cameraHeading() - before;
+        turned = std::remainder(turned, 360.f);
+        EXPECT_NEAR(turned, c.degrees, 2.f);
     }
 }
 
