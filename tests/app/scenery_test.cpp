@@ -152,22 +152,25 @@ std::vector<const GameObject*> standing(const GameObject& countryside) {
     return out;
 }
 
+// The countryside, and the farm's rows of trees whose crowns are solid.
 TEST_F(Scenery, NothingOfTheCountrysideStandsWithinALevelsRoute) {
     for (const auto& [level, legs] : routes()) {
         SCOPED_TRACE("level " + std::to_string(level));
         openLevel(level, 0);
         const Corridor route = corridorOf(level, legs);
         ASSERT_GE(route.way.size() + route.fields.size(), 2u);
-        const auto things = standing(object("Countryside"));
-        ASSERT_FALSE(things.empty());
-        std::ostringstream in;
-        for (const GameObject* o : things)
-            if (route.touches(footprint(*o))) in << o->path() << "\n";
-        EXPECT_EQ(in.str(), "") << "in the way of the route";
+        for (const char* root : {"Countryside", "Farm/TreesNorth", "Farm/TreesSouth"}) {
+            const auto things = standing(object(root));
+            ASSERT_FALSE(things.empty()) << root;
+            std::ostringstream in;
+            for (const GameObject* o : things)
+                if (route.touches(footprint(*o))) in << o->path() << "\n";
+            EXPECT_EQ(in.str(), "") << "in the way of the route";
+        }
     }
 }
 
-// The countryside is scenery: nothing of it is tagged, and only fences could be bumped into.
+// The countryside is scenery: nothing of it is tagged, and nothing of it is a trigger.
 TEST_F(Scenery, CarriesNoTagsAndNoTriggers) {
     openLevel(1, 0);
     for (const GameObject* o : standing(object("Countryside"))) {

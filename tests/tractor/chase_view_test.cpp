@@ -46,6 +46,23 @@ TEST_F(ChaseView, InLevel6TheCameraStaysOutOfTheStoreWithTheTractorInSight) {
     EXPECT_FALSE(segmentCrossesBox(walls, tractor().position(), tractor().position()));
 }
 
+// A tree's crown is solid to the camera: with the chase view's place set inside the crown, the
+// camera stands outside the leaves with the tractor in sight.
+TEST_F(ChaseView, TheCameraStopsShortOfATreesCrown) {
+    openLevel(5, 0);
+    runFor(8);
+    ASSERT_TRUE(live("VehicleControls"));
+    // A ball of 2 m round its middle, 5.5 m up.
+    const GameObject& crown = object("Farm/TreesNorth/Tree10/Crown");
+    tractor().setRotation(glm::angleAxis(glm::radians(180.f), Vec3(0, 1, 0)));
+    moveTo(crown.position() * Vec3(1, 0, 1) + Vec3(0, 0.2f, -10));
+    camera().ChaseCameraHeight = crown.position().y - 0.2f;
+    step(framesFor(3));  // the view eased round and up
+    EXPECT_GT(glm::distance(cam().position(), crown.position()), 2.f);
+    EXPECT_GT(behind(lookPoint()), 1.f);
+    EXPECT_EQ(solidAt(scene(), cam().position()), "");
+}
+
 // After the trolley is hitched the camera is switched to first-person mode; a tractor's seat
 // shows only its bonnet, so the view stays behind the tractor and its trolley.
 TEST_F(ChaseView, AfterHitchingInLevel4TractorAndTrolleyAreFilmedFromBehind) {
