@@ -326,10 +326,10 @@ TEST_F(SceneContent, GoalLineNamesTheNextGoalAndMovesOnWhenItIsReached) {
     const Case cases[] = {
         {3, "Sow the field: drive over all of it until the bar is full", "Levels/Level3/L4Finish",
          true, "The field is sown: drive to the green finish flag"},
-        {5, "Low on fuel: drive to the petrol pump", "Levels/Level5/L5Finish", true,
+        {5, "Low on fuel: drive to the pump under the violet light", "Levels/Level5/L5Finish", true,
          "Fuel is full: drive to the green finish flag"},
         {9, "Drive onto the green pad by the harvester", "Levels/Level9/Unload", false, ""},
-        {10, "Drive to the red station", "Levels/Level10/Station", false,
+        {10, "Drive to the station under the violet light", "Levels/Level10/Station", false,
          "Take the trolley out to the sheep at the green finish flag"},
     };
     for (const Case& c : cases) {
