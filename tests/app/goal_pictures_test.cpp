@@ -51,9 +51,9 @@ const Level kFinishes[] = {
      {"Levels/Level7/L7finish/Cue", "Levels/Level7/Station"}},
 };
 
-// Every level whose first goal is a station.
+// Every level whose first goal is a station (in level 4 the trolley waiting at it).
 const Level kStations[] = {
-    {4, "Levels/Level4/Station", kStationParts, true, {}},
+    {4, "Levels/Level4/dummtTrolly", kStationParts, true, {}},
     {5, "Levels/Level5/Station", kStationParts, true, {}},
     {6, "Levels/Level6/Station", kStationParts, true, {}},
     {7, "Levels/Level7/Station", kStationParts, true, {}},

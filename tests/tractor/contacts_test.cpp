@@ -64,6 +64,19 @@ TEST_F(Contacts, HitchingInLevel4TakesSevenSecondsAndEndsInFirstPerson) {
     EXPECT_TRUE(live("Levels/Level4/Station"));
 }
 
+// Level 4's one violet light stands over the trolley waiting to be hitched, the goal, and goes
+// with it once it is hitched; the station under it shows none of its own.
+TEST_F(Contacts, Level4sLightStandsOverTheWaitingTrolleyAndGoesWithIt) {
+    openLevel(4, 0);
+    runFor(5);
+    EXPECT_TRUE(live("Levels/Level4/dummtTrolly/Marker"));
+    EXPECT_FALSE(live("Levels/Level4/Station/Marker"));
+    ASSERT_GT(touch("Levels/Level4/Station", [&] { return live("Overlays/BlackScreen"); }), 0);
+    EXPECT_GT(stepUntil([&] { return !live("Levels/Level4/dummtTrolly/Marker"); }, framesFor(10)),
+              0);
+    EXPECT_FALSE(live("Levels/Level4/Station/Marker"));
+}
+
 TEST_F(Contacts, TheStoreDropInLevel4PutsThePlayerOnFootAndEndsTheTractorsRuns) {
     openLevel(4, 0);
     runFor(5);
