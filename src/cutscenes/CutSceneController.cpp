@@ -1,3 +1,5 @@
+// The director, in every level: the opening cut scenes and control rig, and the rigs, overlays
+// and props the other scripts switch.
 #include "cutscenes/CutSceneController.h"
 
 #include "gameplay/GamePlayController.h"

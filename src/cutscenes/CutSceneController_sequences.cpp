@@ -1,3 +1,5 @@
+// The director's openings, level by level (level 1's train and bike, 2's plough, 4's haul,
+// 5's refuel, the plain ones, 8's combine), and the middle scenes of the jobs.
 #include "cutscenes/CutSceneController.h"
 #include "gameplay/GamePlayController.h"
 #include "gameplay/chosen_vehicle.h"

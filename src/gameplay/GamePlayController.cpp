@@ -1,3 +1,5 @@
+// The gameplay controller, in every level: the level's start, volumes, music and horn slots,
+// its outcome (reward, progress, panels), pause, restart, next level and home.
 #include "gameplay/GamePlayController.h"
 
 #include <cstdint>

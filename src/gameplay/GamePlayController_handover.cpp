@@ -1,3 +1,5 @@
+// The handover to the tractor in level 1: the counter's Drive button, the chosen tractor's
+// presentation, and giving the player the vehicle rig.
 #include "cutscenes/CutSceneController.h"
 #include "gameplay/GamePlayController.h"
 #include "gameplay/chosen_vehicle.h"

@@ -1,3 +1,5 @@
+// What every script of the gameplay scene shares, in all ten levels: the director and the
+// controller, freezing its body, the banners round the pause panels, HOME and RESTART.
 #include "gameplay/LevelScript.h"
 
 #include "cutscenes/CutSceneController.h"

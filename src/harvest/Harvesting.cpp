@@ -1,3 +1,5 @@
+// The combine harvester: level 8's cutting and bar, level 9's parked unloading, and the guide
+// arrows and effect markers it takes away in any level.
 #include "harvest/Harvesting.h"
 
 #include "cutscenes/CutSceneController.h"

@@ -1,3 +1,5 @@
+// A field patch that shows itself worked once when reached and moves a bar that completes the
+// level when full. Registered for scene data; no level's scene places one at present.
 #include "harvest/OntriggerTextureChange.h"
 
 #include "gameplay/GamePlayController.h"

@@ -1,3 +1,4 @@
+// The walker: level 1's showroom gate, counter and boarding, and level 4's spraying on foot.
 #include "onfoot/AimControllerForPerson.h"
 
 #include "cutscenes/CutSceneController.h"

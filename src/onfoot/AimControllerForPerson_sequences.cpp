@@ -1,3 +1,5 @@
+// The walker's timed steps: level 1's counter and boarding, level 4's sprayer pick-up and
+// spraying, and the on-foot controls and instructions they switch.
 #include "cutscenes/CutSceneController.h"
 #include "gameplay/GamePlayController.h"
 #include "gameplay/chosen_vehicle.h"

@@ -1,3 +1,4 @@
+// The motorbike: the farm gates it opens, and level 1's ride up to the rider getting off.
 #include "onfoot/AnimatorController.h"
 
 #include "cutscenes/CutSceneController.h"

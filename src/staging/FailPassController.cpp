@@ -1,3 +1,5 @@
+// The driven vehicle's finish and fail zones, in every level: each level's ending and pass,
+// or the fail panel.
 #include "staging/FailPassController.h"
 
 #include "cutscenes/CutSceneController.h"

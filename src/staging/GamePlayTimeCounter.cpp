@@ -1,3 +1,4 @@
+// The countdown of every level: 280 s of game time, then the level fails.
 #include "staging/GamePlayTimeCounter.h"
 
 #include <charconv>

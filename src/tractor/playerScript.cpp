@@ -1,3 +1,5 @@
+// The tractor, on each of the four: the level's job set up as it starts (levels 1 to 10), the
+// level 2 bar's end, and the zones and stations it meets, handed to the files beside this one.
 #include "tractor/playerScript.h"
 
 #include "cutscenes/CutSceneController.h"

@@ -1,3 +1,5 @@
+// The stations the tractor touches: the store gate, level 4's trolley, level 5's fuel pump,
+// level 6's wood, level 7's harvester and level 10's sheep pen.
 #include "cutscenes/CutSceneController.h"
 #include "gameplay/GamePlayController.h"
 #include "gameplay/chosen_vehicle.h"

@@ -1,3 +1,5 @@
+// The tractor's closing views: the wait before level 2 completes, the field from above after
+// level 3's seeding, and the pipe's aim going off as the unloading clip ends.
 #include "cutscenes/CutSceneController.h"
 #include "gameplay/GamePlayController.h"
 #include "harvest/Harvesting.h"

@@ -1,3 +1,5 @@
+// The zones the tractor drives into: fail zones in every level, level 2's ploughing, level 3's
+// seeding and its field view, level 4's store drop and level 9's grain unloading.
 #include "cutscenes/CutSceneController.h"
 #include "gameplay/GamePlayController.h"
 #include "gameplay/chosen_vehicle.h"
