@@ -62,7 +62,7 @@ bool readFile(const std::filesystem::path& file, std::string& text, std::string&
 struct MaterialDef {
     std::string name;
     Vec4 color{1.f};
-    std::string texture;
+    Texture texture = Texture::None;
     Vec2 textureScale{1.f};
     Look look = Look::Lit;
 };
