@@ -10,12 +10,12 @@
 
 using namespace fw;
 
-CutSceneController* LevelScript::director() const {
-    return CutSceneController::Instance.require(*this);
+CutSceneController& LevelScript::director() const {
+    return *CutSceneController::Instance.get();
 }
 
-GamePlayController* LevelScript::game() const {
-    return GamePlayController::Instance.require(*this);
+GamePlayController& LevelScript::game() const {
+    return *GamePlayController::Instance.get();
 }
 
 void LevelScript::freeze(bool frozen) {

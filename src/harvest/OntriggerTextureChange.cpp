@@ -29,6 +29,5 @@ void OntriggerTextureChange::onTriggerEnter(Collider& other) {
     if (auto* box = componentOf<BoxCollider>(CubeCollider)) box->setEnabled(false);
     // The bar is never reset here: every entry with it full asks again, and the controller
     // pays only once.
-    if (Fillbar->fillAmount() == 1.f)
-        if (GamePlayController* gc = game()) gc->LevelComplete();
+    if (Fillbar->fillAmount() == 1.f) game().LevelComplete();
 }

@@ -72,5 +72,5 @@ void GamePlayTimeCounter::update() {
 Routine GamePlayTimeCounter::loadFail() {
     fail = true;
     co_await waitSeconds(2.1);
-    if (GamePlayController* gc = game()) gc->LevelFail();
+    game().LevelFail();
 }

@@ -97,6 +97,9 @@ struct ClassInfo {
     ComponentTypeRef type;
     std::vector<FieldInfo> fields;
     std::vector<OpInfo> ops;
+    /// Classes a scene holding this one holds exactly one of, live (the controllers its scripts
+    /// reach through their registrations); the loader faults a scene that does not.
+    std::vector<ComponentTypeRef> needsOne;
 
     const FieldInfo* field(std::string_view n) const;
     const OpInfo* op(std::string_view n) const;
@@ -386,6 +389,19 @@ class ClassRegistry {
 
     const ClassInfo* find(std::string_view name) const;
     const std::vector<std::unique_ptr<ClassInfo>>& all() const { return classes_; }
+
+    /// A scene that holds a registered T holds exactly one live Needed (ClassInfo::needsOne).
+    template <class T, class Needed>
+    void needsOne() {
+        const ComponentTypeRef need = detail::typeRef<Needed>();
+        for (auto& c : classes_) {
+            if (c.get() != ClassInfoOf<T>::info) continue;
+            auto& n = c->needsOne;
+            if (std::none_of(n.begin(), n.end(),
+                             [&](auto& t) { return t.isInstance == need.isInstance; }))
+                n.push_back(need);
+        }
+    }
 
   private:
     const ClassInfo& put(std::unique_ptr<ClassInfo> info);
