@@ -62,6 +62,19 @@ class HeadlessSeat : public Seat {
     mutable bool laidOut_ = false;
 };
 
+// What a level's line says of how it ended; still playing at the give-up time is stuck.
+const char* outcomeWord(LevelRun::Outcome o) {
+    switch (o) {
+        case LevelRun::Outcome::Complete:
+            return "complete";
+        case LevelRun::Outcome::Failed:
+            return "failed";
+        case LevelRun::Outcome::Playing:
+            break;
+    }
+    return "stuck";
+}
+
 }  // namespace
 
 std::unique_ptr<Seat> headlessSeat(Engine& engine) {
@@ -112,20 +125,18 @@ int runAutoplay(Engine& engine, Seat& seat, const Routes& routes, const std::vec
         const double start = engine.time().gameTime();
         const int coinsBefore = int(engine.store().getInt(store_key::Coin));
         LevelRun run(engine, seat, route == routes.end() ? none : route->second, vehicle);
-        const char* said = "stuck";
+        LevelRun::Outcome ended = LevelRun::Outcome::Playing;
         while (engine.time().gameTime() - start < kGiveUpAfter) {
             if (!seat.frame()) return 1;
-            const auto o = run.outcome();
-            if (o != LevelRun::Outcome::Playing) {
-                said = o == LevelRun::Outcome::Complete ? "complete" : "failed";
-                break;
-            }
+            ended = run.outcome();
+            if (ended != LevelRun::Outcome::Playing) break;
             run.step();
         }
-        if (std::string_view(said) != "complete") allComplete = false;
+        if (ended != LevelRun::Outcome::Complete) allComplete = false;
         const int coins = int(engine.store().getInt(store_key::Coin));
         std::fprintf(out, "level %d: %s after %.1f s, paid %d coins, %d coins in all\n", level,
-                     said, engine.time().gameTime() - start, coins - coinsBefore, coins);
+                     outcomeWord(ended), engine.time().gameTime() - start, coins - coinsBefore,
+                     coins);
         std::fflush(out);
     }
     return allComplete ? 0 : 1;

@@ -1,9 +1,12 @@
 #include "app/game_classes.h"
 
+#include <type_traits>
+
 #include "cutscenes/CutSceneController.h"
 #include "cutscenes/TypeWriterEffect.h"
 #include "front/register_front.h"
 #include "gameplay/GamePlayController.h"
+#include "gameplay/LevelScript.h"
 #include "gameplay/VehiclePicture.h"
 #include "harvest/Harvesting.h"
 #include "harvest/MovingArrows.h"
@@ -33,30 +36,41 @@ namespace fw::app {
 
 namespace {
 
+// A gameplay script reaches the controller and the director as references: a scene that holds
+// one holds one of each, which the loader checks.
+template <class T>
+void add(const char* name) {
+    auto& r = ClassRegistry::global();
+    r.add<T>(name);
+    if constexpr (std::is_base_of_v<LevelScript, T>) {
+        r.needsOne<T, GamePlayController>();
+        r.needsOne<T, CutSceneController>();
+    }
+}
+
 // The gameplay scene's scripts; one place names them all, so no script folder includes another
 // only to register it.
 void registerGameplayScripts() {
-    auto& r = ClassRegistry::global();
-    r.add<GamePlayController>("GamePlayController");
-    r.add<ActiveTracktor>("ActiveTracktor");
-    r.add<VehiclePicture>("VehiclePicture");
-    r.add<LevelsController>("LevelsController");
-    r.add<GamePlayTimeCounter>("GamePlayTimeCounter");
-    r.add<TPCpanelsControls>("TPCpanelsControls");
-    r.add<bikeControls>("bikeControls");
-    r.add<FinishCamMove>("FinishCamMove");
-    r.add<playerScript>("playerScript");
-    r.add<FailPassController>("FailPassController");
-    r.add<FailReason>("FailReason");
-    r.add<FailPanel>("FailPanel");
-    r.add<Harvesting>("Harvesting");
-    r.add<CutSceneController>("CutSceneController");
-    r.add<TypeWriterEffect>("TypeWriterEffect");
-    r.add<OntriggerTextureChange>("OntriggerTextureChange");
-    r.add<grassgrow>("grassgrow");
-    r.add<MovingArrows>("MovingArrows");
-    r.add<AimControllerForPerson>("AimControllerForPerson");
-    r.add<AnimatorController>("AnimatorController");
+    add<GamePlayController>("GamePlayController");
+    add<ActiveTracktor>("ActiveTracktor");
+    add<VehiclePicture>("VehiclePicture");
+    add<LevelsController>("LevelsController");
+    add<GamePlayTimeCounter>("GamePlayTimeCounter");
+    add<TPCpanelsControls>("TPCpanelsControls");
+    add<bikeControls>("bikeControls");
+    add<FinishCamMove>("FinishCamMove");
+    add<playerScript>("playerScript");
+    add<FailPassController>("FailPassController");
+    add<FailReason>("FailReason");
+    add<FailPanel>("FailPanel");
+    add<Harvesting>("Harvesting");
+    add<CutSceneController>("CutSceneController");
+    add<TypeWriterEffect>("TypeWriterEffect");
+    add<OntriggerTextureChange>("OntriggerTextureChange");
+    add<grassgrow>("grassgrow");
+    add<MovingArrows>("MovingArrows");
+    add<AimControllerForPerson>("AimControllerForPerson");
+    add<AnimatorController>("AnimatorController");
 }
 
 }  // namespace

@@ -48,12 +48,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     const int n = std::clamp(std::atoi(argv[1]), 16, 1024);
-    const Layer tile{fw::makeTexture("rounded", n), 0, 0, n};
-    const Layer wheat{fw::makeTexture("wheat", 256), 0, 0, n, 1.5f};
-    const Layer field{fw::makeTexture("furrows", 256), 0, 0, n, 2.f};
-    const Layer coin =
-        maskable ? Layer{fw::makeTexture("coin", 256), n / 2 - n * 3 / 20, n * 8 / 15, n * 3 / 10}
-                 : Layer{fw::makeTexture("coin", 256), n / 2 - n * 3 / 16, n * 9 / 16, n * 3 / 8};
+    const Layer tile{fw::makeTexture(fw::Texture::Rounded, n), 0, 0, n};
+    const Layer wheat{fw::makeTexture(fw::Texture::Wheat, 256), 0, 0, n, 1.5f};
+    const Layer field{fw::makeTexture(fw::Texture::Furrows, 256), 0, 0, n, 2.f};
+    const Layer coin = maskable ? Layer{fw::makeTexture(fw::Texture::Coin, 256), n / 2 - n * 3 / 20,
+                                        n * 8 / 15, n * 3 / 10}
+                                : Layer{fw::makeTexture(fw::Texture::Coin, 256), n / 2 - n * 3 / 16,
+                                        n * 9 / 16, n * 3 / 8};
     const int horizon = n * 2 / 5;
     std::vector<uint8_t> rgba(size_t(n) * size_t(n) * 4);
     for (int y = 0; y < n; ++y)

@@ -100,8 +100,9 @@ void dumpScene(Scene& scene, nlohmann::json& out) {
             if (auto* s = dynamic_cast<Slider*>(c.get())) sliders[path] = s->value();
             if (auto* g = dynamic_cast<GoalPointer*>(c.get())) pointers[path] = pointerJson(*g);
             if (auto* a = dynamic_cast<AudioSource*>(c.get()))
-                sounds[path] = {
-                    {"clip", a->clip}, {"playing", a->isPlaying()}, {"volume", a->volume()}};
+                sounds[path] = {{"clip", gameClip(a->clip).name},
+                                {"playing", a->isPlaying()},
+                                {"volume", a->volume()}};
         }
     }
 }

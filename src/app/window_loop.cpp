@@ -394,7 +394,7 @@ bool GameWindow::open(const WindowOptions& o, std::string& error) {
         I.labelFont = fonts.front().first;
     }
     I.painter.setFonts(fonts);
-    auto textures = [&I](std::string_view name) { return I.renderer.texture(name); };
+    auto textures = [&I](Texture t) { return I.renderer.texture(t); };
     I.painter.setTextures(textures);
     I.touch.setTextures(textures);
     I.ads.setHidden(o.noAds);

@@ -195,7 +195,7 @@ void TouchDrivingControls::draw(const UiLayout& l, ImDrawList* list) const {
             {c.centre.x - dir * k * 0.6f, c.centre.y + k}, IM_COL32(255, 255, 255, alpha(on)));
     };
     auto pedal = [&](const ScreenRect& r, ImU32 tint, const char* label, bool on) {
-        const unsigned tex = textures_ ? textures_("pedal") : 0u;
+        const unsigned tex = textures_ ? textures_(Texture::Pedal) : 0u;
         if (tex)
             list->AddImage(textureId(tex), {r.x0, r.y0}, {r.x1, r.y1}, {0, 1}, {1, 0},
                            on ? tint : (tint & 0x00ffffffu) | (150u << 24));
@@ -215,7 +215,7 @@ void TouchDrivingControls::draw(const UiLayout& l, ImDrawList* list) const {
                 angle = h.wheelAngle;
                 on = true;
             }
-        const unsigned tex = textures_ ? textures_("wheel") : 0u;
+        const unsigned tex = textures_ ? textures_(Texture::Wheel) : 0u;
         const float c = std::cos(angle), sn = std::sin(angle), r = w.radius;
         auto corner = [&](float x, float y) {
             return ImVec2(w.centre.x + (x * c - y * sn) * r, w.centre.y + (x * sn + y * c) * r);

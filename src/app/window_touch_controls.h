@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/math.h"
+#include "platform/core/texture_names.h"
 #include "platform/ui/ui_layout.h"
 
 struct ImDrawList;
@@ -27,7 +28,7 @@ namespace fw::app {
 /// The brake pedal held at a standstill reverses, as phone driving games do.
 class TouchDrivingControls {
   public:
-    using TextureLookup = std::function<unsigned(std::string_view)>;
+    using TextureLookup = std::function<unsigned(Texture)>;
     void setTextures(TextureLookup lookup) { textures_ = std::move(lookup); }
 
     /// Below this speed (m/s) a held brake pedal reverses.

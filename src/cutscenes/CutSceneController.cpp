@@ -1,3 +1,5 @@
+// The director, in every level: the opening cut scenes and control rig, and the rigs, overlays
+// and props the other scripts switch.
 #include "cutscenes/CutSceneController.h"
 
 #include "gameplay/GamePlayController.h"
@@ -74,20 +76,24 @@ void CutSceneController::setChaseHeight(float height) {
     if (auto* cam = componentOf<fw::VehicleCamera>(VehicleCamera)) cam->ChaseCameraHeight = height;
 }
 
+// Registered at creation, so every script's start step finds it.
+void CutSceneController::awake() {
+    Instance.set(*this);
+}
+
 void CutSceneController::start() {
     setActive(env, true);
-    Instance.set(*this);
     startRoutine(SceneLoader());
     trackthings();
     const int level = levelNumber();
-    GamePlayController* gc = game();
-    if (level == 8 && gc) {
+    GamePlayController& gc = game();
+    if (level == 8) {
         // The harvester takes the field whatever tractor was chosen.
-        for (int k = 0; k < 4; ++k) setActive(gc->tractorOf(k), false, "tracktorL");
-        setActive(gc->playerHarvest, true);
-        if (gc->playerHarvest && L8poss) {
-            gc->playerHarvest->setPosition(L8poss->position());
-            gc->playerHarvest->setRotation(L8poss->rotation());
+        for (int k = 0; k < 4; ++k) setActive(gc.tractorOf(k), false, "tracktorL");
+        setActive(gc.playerHarvest, true);
+        if (gc.playerHarvest && L8poss) {
+            gc.playerHarvest->setPosition(L8poss->position());
+            gc.playerHarvest->setRotation(L8poss->rotation());
         } else if (!L8poss) {
             warnMissing(nameOf(&L8poss));
         }
@@ -104,7 +110,7 @@ void CutSceneController::trackthings() {
     if (level == 1) setElement(farmingObjects, kLevel2Props, false);
     if (level == 2) {
         setActive(VehicleEventSystem, true);
-        if (GamePlayController* gc = game()) setActive(gc->collidertoDrivetracktor1, false);
+        setActive(game().collidertoDrivetracktor1, false);
         setElement(farmingObjects, kLevel2Props, true);
     }
 }

@@ -100,6 +100,7 @@ class CutSceneController : public LevelScript {
     fw::GameObject* TpcArrows = nullptr;   // the guide from the bike to the showroom gate
     fw::GameObject* finishcam = nullptr;   // the finish view's camera
 
+    void awake() override;
     void start() override;
 
     void trackthings();
@@ -122,12 +123,12 @@ class CutSceneController : public LevelScript {
 
   private:
     // The openings of the levels, and their shared steps.
-    fw::Routine trainArrives(GamePlayController* gc);
-    fw::Routine ontoTheBike(GamePlayController* gc);
-    fw::Routine ploughOpening(GamePlayController* gc);
-    fw::Routine haulOpening(GamePlayController* gc);
+    fw::Routine trainArrives();
+    fw::Routine ontoTheBike();
+    fw::Routine ploughOpening();
+    fw::Routine haulOpening();
     fw::Routine refuelOpening();
-    fw::Routine plainOpening(GamePlayController* gc, float height, double wait);
+    fw::Routine plainOpening(float height, double wait);
     fw::Routine combineOpening();
     fw::Routine instructThenDrive(double seconds);
     void stopTrains(GamePlayController& gc);

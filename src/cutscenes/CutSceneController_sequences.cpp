@@ -1,3 +1,5 @@
+// The director's openings, level by level (level 1's train and bike, 2's plough, 4's haul,
+// 5's refuel, the plain ones, 8's combine), and the middle scenes of the jobs.
 #include "cutscenes/CutSceneController.h"
 #include "gameplay/GamePlayController.h"
 #include "gameplay/chosen_vehicle.h"
@@ -28,16 +30,15 @@ constexpr PlainOpening kPlainOpenings[] = {{6, 2.f, 7.0}, {7, 1.5f, 10.5}};
 Routine CutSceneController::SceneLoader() {
     setActive(VehicleCamera, false);
     setActive(VehicleControls, false);
-    GamePlayController* gc = game();
     if (levelIs(1)) {
-        co_await trainArrives(gc);
-        co_await ontoTheBike(gc);
+        co_await trainArrives();
+        co_await ontoTheBike();
     }
-    if (levelIs(2)) co_await ploughOpening(gc);
-    if (levelIs(4)) co_await haulOpening(gc);
+    if (levelIs(2)) co_await ploughOpening();
+    if (levelIs(4)) co_await haulOpening();
     if (levelIs(5)) co_await refuelOpening();
     for (const PlainOpening& o : kPlainOpenings)
-        if (levelIs(o.level)) co_await plainOpening(gc, o.height, o.wait);
+        if (levelIs(o.level)) co_await plainOpening(o.height, o.wait);
     if (levelIs(8)) co_await combineOpening();
 }
 
@@ -48,11 +49,9 @@ Routine CutSceneController::instructThenDrive(double seconds) {
 }
 
 // Level 1: the train comes in, seen from the platform and then from the station.
-Routine CutSceneController::trainArrives(GamePlayController* gc) {
-    if (gc) {
-        setElement(gc->trains, 0, true);
-        setElement(gc->trains, 1, true);
-    }
+Routine CutSceneController::trainArrives() {
+    setElement(game().trains, 0, true);
+    setElement(game().trains, 1, true);
     setElement(trainsounds, kTrainSound, true);
     setElement(StartScenes, kTrainsPass, true);
     co_await waitSeconds(2.7);
@@ -71,7 +70,8 @@ Routine CutSceneController::trainArrives(GamePlayController* gc) {
 }
 
 // The last shot ends in black; the trains stop and the player rides the motorbike.
-Routine CutSceneController::ontoTheBike(GamePlayController* gc) {
+Routine CutSceneController::ontoTheBike() {
+    GamePlayController& gc = game();
     setActive(BlackScreen, true);
     setActive(whiteScreen, false);
     co_await waitSeconds(0.2);
@@ -79,15 +79,15 @@ Routine CutSceneController::ontoTheBike(GamePlayController* gc) {
     setElement(StartScenes, kBikeWaits, false);
     setElement(trainsounds, kTrainSound, false);
     setActive(bikeCamere, true);
-    if (GameObject* tractor = gc ? gc->tractorOf(chosenVehicle()) : nullptr) {
+    if (GameObject* tractor = gc.tractorOf(chosenVehicle())) {
         tractor->setActive(false);
-        setActive(gc->bikeLevel1, true);
+        setActive(gc.bikeLevel1, true);
         setActive(bikeCamere, true);
         setActive(bikeCanvas, true);
         setActive(bikeEventSystem, true);
         setActive(bikeControlsss, true);
     }
-    if (gc) stopTrains(*gc);
+    stopTrains(gc);
     setActive(bikeControlsss, false);
     co_await showForSeconds(*this, bikeInstructions, 7.5);
     setActive(bikeControlsss, true);
@@ -102,7 +102,7 @@ void CutSceneController::stopTrains(GamePlayController& gc) {
 }
 
 // Level 2: two shots of the farm between a flash, then the camera finds the tractor.
-Routine CutSceneController::ploughOpening(GamePlayController* gc) {
+Routine CutSceneController::ploughOpening() {
     setElement(trainsounds, kTrainSound, true);
     setActive(VehicleCanvas, true);
     co_await showElement(StartScenes, kFieldNeedsPlough, 4.5);
@@ -111,7 +111,7 @@ Routine CutSceneController::ploughOpening(GamePlayController* gc) {
     setActive(whiteScreen, false);
     setActive(VehicleCamera, true);
     // The chosen tractor blinks as the camera finds it; another index has no tractor.
-    if (GameObject* tractor = gc ? gc->tractorOf(chosenVehicle()) : nullptr) {
+    if (GameObject* tractor = game().tractorOf(chosenVehicle())) {
         tractor->setActive(false);
         co_await waitSeconds(0.2);
         tractor->setActive(true);
@@ -120,11 +120,11 @@ Routine CutSceneController::ploughOpening(GamePlayController* gc) {
     setChaseDistance(11);
     setChaseHeight(2);
     setElement(trainsounds, kTrainSound, false);
-    if (gc) gc->playSlot(GamePlayController::kEngineSound);
+    game().playSlot(GamePlayController::kEngineSound);
 }
 
-Routine CutSceneController::haulOpening(GamePlayController* gc) {
-    if (gc) gc->playSlot(GamePlayController::kSecondTrack);
+Routine CutSceneController::haulOpening() {
+    game().playSlot(GamePlayController::kSecondTrack);
     setActive(VehicleCanvas, true);
     setChaseDistance(9);
     setActive(VehicleCamera, true);
@@ -141,8 +141,8 @@ Routine CutSceneController::refuelOpening() {
     setActive(fuelicon, true);
 }
 
-Routine CutSceneController::plainOpening(GamePlayController* gc, float height, double wait) {
-    if (gc) gc->playSlot(GamePlayController::kEngineSound);
+Routine CutSceneController::plainOpening(float height, double wait) {
+    game().playSlot(GamePlayController::kEngineSound);
     setActive(VehicleCamera, true);
     setChaseDistance(9);
     setChaseHeight(height);
@@ -186,16 +186,16 @@ Routine CutSceneController::LoadMidScene2() {
 
 Routine CutSceneController::callHarvest() {
     if (!levelIs(7)) co_return;
-    GamePlayController* gc = game();
+    GamePlayController& gc = game();
     const int k = chosenVehicle();
-    GameObject* tractor = gc ? gc->tractorOf(k) : nullptr;
+    GameObject* tractor = gc.tractorOf(k);
     if (!tractor) co_return;  // another index matches no row
     setActive(VehicleCamera, true);
     setChaseDistance(13);
     setChaseHeight(2.5f);
     tractor->setActive(false);
     // With the first tractor the harvester was already brought in by the station's sequence.
-    if (k != 0) setActive(gc->playerHarvest, true);
+    if (k != 0) setActive(gc.playerHarvest, true);
     co_await waitSeconds(0.1);
     setActive(VehicleControls, true);
 }

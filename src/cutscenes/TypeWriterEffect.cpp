@@ -1,3 +1,4 @@
+// The instruction panel of every level: the level's text typed in real time, with its tick.
 #include "cutscenes/TypeWriterEffect.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The main menu's level list: buttons usable up to the stored progress.
 #include "front/LockLevelsController.h"
 
 #include "front/store_keys.h"

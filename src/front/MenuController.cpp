@@ -1,3 +1,4 @@
+// The main menu (no level): panels, volumes, outside links, quitting and the level chosen.
 #include "front/MenuController.h"
 
 #include <cctype>

@@ -1,3 +1,4 @@
+// The splash screen (no level): on to the main menu after a second.
 #include "front/Splashtomain.h"
 
 void Splashtomain::start() {

@@ -1,3 +1,4 @@
+// The showroom of the main menu (no level): the four vehicles, their prices and purchases.
 #include "front/TracktorSelection.h"
 
 #include <climits>

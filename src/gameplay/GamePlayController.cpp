@@ -1,3 +1,5 @@
+// The gameplay controller, in every level: the level's start, volumes, music and horn slots,
+// its outcome (reward, progress, panels), pause, restart, next level and home.
 #include "gameplay/GamePlayController.h"
 
 #include <cstdint>
@@ -116,11 +118,15 @@ void GamePlayController::applyVolumes() {
     if (click) click->setVolume(v.effects);
 }
 
+// Registered at creation, so every script's start step finds it.
+void GamePlayController::awake() {
+    Instance.set(*this);
+}
+
 void GamePlayController::start() {
     ads().ShowTopBanner();
     setTimeScale(1);
     applyVolumes();
-    Instance.set(*this);
     if (Lnumber) Lnumber->text = std::to_string(levelNumber());
     if (levelNumber() == 1) {
         // Level 1 begins on the motorbike; the chosen tractor comes after the showroom visit.

@@ -51,6 +51,7 @@ class GamePlayController : public LevelScript {
     bool fail = false;                          // the time ran out
     bool finishes = false;                      // the level is complete
 
+    void awake() override;
     void start() override;
     void update() override;
 

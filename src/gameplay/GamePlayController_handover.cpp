@@ -1,3 +1,5 @@
+// The handover to the tractor in level 1: the counter's Drive button, the chosen tractor's
+// presentation, and giving the player the vehicle rig.
 #include "cutscenes/CutSceneController.h"
 #include "gameplay/GamePlayController.h"
 #include "gameplay/chosen_vehicle.h"
@@ -9,8 +11,8 @@ using namespace fw;
 void GamePlayController::driveORpanelOff() {
     playClick();
     setActive(VehicleShowPanel, false);
-    CutSceneController* cs = director();
-    if (cs) setActive(cs->VehicleCanvas, true);
+    CutSceneController& cs = director();
+    setActive(cs.VehicleCanvas, true);
     setActive(failPanel, false);
     startRoutine(Blacktowhite());
     switch (chosenVehicle()) {
@@ -30,7 +32,7 @@ void GamePlayController::driveORpanelOff() {
             break;  // another index has no tractor to present
     }
     // The presentation switched the walking controls off a moment ago; they stay live.
-    if (cs) setActive(cs->TpcControlls, true);
+    setActive(cs.TpcControlls, true);
     freezeTractor(false);
 }
 
@@ -43,11 +45,10 @@ void GamePlayController::Drivebutton() {
         setActive(walker->drivebutton, false);
         setActive(walker->MainPlayer, false);  // the walker is at the wheel now
     }
-    if (CutSceneController* cs = director()) {
-        setActive(cs->VehicleCamera, true);
-        setActive(cs->VehicleControls, true);
-        setActive(cs->TpcControlls, false);
-    }
+    CutSceneController& cs = director();
+    setActive(cs.VehicleCamera, true);
+    setActive(cs.VehicleControls, true);
+    setActive(cs.TpcControlls, false);
     // The bike and its rider are in the scene only in level 1; elsewhere there is no figure.
     if (AnimatorController* rider =
             AnimatorController::Instance.live() ? AnimatorController::Instance.get() : nullptr)
@@ -55,19 +56,17 @@ void GamePlayController::Drivebutton() {
 }
 
 Routine GamePlayController::Blacktowhite() {
-    CutSceneController* cs = director();
-    if (!cs) co_return;
-    co_await flashThroughBlack(*this, cs->onFootFlash(1));
+    CutSceneController& cs = director();
+    co_await flashThroughBlack(*this, cs.onFootFlash(1));
     co_await waitSeconds(1);
-    setActive(cs->TPCcanvaswhitescreenON, false);
+    setActive(cs.TPCcanvaswhitescreenON, false);
 }
 
 Routine GamePlayController::presentTractor(int k) {
-    CutSceneController* cs = director();
-    if (!cs) co_return;
-    setActive(cs->TpcControlls, false);
+    CutSceneController& cs = director();
+    setActive(cs.TpcControlls, false);
     co_await waitSeconds(0.5);
-    GameObject* slide = at(cs->TracktorSlideScene, size_t(k));
+    GameObject* slide = at(cs.TracktorSlideScene, size_t(k));
     setActive(slide, true, "TracktorSlideScene");
     co_await waitSeconds(5);
     setActive(slide, false, "TracktorSlideScene");
@@ -78,7 +77,7 @@ Routine GamePlayController::presentTractor(int k) {
     const auto& walker = AimControllerForPerson::Instance;
     const bool aboard =
         walker.live() && walker.get()->MainPlayer && !walker.get()->MainPlayer->activeSelf();
-    if (!aboard) setActive(cs->TpcControlls, true);
+    if (!aboard) setActive(cs.TpcControlls, true);
 }
 
 Routine GamePlayController::T0() {

@@ -1,3 +1,5 @@
+// What every script of the gameplay scene shares, in all ten levels: the director and the
+// controller, freezing its body, the banners round the pause panels, HOME and RESTART.
 #include "gameplay/LevelScript.h"
 
 #include "cutscenes/CutSceneController.h"
@@ -8,12 +10,12 @@
 
 using namespace fw;
 
-CutSceneController* LevelScript::director() const {
-    return CutSceneController::Instance.require(*this);
+CutSceneController& LevelScript::director() const {
+    return *CutSceneController::Instance.get();
 }
 
-GamePlayController* LevelScript::game() const {
-    return GamePlayController::Instance.require(*this);
+GamePlayController& LevelScript::game() const {
+    return *GamePlayController::Instance.get();
 }
 
 void LevelScript::freeze(bool frozen) {

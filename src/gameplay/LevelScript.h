@@ -10,11 +10,12 @@ class GamePlayController;
 
 /// What the gameplay scene's scripts share: the director and the controller they reach through
 /// their registrations, freezing the body they sit on, and the banners around the pause panels.
+/// Only in a scene with one of each: the loader checks that (app/game_classes.cpp).
 class LevelScript : public fw::Script {
   protected:
-    /// The registered director or controller, or null with one warning.
-    CutSceneController* director() const;
-    GamePlayController* game() const;
+    /// The scene's director and controller, registered before any script's start step.
+    CutSceneController& director() const;
+    GamePlayController& game() const;
 
     /// Holds (or lets go of) the rigid body on this script's object.
     void freeze(bool frozen);

@@ -1,3 +1,4 @@
+// The chosen vehicle's picture on a gameplay panel ("YOUR TRACTOR" at level 1's counter).
 #include "gameplay/VehiclePicture.h"
 
 #include "gameplay/chosen_vehicle.h"

@@ -1,3 +1,5 @@
+// The combine harvester: level 8's cutting and bar, level 9's parked unloading, and the guide
+// arrows and effect markers it takes away in any level.
 #include "harvest/Harvesting.h"
 
 #include "cutscenes/CutSceneController.h"
@@ -30,10 +32,9 @@ void Harvesting::start() {
     setTimeScale(1);
     Intance.set(*this);
     const int level = levelNumber();
-    CutSceneController* cs = nullptr;
-    if (level == 8 || level == 9) cs = director();
-    if (level == 8 && cs)
-        if (auto* cam = componentOf<VehicleCamera>(cs->VehicleCamera)) cam->setFirstPerson(true);
+    CutSceneController& cs = director();
+    if (level == 8)
+        if (auto* cam = componentOf<VehicleCamera>(cs.VehicleCamera)) cam->setFirstPerson(true);
     if (level == 9) {
         if (L9harvestposs) {
             object().setPosition(L9harvestposs->position());
@@ -45,25 +46,24 @@ void Harvesting::start() {
         playFront(kFrontDown);
         setReelTurning(true);
         setActive(MudEffect, true);
-        if (cs) setActive(cs->trollypossForwheat, true);
+        setActive(cs.trollypossForwheat, true);
         if (auto* v = componentOf<VehicleController>(&object())) v->setEnabled(false);
     }
 }
 
 void Harvesting::onTriggerEnter(Collider& other) {
     GameObject& o = other.object();
-    GamePlayController* gc = nullptr;
-    if (o.compareTag(tag::arrows) || o.compareTag(tag::vfx)) gc = game();
+    const GamePlayController& gc = game();
     if (o.compareTag(tag::arrows)) {
-        if (gc && gc->ParticlesClick)
-            gc->ParticlesClick->play();
+        if (gc.ParticlesClick)
+            gc.ParticlesClick->play();
         else
             warnMissing("ParticlesClick");
         o.setActive(false);
     }
     if (o.compareTag(tag::vfx)) {
-        if (gc && gc->click)
-            gc->click->play();
+        if (gc.click)
+            gc.click->play();
         else
             warnMissing("click");
         o.setActive(false);
@@ -94,8 +94,7 @@ void Harvesting::onTriggerExit(Collider&) {
 Routine Harvesting::stayIn(Collider* touched) {
     if (!touched->object().compareTag(tag::effecton) || levelNumber() != 8) co_return;
     // The harvest ends with the level: the harvester stands frozen in the field after it.
-    const GamePlayController* gc = GamePlayController::Instance.get();
-    if (gc && gc->finishes) co_return;
+    if (game().finishes) co_return;
     if (Rigidbody* b = body()) b->setLinearDrag(0.07f);
     showBar(true);
     playFront(kFrontDown);
@@ -107,7 +106,7 @@ Routine Harvesting::stayIn(Collider* touched) {
         if (Rigidbody* b = body()) b->setKinematic(true);
         Fillbar->setFillAmount(0);
         showBar(false);
-        if (GamePlayController* gc = game()) gc->LevelComplete();
+        game().LevelComplete();
     }
 }
 

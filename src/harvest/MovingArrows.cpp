@@ -1,3 +1,4 @@
+// On the guide arrow strips that lead to each level's job: the arrows scroll along the strip.
 #include "harvest/MovingArrows.h"
 
 #include "platform/core/class_info.h"

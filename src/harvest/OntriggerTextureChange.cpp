@@ -1,3 +1,5 @@
+// A field patch that shows itself worked once when reached and moves a bar that completes the
+// level when full. Registered for scene data; no level's scene places one at present.
 #include "harvest/OntriggerTextureChange.h"
 
 #include "gameplay/GamePlayController.h"
@@ -27,6 +29,5 @@ void OntriggerTextureChange::onTriggerEnter(Collider& other) {
     if (auto* box = componentOf<BoxCollider>(CubeCollider)) box->setEnabled(false);
     // The bar is never reset here: every entry with it full asks again, and the controller
     // pays only once.
-    if (Fillbar->fillAmount() == 1.f)
-        if (GamePlayController* gc = game()) gc->LevelComplete();
+    if (Fillbar->fillAmount() == 1.f) game().LevelComplete();
 }

@@ -1,3 +1,4 @@
+// On each tractor; in level 3 grass shows on each grass patch it passes over, once.
 #include "harvest/grassgrow.h"
 
 #include "gameplay/chosen_vehicle.h"

@@ -1,3 +1,4 @@
+// The walker: level 1's showroom gate, counter and boarding, and level 4's spraying on foot.
 #include "onfoot/AimControllerForPerson.h"
 
 #include "cutscenes/CutSceneController.h"
@@ -110,29 +111,24 @@ Routine AimControllerForPerson::sprayJob(GameObject& z) {
 
 Routine AimControllerForPerson::pickUpSprayer(GameObject& z) {
     z.setActive(false);
-    CutSceneController* cs = director();
-    if (cs)
-        co_await flashThroughBlack(*this, cs->flash(2));
-    else
-        co_await waitSeconds(2);
+    co_await flashThroughBlack(*this, director().flash(2));
     pickedUp();
 }
 
 // The grass grows on the sprayed field, then the level is passed.
 Routine AimControllerForPerson::fieldSprayed(GameObject& z) {
-    CutSceneController* cs = director();
-    GamePlayController* gc = game();
-    if (gc) gc->stopSlot(GamePlayController::kFirstTrack);
-    if (cs) setElement(cs->trainsounds, CutSceneController::kTrainSound, true);
+    CutSceneController& cs = director();
+    game().stopSlot(GamePlayController::kFirstTrack);
+    setElement(cs.trainsounds, CutSceneController::kTrainSound, true);
     z.setActive(false);
     setTpcControls(false);
-    if (cs) setElement(cs->L3Oblects, CutSceneController::kGrassMarker, true);
+    setElement(cs.L3Oblects, CutSceneController::kGrassMarker, true);
     co_await waitSeconds(0.5);
-    if (cs) setAnimator(cs->GrassL4, true);
+    setAnimator(cs.GrassL4, true);
     co_await waitSeconds(3.5);
-    if (cs) setElement(cs->L3Oblects, CutSceneController::kGrassMarker, false);
+    setElement(cs.L3Oblects, CutSceneController::kGrassMarker, false);
     z.setActive(false);
-    if (gc) gc->LevelComplete();
+    game().LevelComplete();
 }
 
 Routine AimControllerForPerson::wait() {
@@ -140,5 +136,5 @@ Routine AimControllerForPerson::wait() {
     co_await waitSeconds(3);
     setActive(MainPlayer, true);
     setActive(DummyPlayerForAnimation, false);
-    if (GamePlayController* gc = game()) setActive(gc->VehicleShowPanel, true);
+    setActive(game().VehicleShowPanel, true);
 }

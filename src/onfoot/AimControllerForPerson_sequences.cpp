@@ -1,3 +1,5 @@
+// The walker's timed steps: level 1's counter and boarding, level 4's sprayer pick-up and
+// spraying, and the on-foot controls and instructions they switch.
 #include "cutscenes/CutSceneController.h"
 #include "gameplay/GamePlayController.h"
 #include "gameplay/chosen_vehicle.h"
@@ -11,7 +13,7 @@
 using namespace fw;
 
 void AimControllerForPerson::setTpcControls(bool on) {
-    if (CutSceneController* cs = director()) setActive(cs->TpcControlls, on);
+    setActive(director().TpcControlls, on);
 }
 
 void AimControllerForPerson::setInstructions(bool on) {
@@ -29,14 +31,12 @@ void AimControllerForPerson::counter() {
 }
 
 void AimControllerForPerson::boardingStarts(GameObject& zone) {
-    CutSceneController* cs = director();
-    if (cs) setActive(cs->L1arrows2, true);
+    CutSceneController& cs = director();
+    setActive(cs.L1arrows2, true);
     zone.setActive(false);
-    if (cs) {
-        setActive(cs->TpcControlls, false);
-        setActive(cs->TpcEventSystem, false);
-        setActive(cs->TpcCanvas, false);
-    }
+    setActive(cs.TpcControlls, false);
+    setActive(cs.TpcEventSystem, false);
+    setActive(cs.TpcCanvas, false);
     setElement(Tcam, kBoardingView, true);
     setActive(MainPlayer, false);
     const int k = chosenVehicle();
@@ -45,25 +45,22 @@ void AimControllerForPerson::boardingStarts(GameObject& zone) {
 
 void AimControllerForPerson::boardingEnds() {
     setElement(Tcam, kBoardingView, false);
-    CutSceneController* cs = director();
-    GamePlayController* gc = game();
+    CutSceneController& cs = director();
     // The tractor goes off and on around the camera so that the camera follows it.
-    if (GameObject* tractor = gc ? gc->tractorOf(chosenVehicle()) : nullptr) {
+    if (GameObject* tractor = game().tractorOf(chosenVehicle())) {
         tractor->setActive(false);
-        if (cs) setActive(cs->VehicleCamera, true);
+        setActive(cs.VehicleCamera, true);
         tractor->setActive(true);
     }
-    if (cs) {
-        setActive(cs->VehicleEventSystem, true);
-        setActive(cs->VehicleCanvas, true);
-        if (auto* cam = componentOf<VehicleCamera>(cs->VehicleCamera)) {
-            cam->ChaseCameraDistance = 8.5f;
-            cam->ChaseCameraHeight = 2.f;
-        }
-        setActive(cs->VehicleControls, true);
+    setActive(cs.VehicleEventSystem, true);
+    setActive(cs.VehicleCanvas, true);
+    if (auto* cam = componentOf<VehicleCamera>(cs.VehicleCamera)) {
+        cam->ChaseCameraDistance = 8.5f;
+        cam->ChaseCameraHeight = 2.f;
     }
-    if (gc) gc->playSlot(GamePlayController::kFirstTrack);
-    if (cs) setActive(cs->TpcEventSystem, false);
+    setActive(cs.VehicleControls, true);
+    game().playSlot(GamePlayController::kFirstTrack);
+    setActive(cs.TpcEventSystem, false);
     setActive(animatedplayeronBike, false);
     // The figure that climbed in is the driver now; left on, it would stand beside the tractor.
     const int k = chosenVehicle();
@@ -78,7 +75,7 @@ void AimControllerForPerson::pickedUp() {
         warnMissing(nameOf(&FeildPoss));
     }
     setActive(SprayMachine, true);
-    if (GamePlayController* gc = game()) gc->playSlot(GamePlayController::kFirstTrack);
+    game().playSlot(GamePlayController::kFirstTrack);
     setTpcControls(true);
 }
 

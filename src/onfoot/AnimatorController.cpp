@@ -1,3 +1,4 @@
+// The motorbike: the farm gates it opens, and level 1's ride up to the rider getting off.
 #include "onfoot/AnimatorController.h"
 
 #include "cutscenes/CutSceneController.h"
@@ -76,16 +77,14 @@ Routine AnimatorController::exit(Collider* touched) {
 
 Routine AnimatorController::entry(Collider* touched) {
     GameObject& z = touched->object();
-    CutSceneController* cs = director();
-    GamePlayController* gc = game();
     const bool level1 = levelNumber() == 1;
     if (z.compareTag(tag::EndGame)) {
-        if (gc) showFailPanel(gc->failPanel, &z);
-        if (cs) setActive(cs->BikeSounds, false);
+        showFailPanel(game().failPanel, &z);
+        setActive(director().BikeSounds, false);
     }
     if (z.compareTag(tag::arrows)) {
-        if (gc && gc->ParticlesClick)
-            gc->ParticlesClick->play();
+        if (AudioSource* click = game().ParticlesClick)
+            click->play();
         else
             warnMissing("ParticlesClick");
         z.setActive(false);
@@ -95,39 +94,36 @@ Routine AnimatorController::entry(Collider* touched) {
         z.setActive(false);
         co_await showForSeconds(*this, PudinaCube, 10);
     }
-    if (z.compareTag(tag::AimT) && level1) co_await stopAtAimT(z, cs);
-    if (z.compareTag(tag::BikeToTCP) && level1) co_await getOff(z, cs);
+    if (z.compareTag(tag::AimT) && level1) co_await stopAtAimT(z);
+    if (z.compareTag(tag::BikeToTCP) && level1) co_await getOff(z);
 }
 
-Routine AnimatorController::stopAtAimT(GameObject& zone, CutSceneController* cs) {
+Routine AnimatorController::stopAtAimT(GameObject& zone) {
     zone.setActive(false);
     co_await waitSeconds(0.001);
     freeze(true);
     setActive(AimT, true);
     setAnimator(AimT, true);
     // The director frees the bike again at the end of its middle scene.
-    if (cs) cs->startRoutine(cs->LoadMidScene2());
+    CutSceneController& cs = director();
+    cs.startRoutine(cs.LoadMidScene2());
 }
 
 // The rider gets off at the showroom: the on-foot rig takes over through a flash.
-Routine AnimatorController::getOff(GameObject& zone, CutSceneController* cs) {
+Routine AnimatorController::getOff(GameObject& zone) {
+    CutSceneController& cs = director();
     setActive(L1arrows, false);
     zone.setActive(false);
     freeze(true);
-    if (cs) onFootRig(*cs);
+    onFootRig(cs);
     setActive(bikePlayer, false);
-    if (cs)
-        co_await flashThroughBlack(*this, cs->onFootFlash(2));
-    else
-        co_await waitSeconds(2);
+    co_await flashThroughBlack(*this, cs.onFootFlash(2));
     setActive(animatedBikePlayer, true);
     setActive(bikeplayercam, true);
     co_await waitSeconds(1.1);
-    if (cs) {
-        setActive(cs->TPCcanvaswhitescreenON, false);
-        setActive(cs->TpcArrows, true);
-        setActive(cs->BikeSounds, false);
-    }
+    setActive(cs.TPCcanvaswhitescreenON, false);
+    setActive(cs.TpcArrows, true);
+    setActive(cs.BikeSounds, false);
 }
 
 void AnimatorController::onFootRig(CutSceneController& cs) {

@@ -38,7 +38,7 @@ class AnimatorController : public LevelScript {
     fw::Routine entry(fw::Collider* touched);
     fw::Routine stay(fw::Collider* touched);
     fw::Routine exit(fw::Collider* touched);
-    fw::Routine stopAtAimT(fw::GameObject& zone, CutSceneController* cs);
-    fw::Routine getOff(fw::GameObject& zone, CutSceneController* cs);
+    fw::Routine stopAtAimT(fw::GameObject& zone);
+    fw::Routine getOff(fw::GameObject& zone);
     void onFootRig(CutSceneController& cs);
 };

@@ -1,3 +1,4 @@
+// Every level: the tractor chosen in the showroom is the one made live.
 #include "staging/ActiveTracktor.h"
 
 #include "gameplay/chosen_vehicle.h"

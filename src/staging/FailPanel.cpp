@@ -1,3 +1,4 @@
+// The fail panels of every level: the line that says why the level failed.
 #include "staging/FailPanel.h"
 
 #include "platform/core/class_info.h"

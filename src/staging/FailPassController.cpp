@@ -1,3 +1,5 @@
+// The driven vehicle's finish and fail zones, in every level: each level's ending and pass,
+// or the fail panel.
 #include "staging/FailPassController.h"
 
 #include "cutscenes/CutSceneController.h"
@@ -20,11 +22,10 @@ void FailPassController::describe(Describer<FailPassController>& d) {
 void FailPassController::start() {
     setTimeScale(1);
     instance.set(*this);
-    if (CutSceneController* cs = director())
-        if (auto* cam = componentOf<VehicleCamera>(cs->VehicleCamera)) {
-            cam->ChaseCameraDistance = 10;
-            cam->ChaseCameraHeight = 3;
-        }
+    if (auto* cam = componentOf<VehicleCamera>(director().VehicleCamera)) {
+        cam->ChaseCameraDistance = 10;
+        cam->ChaseCameraHeight = 3;
+    }
 }
 
 void FailPassController::onTriggerEnter(Collider& other) {
@@ -33,9 +34,8 @@ void FailPassController::onTriggerEnter(Collider& other) {
 
 Routine FailPassController::entry(Collider* entered) {
     GameObject& z = entered->object();
-    GamePlayController* gc = game();
     if (z.compareTag(tag::EndGame)) {
-        if (gc) showFailPanel(gc->failPanel, &z);
+        showFailPanel(game().failPanel, &z);
         freeze(true);
     }
     if (z.compareTag(tag::arrows)) z.setActive(false);
@@ -43,161 +43,144 @@ Routine FailPassController::entry(Collider* entered) {
     if (!z.compareTag(tag::Finish) || entered == putBack_) co_return;
     setTimeScale(1);
     z.setActive(false);
-    Ending e{gc, director(), playerScript::Instance.get()};
+    playerScript* const tractor = playerScript::Instance.get();
     switch (levelNumber()) {
         case 1:
-            co_await rideEnding(e);
+            co_await rideEnding();
             break;
         case 3:
-            co_await seedingEnding(e);
+            co_await seedingEnding(tractor);
             break;
         case 5:
-            co_await wellEnding(e);
+            co_await wellEnding(tractor);
             break;
         case 6:
         case 10:
             setActive(finishparticles, true);
             freeze(true);
-            complete(e);
+            game().LevelComplete();
             break;
         case 7:
-            co_await harvestEnding(e);
+            co_await harvestEnding();
             break;
         case 9:
-            co_await grainEnding(e, *entered);
+            co_await grainEnding(tractor, *entered);
             break;
         default:
             break;  // levels 2, 4 and 8 are passed by their jobs
     }
 }
 
-void FailPassController::slot(const Ending& e, size_t n, bool play) {
-    if (e.gc) play ? e.gc->playSlot(n) : e.gc->stopSlot(n);
+void FailPassController::endScene(size_t i, bool on) {
+    if (GameObject* o = at(director().EndScenes, i)) o->setActive(on);
 }
 
-void FailPassController::complete(const Ending& e) {
-    if (e.gc) e.gc->LevelComplete();
-}
-
-void FailPassController::cutTo(const Ending& e, GameObject* CutSceneController::*member, bool on) {
-    if (e.cs) setActive(e.cs->*member, on);
-}
-
-void FailPassController::endScene(const Ending& e, size_t i, bool on) {
-    if (e.cs)
-        if (GameObject* o = at(e.cs->EndScenes, i)) o->setActive(on);
-}
-
-void FailPassController::tractorPart(const Ending& e, GameObject* playerScript::*member, bool on) {
-    if (e.tractor)
-        setActive(e.tractor->*member, on);
+void FailPassController::tractorPart(playerScript* tractor, GameObject* playerScript::*member,
+                                     bool on) {
+    if (tractor)
+        setActive(tractor->*member, on);
     else
         warnMissing("registration playerScript");
 }
 
-// Without the director the flash is dark, but it still takes its time.
-Routine FailPassController::flash(Ending e, double seconds) {
-    if (e.cs)
-        co_await flashThroughBlack(*this, e.cs->flash(seconds));
-    else
-        co_await waitSeconds(seconds);
+Routine FailPassController::flash(double seconds) {
+    co_await flashThroughBlack(*this, director().flash(seconds));
 }
 
 // Let go of for a moment, the bike settles, then the last scene between two flashes.
-Routine FailPassController::rideEnding(Ending e) {
+Routine FailPassController::rideEnding() {
     setActive(finishparticles, true);
-    slot(e, GamePlayController::kFirstTrack, false);
-    slot(e, GamePlayController::kEngineSound, true);
+    game().stopSlot(GamePlayController::kFirstTrack);
+    game().playSlot(GamePlayController::kEngineSound);
     freeze(true);
     co_await waitSeconds(0.5);
     freeze(false);
     co_await waitSeconds(0.1);
     freeze(true);
-    co_await flash(e, 1.5);
-    cutTo(e, &CutSceneController::VehicleControls, false);
-    endScene(e, CutSceneController::kFirstDriveDone, true);
+    co_await flash(1.5);
+    setActive(director().VehicleControls, false);
+    endScene(CutSceneController::kFirstDriveDone, true);
     co_await waitSeconds(4);
-    endScene(e, CutSceneController::kFirstDriveDone, false);
-    co_await flash(e, 1.5);
-    complete(e);
+    endScene(CutSceneController::kFirstDriveDone, false);
+    co_await flash(1.5);
+    game().LevelComplete();
 }
 
-Routine FailPassController::seedingEnding(Ending e) {
+Routine FailPassController::seedingEnding(playerScript* tractor) {
     setActive(finishparticles, true);
-    slot(e, GamePlayController::kEngineSound, false);
-    slot(e, GamePlayController::kFirstTrack, false);
+    game().stopSlot(GamePlayController::kEngineSound);
+    game().stopSlot(GamePlayController::kFirstTrack);
     freeze(true);
-    tractorPart(e, &playerScript::sunderLarkiL4, true);
-    cutTo(e, &CutSceneController::VehicleControls, false);
-    cutTo(e, &CutSceneController::VehicleCamera, false);
-    endScene(e, CutSceneController::kSowingDone, true);
+    tractorPart(tractor, &playerScript::sunderLarkiL4, true);
+    setActive(director().VehicleControls, false);
+    setActive(director().VehicleCamera, false);
+    endScene(CutSceneController::kSowingDone, true);
     co_await waitSeconds(15);
-    endScene(e, CutSceneController::kSowingDone, false);
-    complete(e);
+    endScene(CutSceneController::kSowingDone, false);
+    game().LevelComplete();
 }
 
 // The tractor is brought to the well, whose pump starts and then the water.
-Routine FailPassController::wellEnding(Ending e) {
+Routine FailPassController::wellEnding(playerScript* tractor) {
     setActive(finishparticles, true);
-    slot(e, GamePlayController::kFirstTrack, false);
-    slot(e, GamePlayController::kChime, false);
+    game().stopSlot(GamePlayController::kFirstTrack);
+    game().stopSlot(GamePlayController::kChime);
     freeze(true);
-    cutTo(e, &CutSceneController::VehicleControls, false);
-    cutTo(e, &CutSceneController::VehicleCamera, false);
-    co_await flash(e, 1.5);
-    endScene(e, CutSceneController::kWellWaters, true);
-    if (GameObject* well = e.tractor ? e.tractor->TubelPossL5 : nullptr) {
+    setActive(director().VehicleControls, false);
+    setActive(director().VehicleCamera, false);
+    co_await flash(1.5);
+    endScene(CutSceneController::kWellWaters, true);
+    if (GameObject* well = tractor ? tractor->TubelPossL5 : nullptr) {
         object().setPosition(well->position());
         object().setRotation(well->rotation());
     } else {
         warnMissing("playerScript.TubelPossL5");
     }
-    tractorPart(e, &playerScript::shafy, true);
-    if (e.tractor) setAnimator(e.tractor->shaftwheel, true);
+    tractorPart(tractor, &playerScript::shafy, true);
+    if (tractor) setAnimator(tractor->shaftwheel, true);
     co_await waitSeconds(1.5);
-    slot(e, GamePlayController::kWaterSound, true);
-    tractorPart(e, &playerScript::tubelwaterEffect, true);
+    game().playSlot(GamePlayController::kWaterSound);
+    tractorPart(tractor, &playerScript::tubelwaterEffect, true);
     co_await waitSeconds(1.5);
-    if (e.tractor) setAnimator(e.tractor->waterL5, true);
+    if (tractor) setAnimator(tractor->waterL5, true);
     co_await waitSeconds(6);
-    complete(e);
+    game().LevelComplete();
 }
 
-Routine FailPassController::harvestEnding(Ending e) {
+Routine FailPassController::harvestEnding() {
     setActive(finishparticles, true);
     freeze(true);
-    cutTo(e, &CutSceneController::VehicleCamera, false);
-    cutTo(e, &CutSceneController::VehicleControls, false);
-    endScene(e, CutSceneController::kHarvestIn, true);
+    setActive(director().VehicleCamera, false);
+    setActive(director().VehicleControls, false);
+    endScene(CutSceneController::kHarvestIn, true);
     co_await waitSeconds(5);
-    endScene(e, CutSceneController::kHarvestIn, false);
-    complete(e);
+    endScene(CutSceneController::kHarvestIn, false);
+    game().LevelComplete();
     // The harvester's controller lit its own particles but is not the registered one.
     setActive(finishparticles, false);
     if (FailPassController* live = instance.require(*this)) setActive(live->finishparticles, false);
 }
 
 // The finish stays for the end cut scene, which shows the tractor from outside.
-Routine FailPassController::grainEnding(Ending e, const Collider& finish) {
+Routine FailPassController::grainEnding(playerScript* tractor, const Collider& finish) {
     for (size_t n : {GamePlayController::kFirstTrack, GamePlayController::kSecondTrack,
                      GamePlayController::kHarvesterSound, GamePlayController::kBikeSound})
-        slot(e, n, false);
-    slot(e, GamePlayController::kChime, true);
+        game().stopSlot(n);
+    game().playSlot(GamePlayController::kChime);
     finish.object().setActive(true);
     putBack_ = &finish;  // the vehicle stands in it: the new entry must not start again
     freeze(true);
-    if (e.cs)
-        for (size_t k = 0; k < 4; ++k)
-            if (GameObject* t = at(e.cs->trolly, k)) t->setActive(false);
+    for (size_t k = 0; k < 4; ++k)
+        if (GameObject* t = at(director().trolly, k)) t->setActive(false);
     setActive(tracktorBody, false);
-    tractorPart(e, &playerScript::dummyplayer, false);
-    cutTo(e, &CutSceneController::VehicleCamera, false);
-    cutTo(e, &CutSceneController::VehicleControls, false);
+    tractorPart(tractor, &playerScript::dummyplayer, false);
+    setActive(director().VehicleCamera, false);
+    setActive(director().VehicleControls, false);
     const int k = chosenVehicle();
     if (k >= 0 && k <= 3) {
-        endScene(e, CutSceneController::kGrainBroughtIn + size_t(k), true);
+        endScene(CutSceneController::kGrainBroughtIn + size_t(k), true);
         co_await waitSeconds(17.5);
-        endScene(e, CutSceneController::kGrainBroughtIn + size_t(k), false);
+        endScene(CutSceneController::kGrainBroughtIn + size_t(k), false);
     }
-    complete(e);
+    game().LevelComplete();
 }

@@ -23,23 +23,15 @@ class FailPassController : public LevelScript {
     // One run per zone entered; colliders outlive every run.
     fw::Routine entry(fw::Collider* zone);
 
-    // What the endings reach; any of it may be missing.
-    struct Ending {
-        GamePlayController* gc = nullptr;
-        CutSceneController* cs = nullptr;
-        playerScript* tractor = nullptr;
-    };
-    fw::Routine rideEnding(Ending e);
-    fw::Routine seedingEnding(Ending e);
-    fw::Routine wellEnding(Ending e);
-    fw::Routine harvestEnding(Ending e);
-    fw::Routine grainEnding(Ending e, const fw::Collider& finish);
-    fw::Routine flash(Ending e, double seconds);
-    void slot(const Ending& e, size_t n, bool play);
-    void complete(const Ending& e);
-    void cutTo(const Ending& e, fw::GameObject* CutSceneController::*member, bool on);
-    void endScene(const Ending& e, size_t i, bool on);
-    void tractorPart(const Ending& e, fw::GameObject* playerScript::*member, bool on);
+    // The endings; the registered tractor may be missing.
+    fw::Routine rideEnding();
+    fw::Routine seedingEnding(playerScript* tractor);
+    fw::Routine wellEnding(playerScript* tractor);
+    fw::Routine harvestEnding();
+    fw::Routine grainEnding(playerScript* tractor, const fw::Collider& finish);
+    fw::Routine flash(double seconds);
+    void endScene(size_t i, bool on);
+    void tractorPart(playerScript* tractor, fw::GameObject* playerScript::*member, bool on);
 
     const fw::Collider* putBack_ = nullptr;  // the level-9 finish, active again after entry
 };

@@ -1,3 +1,4 @@
+// Fail zones and the time-out, in every level: the reason the fail panel shows.
 #include "staging/FailReason.h"
 
 #include "platform/core/class_info.h"

@@ -1,3 +1,4 @@
+// The finish camera of the levels' endings: it orbits its target while told to.
 #include "staging/FinishCamMove.h"
 
 #include "platform/core/class_info.h"

@@ -1,3 +1,4 @@
+// The countdown of every level: 280 s of game time, then the level fails.
 #include "staging/GamePlayTimeCounter.h"
 
 #include <charconv>
@@ -71,5 +72,5 @@ void GamePlayTimeCounter::update() {
 Routine GamePlayTimeCounter::loadFail() {
     fail = true;
     co_await waitSeconds(2.1);
-    if (GamePlayController* gc = game()) gc->LevelFail();
+    game().LevelFail();
 }

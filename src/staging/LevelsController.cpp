@@ -1,3 +1,5 @@
+// Every level: only the current level's objects shown, the tractor put at its start from
+// level 2 on.
 #include "staging/LevelsController.h"
 
 #include "gameplay/chosen_vehicle.h"

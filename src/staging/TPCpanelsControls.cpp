@@ -1,3 +1,4 @@
+// The on-foot screen's pause panel and buttons (levels 1 and 4), with the game going on.
 #include "staging/TPCpanelsControls.h"
 
 #include "platform/core/class_info.h"

@@ -1,3 +1,4 @@
+// The bike screen's pause panel and buttons (the bike's ride), with the game going on.
 #include "staging/bikeControls.h"
 
 #include "platform/core/class_info.h"

@@ -1,3 +1,5 @@
+// The tractor, on each of the four: the level's job set up as it starts (levels 1 to 10), the
+// level 2 bar's end, and the zones and stations it meets, handed to the files beside this one.
 #include "tractor/playerScript.h"
 
 #include "cutscenes/CutSceneController.h"
@@ -67,7 +69,6 @@ void playerScript::describe(Describer<playerScript>& d) {
 void playerScript::start() {
     setTimeScale(1);
     Instance.set(*this);
-    CutSceneController* cs = director();
     switch (levelNumber()) {
         case 1:
             setActive(dummyplayer, false);
@@ -77,11 +78,11 @@ void playerScript::start() {
             setActive(Plowingaim, true);
             break;
         case 3:
-            prepareSeeding(cs);
+            prepareSeeding();
             break;
         case 4:
             driveFromTheGate(10, 2);
-            if (cs) setActive(cs->bikeCanvas, false);
+            setActive(director().bikeCanvas, false);
             break;
         case 5:
         case 7:
@@ -92,7 +93,7 @@ void playerScript::start() {
             break;
         case 9:
         case 10:
-            prepareYard(cs);
+            prepareYard();
             break;
         default:
             break;
@@ -100,11 +101,11 @@ void playerScript::start() {
 }
 
 // Level 3 has no opening: the tractor's set-up gives the player the vehicle rig itself.
-void playerScript::prepareSeeding(CutSceneController* cs) {
-    playSlot(GamePlayController::kEngineSound);
+void playerScript::prepareSeeding() {
+    game().playSlot(GamePlayController::kEngineSound);
     setActive(enterance, false);
     setChase(11, 2);
-    showVehicleRig(cs);
+    showVehicleRig();
     setActive(SeedingMachine, true);
 }
 
@@ -113,22 +114,21 @@ void playerScript::driveFromTheGate(float distance, float height) {
     setActive(enterance, false);
 }
 
-void playerScript::prepareYard(CutSceneController* cs) {
-    showVehicleRig(cs);
+void playerScript::prepareYard() {
+    showVehicleRig();
     driveFromTheGate(14, 2.5f);
     setActive(wheatborry, false);
     // All four trolleys stand in the yard, whichever tractor is driven.
-    if (cs)
-        for (size_t k = 0; k < 4; ++k) setElement(cs->trolly, k, true);
-    if (levelNumber() == 10) playSlot(GamePlayController::kEngineSound);
+    for (size_t k = 0; k < 4; ++k) setElement(director().trolly, k, true);
+    if (levelNumber() == 10) game().playSlot(GamePlayController::kEngineSound);
 }
 
-void playerScript::showVehicleRig(CutSceneController* cs) {
-    if (!cs) return;
-    setActive(cs->VehicleCamera, true);
-    setActive(cs->VehicleControls, true);
-    setActive(cs->VehicleCanvas, true);
-    setActive(cs->VehicleEventSystem, true);
+void playerScript::showVehicleRig() {
+    CutSceneController& cs = director();
+    setActive(cs.VehicleCamera, true);
+    setActive(cs.VehicleControls, true);
+    setActive(cs.VehicleCanvas, true);
+    setActive(cs.VehicleEventSystem, true);
 }
 
 void playerScript::update() {
@@ -180,9 +180,7 @@ void playerScript::showBar(bool shown) {
 }
 
 void playerScript::setChase(float distance, float height) {
-    CutSceneController* cs = director();
-    if (!cs) return;
-    if (auto* cam = componentOf<VehicleCamera>(cs->VehicleCamera)) {
+    if (auto* cam = componentOf<VehicleCamera>(director().VehicleCamera)) {
         cam->ChaseCameraDistance = distance;
         cam->ChaseCameraHeight = height;
     }
@@ -205,12 +203,4 @@ void playerScript::placeAt(const GameObject* const& where, const char* what) {
     }
     object().setPosition(where->position());
     object().setRotation(where->rotation());
-}
-
-void playerScript::playSlot(size_t n) {
-    if (GamePlayController* gc = game()) gc->playSlot(n);
-}
-
-void playerScript::stopSlot(size_t n) {
-    if (GamePlayController* gc = game()) gc->stopSlot(n);
 }

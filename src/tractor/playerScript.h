@@ -99,10 +99,10 @@ class playerScript : public LevelScript {
 
   private:
     // The set-up of the level's job as the tractor starts.
-    void prepareSeeding(CutSceneController* cs);
+    void prepareSeeding();
     void driveFromTheGate(float distance, float height);
-    void prepareYard(CutSceneController* cs);
-    void showVehicleRig(CutSceneController* cs);
+    void prepareYard();
+    void showVehicleRig();
     // One run per zone entered and per object touched; colliders outlive every run.
     fw::Routine zone(fw::Collider* zone);
     fw::Routine contact(fw::GameObject* touched);
@@ -136,6 +136,4 @@ class playerScript : public LevelScript {
     void setTrails(bool emitting);
     void playState(fw::GameObject* const& o, const char* state);
     void placeAt(const fw::GameObject* const& where, const char* what = nullptr);
-    void playSlot(size_t n);
-    void stopSlot(size_t n);
 };

@@ -1,3 +1,5 @@
+// The stations the tractor touches: the store gate, level 4's trolley, level 5's fuel pump,
+// level 6's wood, level 7's harvester and level 10's sheep pen.
 #include "cutscenes/CutSceneController.h"
 #include "gameplay/GamePlayController.h"
 #include "gameplay/chosen_vehicle.h"
@@ -21,13 +23,13 @@ bool station(const GameObject& o, int level) {
 
 // Each station is chosen after the one before has ended, by the level of that moment.
 Routine playerScript::contact(GameObject* touched) {
-    CutSceneController* cs = nullptr;
-    if (touched->compareTag(tag::StoreGate) && (cs = director())) co_await storeGate(*touched, *cs);
-    if (station(*touched, 4) && (cs = director())) co_await haulTrolley(*cs);
-    if (station(*touched, 5) && (cs = director())) co_await refuel(*touched, *cs);
-    if (station(*touched, 6) && (cs = director())) co_await loadWood(*touched, *cs);
-    if (station(*touched, 7) && (cs = director())) co_await bringHarvester(*touched, *cs);
-    if (station(*touched, 10) && (cs = director())) openSheepPen(*touched, *cs);
+    CutSceneController& cs = director();
+    if (touched->compareTag(tag::StoreGate)) co_await storeGate(*touched, cs);
+    if (station(*touched, 4)) co_await haulTrolley(cs);
+    if (station(*touched, 5)) co_await refuel(*touched, cs);
+    if (station(*touched, 6)) co_await loadWood(*touched, cs);
+    if (station(*touched, 7)) co_await bringHarvester(*touched, cs);
+    if (station(*touched, 10)) openSheepPen(*touched, cs);
 }
 
 void playerScript::vehicleRig(CutSceneController& cs, bool camera, bool controls) {
@@ -124,7 +126,7 @@ Routine playerScript::bringHarvester(GameObject& station, CutSceneController& cs
     co_await stationScene(station, cs, CutSceneController::kHarvestBegins);
     setActive(cs.BlackScreen, true);
     co_await waitSeconds(1.2);
-    if (GamePlayController* gc = game()) setActive(gc->playerHarvest, true);
+    setActive(game().playerHarvest, true);
     setActive(cs.BlackScreen, false);
     FailPassController* fp = FailPassController::instance.require(*this);
     if (fp) setActive(fp->finishparticles, true);
@@ -148,8 +150,8 @@ void playerScript::onTriggerExit(Collider& other) {
 }
 
 void playerScript::leaveWorkZone(GameObject& z, int vehicle) {
-    playSlot(GamePlayController::kEngineSound);
-    stopSlot(GamePlayController::kChime);
+    game().playSlot(GamePlayController::kEngineSound);
+    game().stopSlot(GamePlayController::kChime);
     if (vehicle >= 0 && vehicle <= 3) playState(Plowingaim, kPloughUp[vehicle]);
     setElement(TrailRebdererAndEffect, kPloughEffect, false);
     setTrails(false);
@@ -157,8 +159,8 @@ void playerScript::leaveWorkZone(GameObject& z, int vehicle) {
     setDrag(0.01f);
     if (levelNumber() != 3) return;
     showBar(false);
-    playSlot(GamePlayController::kEngineSound);
-    stopSlot(GamePlayController::kFirstTrack);
+    game().playSlot(GamePlayController::kEngineSound);
+    game().stopSlot(GamePlayController::kFirstTrack);
     for (const char* up : kSeedingUp) playState(SeedingMachine, up);
     setDrag(0.01f);
     setActive(spraymachineeffects, false);

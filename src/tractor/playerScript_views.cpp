@@ -1,3 +1,5 @@
+// The tractor's closing views: the wait before level 2 completes, the field from above after
+// level 3's seeding, and the pipe's aim going off as the unloading clip ends.
 #include "cutscenes/CutSceneController.h"
 #include "gameplay/GamePlayController.h"
 #include "harvest/Harvesting.h"
@@ -13,42 +15,32 @@ Routine playerScript::wait() {
     showBar(false);
     freeze(true);
     setActive(smoothcamere, true);
-    if (CutSceneController* cs = director()) {
-        setActive(cs->VehicleControls, false);
-        setActive(cs->VehicleCamera, false);
-    }
+    setActive(director().VehicleControls, false);
+    setActive(director().VehicleCamera, false);
     co_await waitSeconds(6);
-    if (GamePlayController* gc = game()) gc->LevelComplete();
+    game().LevelComplete();
 }
 
 // After the seeding: the field from above, then a flash to the next job with its instruction.
 Routine playerScript::L4FeildView() {
-    stopSlot(GamePlayController::kEngineSound);
-    stopSlot(GamePlayController::kFirstTrack);
+    game().stopSlot(GamePlayController::kEngineSound);
+    game().stopSlot(GamePlayController::kFirstTrack);
     setActive(l4arroes2, true);
     setActive(l4arroes1, false);
-    // Without the director the tractor still gets its next place and is let go.
-    CutSceneController* cs = director();
-    if (!cs) {
-        co_await waitSeconds(6.5);
-        placeAt(possl4);
-        freeze(false);
-        co_await waitSeconds(6);
-        co_return;
-    }
-    vehicleRig(*cs, false, false);
-    setElement(cs->MidScenes, CutSceneController::kFieldSown, true);
-    setElement(cs->trainsounds, CutSceneController::kTrainSound, true);
+    CutSceneController& cs = director();
+    vehicleRig(cs, false, false);
+    setElement(cs.MidScenes, CutSceneController::kFieldSown, true);
+    setElement(cs.trainsounds, CutSceneController::kTrainSound, true);
     co_await waitSeconds(5);
-    setElement(cs->trainsounds, CutSceneController::kTrainSound, false);
-    setElement(cs->MidScenes, CutSceneController::kFieldSown, false);
-    co_await flashThroughBlack(*this, cs->flash(1.5));
+    setElement(cs.trainsounds, CutSceneController::kTrainSound, false);
+    setElement(cs.MidScenes, CutSceneController::kFieldSown, false);
+    co_await flashThroughBlack(*this, cs.flash(1.5));
     placeAt(possl4);
     freeze(false);
-    setActive(cs->VehicleCamera, true);
-    co_await showForSeconds(*this, cs->Instructions, 6);
-    setActive(cs->VehicleControls, true);
-    setActive(cs->whiteScreen, false);
+    setActive(cs.VehicleCamera, true);
+    co_await showForSeconds(*this, cs.Instructions, 6);
+    setActive(cs.VehicleControls, true);
+    setActive(cs.whiteScreen, false);
 }
 
 Routine playerScript::waitAndpipeaimOff() {

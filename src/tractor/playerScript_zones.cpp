@@ -1,3 +1,5 @@
+// The zones the tractor drives into: fail zones in every level, level 2's ploughing, level 3's
+// seeding and its field view, level 4's store drop and level 9's grain unloading.
 #include "cutscenes/CutSceneController.h"
 #include "gameplay/GamePlayController.h"
 #include "gameplay/chosen_vehicle.h"
@@ -35,7 +37,7 @@ Routine playerScript::zone(Collider* entered) {
 }
 
 void playerScript::failHere(const GameObject& zone) {
-    if (GamePlayController* gc = game()) showFailPanel(gc->failPanel, &zone);
+    showFailPanel(game().failPanel, &zone);
     freeze(true);
 }
 
@@ -53,12 +55,10 @@ void playerScript::passMarker(GameObject& z) {
     }
     if (z.compareTag(tag::BikeParticles)) z.setActive(false);
     if (!z.compareTag(tag::arrows)) return;
-    if (GamePlayController* gc = game()) {
-        if (gc->ParticlesClick)
-            gc->ParticlesClick->play();
-        else
-            warnMissing("ParticlesClick");
-    }
+    if (AudioSource* click = game().ParticlesClick)
+        click->play();
+    else
+        warnMissing("ParticlesClick");
     z.setActive(false);
 }
 
@@ -73,7 +73,7 @@ void playerScript::fieldJob(GameObject& z, int vehicle) {
 
 // Level 9: the harvester pours its grain into the trolley for 9 s.
 Routine playerScript::unloadGrain(GameObject& station) {
-    for (size_t n = 0; n < GamePlayController::kSoundSlots; ++n) stopSlot(n);
+    for (size_t n = 0; n < GamePlayController::kSoundSlots; ++n) game().stopSlot(n);
     station.setActive(false);
     Harvesting* h = Harvesting::Intance.require(*this);
     if (h) {
@@ -89,13 +89,13 @@ Routine playerScript::unloadGrain(GameObject& station) {
     setActive(L9finish, true);
     setActive(L91arrows, false);
     setActive(L92arrows, true);
-    playSlot(GamePlayController::kEngineSound);
+    game().playSlot(GamePlayController::kEngineSound);
 }
 
 void playerScript::ploughZone(GameObject& z, int vehicle) {
-    stopSlot(GamePlayController::kEngineSound);
+    game().stopSlot(GamePlayController::kEngineSound);
     if (known(vehicle)) {
-        playSlot(kPloughSlot[vehicle]);
+        game().playSlot(kPloughSlot[vehicle]);
         playState(Plowingaim, kPloughDown[vehicle]);
     }
     showBar(true);
@@ -107,11 +107,11 @@ void playerScript::ploughZone(GameObject& z, int vehicle) {
 
 void playerScript::seedZone(GameObject& z, int vehicle) {
     if (z.compareTag(tag::effecton)) {
-        stopSlot(GamePlayController::kEngineSound);
+        game().stopSlot(GamePlayController::kEngineSound);
         showBar(true);
         setDrag(2);
         setActive(spraymachineeffects, true);
-        playSlot(GamePlayController::kFirstTrack);
+        game().playSlot(GamePlayController::kFirstTrack);
     }
     if (z.compareTag(tag::land)) addProgress(z);
     // Any zone entered checks the bar: a full bar means the field is seeded.
@@ -129,28 +129,26 @@ void playerScript::seedZone(GameObject& z, int vehicle) {
 }
 
 void playerScript::storeDrop(GameObject& z) {
-    stopSlot(GamePlayController::kSecondTrack);
-    stopSlot(GamePlayController::kHarvesterSound);
+    game().stopSlot(GamePlayController::kSecondTrack);
+    game().stopSlot(GamePlayController::kHarvesterSound);
     z.setActive(false);
     freeze(true);
-    CutSceneController* cs = director();
-    if (cs) {
-        cutThroughBlack(*this, cs->flash(0));
-        GameObject* walker = at(cs->L3Oblects, CutSceneController::kWalker);
-        GameObject* spot = at(cs->poss, CutSceneController::kWalkerSpot);
-        if (walker && spot) {
-            walker->setPosition(spot->position());
-            walker->setRotation(spot->rotation());
-        }
-        setActive(cs->VehicleCamera, false);
-        setActive(cs->VehicleControls, false);
-        setActive(cs->VehicleEventSystem, false);
-        setElement(cs->L3Oblects, CutSceneController::kWalker, true);
-        setElement(cs->L3Oblects, CutSceneController::kStoreSacks, true);
-        setActive(cs->TpcControlls, true);
-        setActive(cs->TpcCanvas, true);
-        setActive(cs->TpcEventSystem, true);
+    CutSceneController& cs = director();
+    cutThroughBlack(*this, cs.flash(0));
+    GameObject* walker = at(cs.L3Oblects, CutSceneController::kWalker);
+    GameObject* spot = at(cs.poss, CutSceneController::kWalkerSpot);
+    if (walker && spot) {
+        walker->setPosition(spot->position());
+        walker->setRotation(spot->rotation());
     }
+    setActive(cs.VehicleCamera, false);
+    setActive(cs.VehicleControls, false);
+    setActive(cs.VehicleEventSystem, false);
+    setElement(cs.L3Oblects, CutSceneController::kWalker, true);
+    setElement(cs.L3Oblects, CutSceneController::kStoreSacks, true);
+    setActive(cs.TpcControlls, true);
+    setActive(cs.TpcCanvas, true);
+    setActive(cs.TpcEventSystem, true);
     setActive(L3arrows2, false);
     // Every run of this script ends here; the calling run has no wait left, so it ends too.
     stopAllRoutines();

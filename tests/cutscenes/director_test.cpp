@@ -189,7 +189,7 @@ TEST_F(Director, TheCutSceneObjectsAreThereAsLongAsTheSequencesNeedThem) {
     for (GameObject* s : d.trainsounds) {
         auto* a = s->getComponent<AudioSource>();
         ASSERT_NE(a, nullptr);
-        EXPECT_EQ(a->clip, "train");
+        EXPECT_EQ(a->clip, Clip::Train);
         EXPECT_TRUE(a->loop);
         EXPECT_TRUE(a->playOnAwake);
     }

@@ -298,9 +298,7 @@ TEST_F(SceneContent, EachTractorIsDrawnWithItsOwnMeshes) {
         for (const auto& [part, suffix] : parts) {
             SCOPED_TRACE(tractor + part);
             const auto& r = component<MeshRenderer>(tractor + part);
-            EXPECT_EQ(r.mesh, mesh + suffix);
-            const auto& names = meshNames();
-            EXPECT_NE(std::find(names.begin(), names.end(), r.mesh), names.end());
+            EXPECT_EQ(meshName(r.mesh), mesh + suffix);
         }
         for (const auto& [part, suffix] : {std::pair{"Body", ""},
                                            {"Hood", "_hood"},
@@ -309,7 +307,7 @@ TEST_F(SceneContent, EachTractorIsDrawnWithItsOwnMeshes) {
                                            {"WheelRear0", "_rear"},
                                            {"WheelFront1", "_front"}}) {
             SCOPED_TRACE(model + part);
-            EXPECT_EQ(component<MeshRenderer>(model + part).mesh, mesh + suffix);
+            EXPECT_EQ(meshName(component<MeshRenderer>(model + part).mesh), mesh + suffix);
         }
     }
 }

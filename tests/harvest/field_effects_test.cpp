@@ -172,7 +172,7 @@ TEST_F(Arrows, AStripScrollsAtPointFifteenWidthsASecondAndStandsStillWithTheCloc
     // The gameplay controller would put the time scale back to 1 every frame: a bare scene.
     auto& s = newScene();
     Material strips;
-    strips.texture = "arrows";
+    strips.texture = Texture::Arrows;
     GameObject& a = s.createObject("Strip");
     a.addComponent<MeshRenderer>().sharedMaterial = &strips;
     a.addComponent<MovingArrows>();

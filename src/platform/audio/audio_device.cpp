@@ -52,8 +52,8 @@ bool AudioDevice::open(std::string& error) {
     channelOwner_.assign(kChannels, nullptr);
 
     // Clips are made at the device's rate, then converted to its sample format and layout.
-    for (const auto& clip : gameClips()) {
-        std::vector<float> mono = synthesizeClip(clip.name, freq);
+    for (const GameClip& clip : kGameClips) {
+        std::vector<float> mono = synthesizeClip(clip.value, freq);
         SDL_AudioCVT cvt;
         if (SDL_BuildAudioCVT(&cvt, AUDIO_F32SYS, 1, freq, format, Uint8(channels), freq) < 0) {
             error = SDL_GetError();
@@ -73,7 +73,7 @@ bool AudioDevice::open(std::string& error) {
         buf.resize(size_t(cvt.needed ? cvt.len_cvt : bytes));
         Mix_Chunk* chunk = Mix_QuickLoad_RAW(buf.data(), Uint32(buf.size()));
         if (!chunk) continue;
-        chunks_[clip.name] = chunk;
+        chunks_[size_t(clip.value)] = chunk;
         buffers_.push_back(std::move(buf));
     }
     open_ = true;
@@ -83,10 +83,11 @@ bool AudioDevice::open(std::string& error) {
 void AudioDevice::close() {
     if (open_) {
         Mix_HaltChannel(-1);
-        for (auto& [name, chunk] : chunks_) Mix_FreeChunk(chunk);
+        for (Mix_Chunk* chunk : chunks_)
+            if (chunk) Mix_FreeChunk(chunk);
         Mix_CloseAudio();
     }
-    chunks_.clear();
+    chunks_.fill(nullptr);
     buffers_.clear();
     voices_.clear();
     channelOwner_.clear();
@@ -139,12 +140,13 @@ void AudioDevice::sync(Scene* scene) {
         }
         const bool fresh = it == voices_.end() || it->second.playCount != src->playCount();
         if (fresh) {
-            auto chunk = chunks_.find(src->clip);
-            if (chunk == chunks_.end()) {
-                if (std::find(unknown_.begin(), unknown_.end(), src->clip) == unknown_.end()) {
-                    unknown_.push_back(src->clip);
-                    scene->engine().warnings().warn("sound: no clip named \"" + src->clip +
-                                                    "\"; that source stays silent");
+            Mix_Chunk* chunk = chunks_[size_t(src->clip)];
+            if (!chunk) {
+                if (std::find(unmade_.begin(), unmade_.end(), src->clip) == unmade_.end()) {
+                    unmade_.push_back(src->clip);
+                    scene->engine().warnings().warn("sound: the clip \"" +
+                                                    std::string(gameClip(src->clip).name) +
+                                                    "\" was not made; that source stays silent");
                 }
                 continue;
             }
@@ -158,7 +160,7 @@ void AudioDevice::sync(Scene* scene) {
                 if (!Mix_Playing(i)) ch = i;
             if (ch >= 0) {
                 Mix_Volume(ch, mixVolume(src->volume()));
-                ch = Mix_PlayChannel(ch, chunk->second, src->loop ? -1 : 0);
+                ch = Mix_PlayChannel(ch, chunk, src->loop ? -1 : 0);
             }
             it->second.playCount = src->playCount();
             it->second.channel = ch;

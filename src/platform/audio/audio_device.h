@@ -1,10 +1,13 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/audio/game_clips.h"
 
 struct Mix_Chunk;
 
@@ -33,8 +36,6 @@ class AudioDevice {
     void sync(Scene* scene);
     /// Sources currently sounding on a channel.
     int voices() const { return int(voices_.size()); }
-    /// Clip names that some source asked for and that do not exist (each warned of once).
-    const std::vector<std::string>& unknownClips() const { return unknown_; }
 
   private:
     struct Voice {
@@ -48,12 +49,12 @@ class AudioDevice {
     bool open_ = false;
     bool ownsSubsystem_ = false;
     int rate_ = 0;
-    std::map<std::string, Mix_Chunk*> chunks_;
+    std::array<Mix_Chunk*, kClipCount> chunks_{};      // null for a clip the mixer did not take
     std::vector<std::vector<unsigned char>> buffers_;  // the chunks point into these
     std::map<const AudioSource*, Voice> voices_;
     std::vector<const AudioSource*> channelOwner_;
     uint64_t sceneSerial_ = 0;  // the scene the voices belong to; 0: none
-    std::vector<std::string> unknown_;
+    std::vector<Clip> unmade_;  // asked for though its chunk is null, each warned of once
     std::vector<AudioSource*> sources_;
     uint64_t sourcesStamp_ = 0;  // the scene's component stamp sources_ were collected at
 };

@@ -1,25 +1,23 @@
 #include "platform/audio/audio_source.h"
 
-#include <map>
+#include <array>
 
-#include "platform/audio/game_clips.h"
 #include "platform/core/class_info.h"
 #include "platform/core/engine.h"
 
 namespace fw {
 
-static std::map<std::string, double>& clipLengths() {
-    static std::map<std::string, double> lengths;
+static std::array<double, kClipCount>& clipLengths() {
+    static std::array<double, kClipCount> lengths{};
     return lengths;
 }
 
-void ClipLibrary::setLength(const std::string& clip, double seconds) {
-    clipLengths()[clip] = seconds;
+void ClipLibrary::setLength(Clip clip, double seconds) {
+    clipLengths()[size_t(clip)] = seconds;
 }
 
-double ClipLibrary::length(const std::string& clip) {
-    auto it = clipLengths().find(clip);
-    return it == clipLengths().end() ? 0 : it->second;
+double ClipLibrary::length(Clip clip) {
+    return clipLengths()[size_t(clip)];
 }
 
 void AudioSource::play() {
@@ -50,7 +48,7 @@ void AudioSource::onDisable() {
 }
 
 void AudioSource::describe(Describer<AudioSource>& d) {
-    d.namedField("clip", &AudioSource::clip, gameClipNames())
+    d.enumField("clip", &AudioSource::clip, kGameClips)
         .field("volume", &AudioSource::volume_)
         .field("loop", &AudioSource::loop)
         .field("playOnAwake", &AudioSource::playOnAwake);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/audio/game_clips.h"
 #include "platform/core/component.h"
 
 namespace fw {
@@ -9,19 +10,19 @@ namespace fw {
 template <class T>
 class Describer;
 
-/// Lengths of the game's clips in seconds, by name; 0 for a clip nobody described.
+/// Lengths of the game's clips in seconds; 0 for a clip nobody described.
 /// The sound back end fills it from the clips it makes; headless runs use the same lengths.
 class ClipLibrary {
   public:
-    static void setLength(const std::string& clip, double seconds);
-    static double length(const std::string& clip);
+    static void setLength(Clip clip, double seconds);
+    static double length(Clip clip);
 };
 
 /// A sound source on an object. Playing is a state the sound back end mirrors on the device;
 /// without a device the same state is kept, so tests and the state dump see what would sound.
 class AudioSource : public Component {
   public:
-    std::string clip;
+    Clip clip = Clip::MenuMusic;
     bool loop = false;
     bool playOnAwake = false;
 

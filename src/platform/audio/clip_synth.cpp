@@ -131,123 +131,144 @@ void engineLike(std::vector<float>& out, int rate, double fire, int harmonics, d
 
 }  // namespace
 
-const GameClip* findClip(std::string_view name) {
-    for (const auto& c : gameClips())
-        if (name == c.name) return &c;
-    return nullptr;
-}
-
-std::vector<float> synthesizeClip(std::string_view name, int sampleRate) {
-    const GameClip* clip = findClip(name);
-    if (!clip || sampleRate <= 0) return {};
+std::vector<float> synthesizeClip(Clip c, int sampleRate) {
+    const GameClip* clip = &gameClip(c);
+    if (sampleRate <= 0) return {};
     const int rate = sampleRate;
     const size_t length = size_t(std::lround(clip->seconds * rate));
     const size_t fade = clip->loops ? size_t(rate / 20) : 0;
     std::vector<float> s(length + fade, 0.f);
-    Noise noise(static_cast<uint32_t>(std::hash<std::string_view>{}(name)));
+    Noise noise(static_cast<uint32_t>(std::hash<std::string_view>{}(clip->name)));
 
-    if (name == "menu_music") {
-        renderTune({0.25,
-                    {72, 0, 76, 79, 76, 0, 72, 74, 72, 0,  76, 81, 79, 0, 76, 0,
-                     77, 0, 81, 84, 81, 0, 77, 79, 79, 77, 76, 74, 71, 0, 74, 0},
-                    {48, 55, 48, 55, 45, 52, 45, 52, 41, 48, 41, 48, 43, 50, 43, 50},
-                    [](double p) { return triangle(p); },
-                    3.0,
-                    false},
-                   s, rate);
-    } else if (name == "music_a") {
-        renderTune({0.25,
-                    {67, 71, 74, 71, 79, 0, 74, 0, 69, 72, 76, 72, 81, 0, 76, 0,
-                     71, 74, 79, 74, 83, 0, 79, 0, 74, 72, 71, 69, 67, 0, 62, 0},
-                    {43, 50, 43, 50, 45, 52, 45, 52, 40, 47, 40, 47, 38, 45, 43, 50},
-                    [](double p) { return softSquare(p) * 0.7; },
-                    4.0,
-                    true},
-                   s, rate);
-    } else if (name == "music_b") {
-        renderTune({0.5,
-                    {69, 72, 76, 72, 74, 77, 81, 77, 72, 76, 79, 76, 71, 74, 76, 0},
-                    {45, 45, 41, 41, 48, 48, 40, 40},
-                    [](double p) { return std::sin(2 * kPi * p) * 0.8 + triangle(2 * p) * 0.2; },
-                    1.2,
-                    false},
-                   s, rate);
-    } else if (name == "click") {
-        for (size_t i = 0; i < s.size(); ++i) {
-            const double t = double(i) / rate;
-            s[i] = float((0.6 * std::sin(2 * kPi * 1800 * t) + 0.4 * noise.next()) *
-                         std::exp(-t * 70));
-        }
-    } else if (name == "horn_a" || name == "horn_b") {
-        const bool high = name == "horn_a";
-        const double f1 = high ? 440 : 220, f2 = high ? 554.4 : 277.2;
-        for (size_t i = 0; i < s.size(); ++i) {
-            const double t = double(i) / rate;
-            const double env = std::min(1.0, t / 0.02) * std::min(1.0, (clip->seconds - t) / 0.06);
-            const double v = high ? softSquare(f1 * t) + softSquare(f2 * t)
-                                  : softSaw(f1 * t, 10) + softSaw(f2 * t, 10);
-            s[i] = float(0.5 * v * env);
-        }
-    } else if (name == "engine") {
-        engineLike(s, rate, 25, 12, 50, 0.15, 11);
-    } else if (name == "harvester") {
-        engineLike(s, rate, 18, 10, 36, 0.3, 13);
-        for (size_t i = 0; i < s.size(); ++i) {
-            const double t = double(i) / rate;
-            s[i] +=
-                float(0.25 * std::sin(2 * kPi * 140 * t) * (0.7 + 0.3 * std::sin(2 * kPi * 4 * t)));
-        }
-    } else if (name == "bike") {
-        engineLike(s, rate, 50, 20, 100, 0.1, 17);
-    } else if (name == "train") {
-        float low = 0;
-        for (size_t i = 0; i < s.size(); ++i) {
-            const double t = double(i) / rate;
-            // Approaches, passes and fades; the chugs quicken a little.
-            const double pass = std::sin(kPi * t / clip->seconds);
-            const double chugRate = 3.5 + 0.5 * t;
-            const double ph = chugRate * t - std::floor(chugRate * t);
-            low += 0.2f * (noise.next() - low);
-            double v = 2.5 * low * std::exp(-ph * 9);
-            if (t > 1.0 && t < 2.2) {
-                const double w = std::min(1.0, (t - 1.0) / 0.05) * std::min(1.0, (2.2 - t) / 0.1);
-                v += 0.35 * w * (triangle(622 * t) + triangle(740 * t));
+    switch (c) {
+        case Clip::MenuMusic:
+            renderTune({0.25,
+                        {72, 0, 76, 79, 76, 0, 72, 74, 72, 0,  76, 81, 79, 0, 76, 0,
+                         77, 0, 81, 84, 81, 0, 77, 79, 79, 77, 76, 74, 71, 0, 74, 0},
+                        {48, 55, 48, 55, 45, 52, 45, 52, 41, 48, 41, 48, 43, 50, 43, 50},
+                        [](double p) { return triangle(p); },
+                        3.0,
+                        false},
+                       s, rate);
+            break;
+        case Clip::MusicA:
+            renderTune({0.25,
+                        {67, 71, 74, 71, 79, 0, 74, 0, 69, 72, 76, 72, 81, 0, 76, 0,
+                         71, 74, 79, 74, 83, 0, 79, 0, 74, 72, 71, 69, 67, 0, 62, 0},
+                        {43, 50, 43, 50, 45, 52, 45, 52, 40, 47, 40, 47, 38, 45, 43, 50},
+                        [](double p) { return softSquare(p) * 0.7; },
+                        4.0,
+                        true},
+                       s, rate);
+            break;
+        case Clip::MusicB:
+            renderTune(
+                {0.5,
+                 {69, 72, 76, 72, 74, 77, 81, 77, 72, 76, 79, 76, 71, 74, 76, 0},
+                 {45, 45, 41, 41, 48, 48, 40, 40},
+                 [](double p) { return std::sin(2 * kPi * p) * 0.8 + triangle(2 * p) * 0.2; },
+                 1.2,
+                 false},
+                s, rate);
+            break;
+        case Clip::Click:
+            for (size_t i = 0; i < s.size(); ++i) {
+                const double t = double(i) / rate;
+                s[i] = float((0.6 * std::sin(2 * kPi * 1800 * t) + 0.4 * noise.next()) *
+                             std::exp(-t * 70));
             }
-            s[i] = float(v * pass);
+            break;
+        case Clip::HornA:
+        case Clip::HornB: {
+            const bool high = c == Clip::HornA;
+            const double f1 = high ? 440 : 220, f2 = high ? 554.4 : 277.2;
+            for (size_t i = 0; i < s.size(); ++i) {
+                const double t = double(i) / rate;
+                const double env =
+                    std::min(1.0, t / 0.02) * std::min(1.0, (clip->seconds - t) / 0.06);
+                const double v = high ? softSquare(f1 * t) + softSquare(f2 * t)
+                                      : softSaw(f1 * t, 10) + softSaw(f2 * t, 10);
+                s[i] = float(0.5 * v * env);
+            }
+            break;
         }
-    } else if (name == "water") {
-        float a = 0, b = 0;
-        for (size_t i = 0; i < s.size(); ++i) {
-            const double t = double(i) / rate;
-            const float n = noise.next();
-            a += 0.25f * (n - a);
-            b += 0.02f * (n - b);
-            const double gurgle =
-                0.6 + 0.4 * std::sin(2 * kPi * 3 * t) * std::sin(2 * kPi * 0.5 * t);
-            s[i] = float((a - b) * gurgle);
+        case Clip::Engine:
+            engineLike(s, rate, 25, 12, 50, 0.15, 11);
+            break;
+        case Clip::Harvester:
+            engineLike(s, rate, 18, 10, 36, 0.3, 13);
+            for (size_t i = 0; i < s.size(); ++i) {
+                const double t = double(i) / rate;
+                s[i] += float(0.25 * std::sin(2 * kPi * 140 * t) *
+                              (0.7 + 0.3 * std::sin(2 * kPi * 4 * t)));
+            }
+            break;
+        case Clip::Bike:
+            engineLike(s, rate, 50, 20, 100, 0.1, 17);
+            break;
+        case Clip::Train: {
+            float low = 0;
+            for (size_t i = 0; i < s.size(); ++i) {
+                const double t = double(i) / rate;
+                // Approaches, passes and fades; the chugs quicken a little.
+                const double pass = std::sin(kPi * t / clip->seconds);
+                const double chugRate = 3.5 + 0.5 * t;
+                const double ph = chugRate * t - std::floor(chugRate * t);
+                low += 0.2f * (noise.next() - low);
+                double v = 2.5 * low * std::exp(-ph * 9);
+                if (t > 1.0 && t < 2.2) {
+                    const double w =
+                        std::min(1.0, (t - 1.0) / 0.05) * std::min(1.0, (2.2 - t) / 0.1);
+                    v += 0.35 * w * (triangle(622 * t) + triangle(740 * t));
+                }
+                s[i] = float(v * pass);
+            }
+            break;
         }
-    } else if (name == "typing") {
-        for (size_t i = 0; i < s.size(); ++i) {
-            const double t = double(i) / rate;
-            s[i] = float((0.5 * noise.next() + 0.5 * std::sin(2 * kPi * 3200 * t)) *
-                         std::exp(-t * 160));
+        case Clip::Water: {
+            float a = 0, b = 0;
+            for (size_t i = 0; i < s.size(); ++i) {
+                const double t = double(i) / rate;
+                const float n = noise.next();
+                a += 0.25f * (n - a);
+                b += 0.02f * (n - b);
+                const double gurgle =
+                    0.6 + 0.4 * std::sin(2 * kPi * 3 * t) * std::sin(2 * kPi * 0.5 * t);
+                s[i] = float((a - b) * gurgle);
+            }
+            break;
         }
-    } else if (name == "chime") {
-        for (size_t i = 0; i < s.size(); ++i) {
-            const double t = double(i) / rate;
-            double v = std::sin(2 * kPi * 1046.5 * t) * std::exp(-t * 7);
-            if (t > 0.08) v += std::sin(2 * kPi * 1568 * (t - 0.08)) * std::exp(-(t - 0.08) * 7);
-            const double tail = std::min(1.0, (clip->seconds - t) / 0.03);
-            s[i] = float(v * std::min(1.0, t / 0.003) * tail);
-        }
+        case Clip::Typing:
+            for (size_t i = 0; i < s.size(); ++i) {
+                const double t = double(i) / rate;
+                s[i] = float((0.5 * noise.next() + 0.5 * std::sin(2 * kPi * 3200 * t)) *
+                             std::exp(-t * 160));
+            }
+            break;
+        case Clip::Chime:
+            for (size_t i = 0; i < s.size(); ++i) {
+                const double t = double(i) / rate;
+                double v = std::sin(2 * kPi * 1046.5 * t) * std::exp(-t * 7);
+                if (t > 0.08)
+                    v += std::sin(2 * kPi * 1568 * (t - 0.08)) * std::exp(-(t - 0.08) * 7);
+                const double tail = std::min(1.0, (clip->seconds - t) / 0.03);
+                s[i] = float(v * std::min(1.0, t / 0.003) * tail);
+            }
+            break;
     }
     if (fade) joinLoop(s, length, fade);
     normalize(s, 0.5f);
     return s;
 }
 
+std::vector<float> synthesizeClip(std::string_view name, int sampleRate) {
+    Clip clip{};
+    return enumValue(kGameClips, name, clip) ? synthesizeClip(clip, sampleRate)
+                                             : std::vector<float>{};
+}
+
 void registerClipLengths() {
-    for (const auto& c : gameClips()) ClipLibrary::setLength(c.name, c.seconds);
+    for (const GameClip& c : kGameClips) ClipLibrary::setLength(c.value, c.seconds);
 }
 
 }  // namespace fw

@@ -24,11 +24,10 @@ namespace fw {
 ///   "water"       2 s   running water, loops
 ///   "typing"      0.04 s  typewriter tick
 ///   "chime"       0.5 s   pickup chime
-/// The clip of that name, or null for a name that is not one of ours.
-const GameClip* findClip(std::string_view name);
-
-/// Mono samples in -1..1 at `sampleRate`, exactly round(seconds * sampleRate) long;
-/// empty for an unknown name. Deterministic: the same name gives the same samples.
+/// Mono samples in -1..1 at `sampleRate`, exactly round(seconds * sampleRate) long.
+/// Deterministic: the same clip gives the same samples.
+std::vector<float> synthesizeClip(Clip clip, int sampleRate);
+/// The clip scene data calls `name`; empty for a name that is not one of ours.
 std::vector<float> synthesizeClip(std::string_view name, int sampleRate);
 
 /// Tells ClipLibrary every clip's length without making any sound, so that a headless run

@@ -53,6 +53,9 @@ using FieldValue =
 
 struct ClassInfo;
 
+/// The value the loader hands an enumeration's setter for an empty name.
+inline constexpr int kEmptyName = -1;
+
 /// Tells whether a component is of a described class (or derives from it).
 struct ComponentTypeRef {
     std::string (*name)() = nullptr;
@@ -64,8 +67,8 @@ struct FieldInfo {
     FieldKind kind = FieldKind::Int;
     ComponentTypeRef componentType;  // for Component and ComponentArray
     bool positive = false;           // a size, scale, mass or radius: above zero in every part
-    std::vector<std::string> names;  // an enumeration's or a text's allowed values; empty: any
-    bool emptyAllowed = false;       // a named text may also be empty (no texture, no sprite)
+    std::vector<std::string> names;  // an enumeration's names, in its table's order
+    bool emptyAllowed = false;       // an enumeration may also be named "" (no texture, no sprite)
     /// Animator states a script plays on the object this reference field names; the loader
     /// checks the built scene has them.
     std::vector<std::string> plays;
@@ -94,6 +97,9 @@ struct ClassInfo {
     ComponentTypeRef type;
     std::vector<FieldInfo> fields;
     std::vector<OpInfo> ops;
+    /// Classes a scene holding this one holds exactly one of, live (the controllers its scripts
+    /// reach through their registrations); the loader faults a scene that does not.
+    std::vector<ComponentTypeRef> needsOne;
 
     const FieldInfo* field(std::string_view n) const;
     const OpInfo* op(std::string_view n) const;
@@ -224,18 +230,26 @@ class Describer {
         return *this;
     }
 
-    /// An enumeration that scene data names by one of `names`: any other name is a load error
-    /// listing these. The loader hands over the index of the name in the table.
-    template <class E, size_t N>
-    Describer& enumField(const char* name, E T::*member, const EnumName<E> (&names)[N]) {
+    /// An enumeration that scene data names by one of `names` (rows with a `name` and a
+    /// `value`): any other name is a load error listing these. The loader hands over the index
+    /// of the name in the table; with `orEmpty` an empty name is also allowed and gives E{}
+    /// (the enumeration's first value, its "none").
+    template <class E, class Row, size_t N>
+    Describer& enumField(const char* name, E T::*member, const Row (&names)[N],
+                         bool orEmpty = false) {
         static_assert(std::is_enum_v<E>);
         FieldInfo f = located(name, member);
         f.kind = FieldKind::Enum;
-        for (const EnumName<E>& n : names) f.names.emplace_back(n.name);
-        const EnumName<E>* table = names;
+        f.names = enumNames(names);
+        f.emptyAllowed = orEmpty;
+        const Row* table = names;
         f.set = [member, table](Component& c, FieldValue&& v) {
             const int i = std::get<int>(v);
-            if (i >= 0 && size_t(i) < N) static_cast<T&>(c).*member = table[i].value;
+            E& to = static_cast<T&>(c).*member;
+            if (i >= 0 && size_t(i) < N)
+                to = table[i].value;
+            else if (i == kEmptyName)
+                to = E{};
         };
         info_.fields.push_back(std::move(f));
         return *this;
@@ -269,16 +283,6 @@ class Describer {
                       "only numbers and vectors can be required positive");
         field(name, member);
         info_.fields.back().positive = true;
-        return *this;
-    }
-
-    /// A text that is one of an open set of names (a mesh, a texture, a clip): any other
-    /// value in scene data is a load error listing these.
-    Describer& namedField(const char* name, std::string T::*member, std::vector<std::string> names,
-                          bool orEmpty = false) {
-        field(name, member);
-        info_.fields.back().names = std::move(names);
-        info_.fields.back().emptyAllowed = orEmpty;
         return *this;
     }
 
@@ -386,15 +390,22 @@ class ClassRegistry {
     const ClassInfo* find(std::string_view name) const;
     const std::vector<std::unique_ptr<ClassInfo>>& all() const { return classes_; }
 
-    /// The texture names a scene's materials may give (besides none); the renderer's classes
-    /// say them when they register. Empty: any name.
-    void setMaterialTextures(std::vector<std::string> names) { textures_ = std::move(names); }
-    const std::vector<std::string>& materialTextures() const { return textures_; }
+    /// A scene that holds a registered T holds exactly one live Needed (ClassInfo::needsOne).
+    template <class T, class Needed>
+    void needsOne() {
+        const ComponentTypeRef need = detail::typeRef<Needed>();
+        for (auto& c : classes_) {
+            if (c.get() != ClassInfoOf<T>::info) continue;
+            auto& n = c->needsOne;
+            if (std::none_of(n.begin(), n.end(),
+                             [&](auto& t) { return t.isInstance == need.isInstance; }))
+                n.push_back(need);
+        }
+    }
 
   private:
     const ClassInfo& put(std::unique_ptr<ClassInfo> info);
     std::vector<std::unique_ptr<ClassInfo>> classes_;
-    std::vector<std::string> textures_;
 };
 
 }  // namespace fw

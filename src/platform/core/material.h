@@ -5,6 +5,7 @@
 
 #include "platform/core/enum_names.h"
 #include "platform/core/math.h"
+#include "platform/core/texture_names.h"
 
 namespace fw {
 
@@ -23,11 +24,11 @@ inline constexpr EnumName<Look> kLooks[] = {{"lit", Look::Lit},
                                             {"float", Look::Float},
                                             {"water", Look::Water}};
 
-/// A surface look: colour, a procedural texture by name and per-property texture offsets.
+/// A surface look: colour, a procedural texture and per-property texture offsets.
 struct Material {
     std::string name;
     Vec4 color{1.f};
-    std::string texture;  // procedural texture name; empty for plain colour
+    Texture texture = Texture::None;  // None: plain colour
     Vec2 textureScale{1.f};
     Look look = Look::Lit;
     std::map<std::string, Vec2, std::less<>> textureOffsets;

@@ -115,7 +115,7 @@ SceneLoadResult Loader::buildResult(const std::string& label, std::string name, 
     SceneLoadResult result;
     try {
         result.scene = build(std::move(name), buildIndex);
-        result.errors = builtFaults();
+        result.errors = builtFaults(label);
         if (!result.errors.empty()) result.scene.reset();
     } catch (const std::exception& e) {
         result.scene.reset();

@@ -98,12 +98,6 @@ bool positiveEnough(const FieldInfo& field, const Vec3& v) {
     return !field.positive || (v.x > 0 && v.y > 0 && v.z > 0);
 }
 
-bool named(const FieldInfo& field, const std::string& v) {
-    const auto& n = field.names;
-    return n.empty() || (v.empty() && field.emptyAllowed) ||
-           std::find(n.begin(), n.end(), v) != n.end();
-}
-
 }  // namespace
 
 void Loader::checkValues() {
@@ -252,15 +246,15 @@ bool Loader::scalarValue(const FieldCtx& f, const Json& v, Pending& p) {
             return true;
         case FieldKind::String:
             if (!v.is_string()) return fieldFault(f, "", "expected a text");
-            if (!named(*f.field, v.get_ref<const std::string&>()))
-                return notNamed(f, v.get<std::string>());
             p.value = v.get<std::string>();
             return true;
         case FieldKind::Enum: {
             if (!v.is_string()) return fieldFault(f, "", "expected a name");
             const auto& n = f.field->names;
-            const auto it = std::find(n.begin(), n.end(), v.get_ref<const std::string&>());
-            if (it == n.end()) return notNamed(f, v.get<std::string>());
+            const std::string& name = v.get_ref<const std::string&>();
+            if (name.empty() && f.field->emptyAllowed) return p.value = kEmptyName, true;
+            const auto it = std::find(n.begin(), n.end(), name);
+            if (it == n.end()) return notNamed(f, name);
             p.value = int(it - n.begin());  // the enumeration's setter reads its table by this
             return true;
         }

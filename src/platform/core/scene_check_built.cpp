@@ -5,15 +5,19 @@
 // Does: holds every animator's default state to its own states, and every reference field
 // that a script plays states on (Describer::animatorField) to the animator on the object it
 // names: that animator must have each of them. An empty reference is the script's to warn of.
-// Identical repeats are left out, as in the check stage.
+// Identical repeats are left out, as in the check stage. Then it counts, for every class a class
+// of the scene needs one of (ClassInfo::needsOne), the live components of that class.
 // Guarantees: faults name file, object path and Class.field, and list the states there are;
-// with any fault the build's scene is dropped.
+// a scene holding a class that needs one of another holds exactly one of it, enabled, on an
+// object that scene data makes active in the hierarchy, else a fault names the file, both classes
+// and the count; with any fault the build's scene is dropped.
 #include "platform/core/scene_loader.h"
 
 namespace fw::scene_loader {
 
-std::vector<std::string> Loader::builtFaults() const {
+std::vector<std::string> Loader::builtFaults(const std::string& label) const {
     std::vector<std::string> out;
+    needsFaults(label, out);
     for (size_t i = 0; i < sceneNodes_ && out.size() < kMaxFaults; ++i) {
         const Node& n = nodes_[i];
         if (n.quiet) continue;
@@ -35,6 +39,38 @@ std::string stateList(const Animator& a) {
 }
 
 }  // namespace
+
+// Scripts that reach a controller through its registration hold it as a reference, so the
+// scene must hold that controller once, live from the start.
+void Loader::needsFaults(const std::string& label, std::vector<std::string>& out) const {
+    struct Need {
+        ComponentTypeRef type;
+        const ClassInfo* by;  // the first class that needs it
+        int live = 0;
+    };
+    std::vector<Need> needs;
+    for (size_t i = 0; i < sceneNodes_; ++i)
+        for (const CompDef& c : nodes_[i].comps)
+            for (const ComponentTypeRef& t : c.info->needsOne)
+                if (std::none_of(needs.begin(), needs.end(),
+                                 [&](const Need& n) { return n.type.isInstance == t.isInstance; }))
+                    needs.push_back({t, c.info});
+    for (size_t i = 0; i < sceneNodes_ && !needs.empty(); ++i) {
+        bool active = true;  // the object and every ancestor, as scene data sets them
+        for (int at = int(i); at >= 0 && active; at = nodes_[size_t(at)].parent)
+            active = nodes_[size_t(at)].active;
+        const Node& node = nodes_[i];
+        for (size_t ci = 0; active && ci < node.comps.size() && ci < node.builtComps.size(); ++ci)
+            for (Need& n : needs)
+                if (node.comps[ci].enabled && node.builtComps[ci] &&
+                    n.type.isInstance(*node.builtComps[ci]))
+                    ++n.live;
+    }
+    for (const Need& n : needs)
+        if (n.live != 1)
+            out.push_back(label + ": " + n.by->name + " needs one " + n.type.name() +
+                          " live in the scene; it has " + std::to_string(n.live));
+}
 
 void Loader::animatorFaults(size_t node, const Animator& a, std::vector<std::string>& out) const {
     if (a.defaultState.empty() || a.hasState(a.defaultState)) return;

@@ -62,7 +62,7 @@ bool readFile(const std::filesystem::path& file, std::string& text, std::string&
 struct MaterialDef {
     std::string name;
     Vec4 color{1.f};
-    std::string texture;
+    Texture texture = Texture::None;
     Vec2 textureScale{1.f};
     Look look = Look::Lit;
 };
@@ -261,7 +261,8 @@ class Loader {
     void patch(const Pending& p, FieldValue& value, Scene& scene) const;
     GameObject* objectOf(const Ref& r) const { return r.node < 0 ? nullptr : nodes_[r.node].built; }
     // Check of the built scene (scene_check_built.cpp).
-    std::vector<std::string> builtFaults() const;
+    std::vector<std::string> builtFaults(const std::string& label) const;
+    void needsFaults(const std::string& label, std::vector<std::string>& out) const;
     void animatorFaults(size_t node, const Animator& a, std::vector<std::string>& out) const;
     void playsFaults(size_t node, const ClassInfo& cls, const Component& c,
                      std::vector<std::string>& out) const;

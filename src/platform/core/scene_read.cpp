@@ -5,11 +5,11 @@
 // Does: bounds the nesting before parsing, so the parser cannot run out of stack; parses; drops the
 // "//" notes; reads the top-level keys of the main file and of every include (relative paths inside
 // the folder, no "..", no cycles, at most kMaxIncludeDepth deep, each read once); reads the
-// materials (their textures among the renderer's names) and registers the prefabs by name. Every
-// include is kept with the text it held, so that the cache can tell when a definition went stale.
-// Guarantees: every document read is a JSON object with no notes, and lives as long as the loader,
-// so later stages hold pointers into it; materials are checked and indexed by name; prefabs are
-// known by name, in file order, with the file they came from; objects_ is an array or null;
+// materials (their textures among the texture table's names) and registers the prefabs by name.
+// Every include is kept with the text it held, so that the cache can tell when a definition went
+// stale. Guarantees: every document read is a JSON object with no notes, and lives as long as the
+// loader, so later stages hold pointers into it; materials are checked and indexed by name; prefabs
+// are known by name, in file order, with the file they came from; objects_ is an array or null;
 // startOrder_ holds registered classes only. Faults name the file and the key. The small readers of
 // JSON values and of texts for faults, which every stage uses, come first.
 #include "platform/core/scene_loader.h"
@@ -299,16 +299,6 @@ void Loader::readInclude(const std::filesystem::path& full, const std::string& k
 
 namespace {
 
-const std::vector<std::string>& textureNames() {
-    return ClassRegistry::global().materialTextures();
-}
-
-// No texture is plain colour; a renderer that names no textures takes any.
-bool knownTexture(const std::string& name) {
-    const auto& n = textureNames();
-    return name.empty() || n.empty() || std::find(n.begin(), n.end(), name) != n.end();
-}
-
 bool readLook(const Json& v, Look& out) {
     if (!v.is_string()) return false;
     for (const EnumName<Look>& n : kLooks)
@@ -324,7 +314,8 @@ std::string lookNames() {
 
 std::string unknownTexture(const std::string& name) {
     std::string list;
-    for (const std::string& n : textureNames()) list.append(list.empty() ? "" : ", ").append(n);
+    for (const EnumName<Texture>& n : kTextureNames)
+        list.append(list.empty() ? "" : ", ").append(n.name);
     return inQuotes(name) + " is not one of: " + list;
 }
 
@@ -364,11 +355,10 @@ bool Loader::materialKeys(const Json& def, const Ctx& c, const std::string& wher
         } else if (k == "texture") {
             if (!v.is_string())
                 ok = false, fault(c, where + ".texture", "expected a texture name");
-            else if (!knownTexture(v.get_ref<const std::string&>()))
+            else if (!v.get_ref<const std::string&>().empty() &&
+                     !enumValue(kTextureNames, v.get_ref<const std::string&>(), mat.texture))
                 // Kept, so its users are not faulted again for it.
                 fault(c, where + ".texture", unknownTexture(v.get<std::string>()));
-            else
-                mat.texture = v.get<std::string>();
         } else if (k == "textureScale") {
             if (!readVec2(v, mat.textureScale))
                 ok = false, fault(c, where + ".textureScale", "expected [x, y]");

@@ -1,3 +1,17 @@
+// The physics world: a scene's Bullet world and the trigger and contact events drawn from it.
+//
+// Assumes: one world per scene, stepped at the fixed rate by the frame loop; colliders and
+// bodies tell it when they go live, change, move by hand or go (the components' side below),
+// and are destroyed only through it; nothing else adds to or removes from the Bullet world.
+// Does: each step brings changed colliders and bodies into Bullet (a lone collider at its
+// body's origin is the body's shape, several make a compound), runs the step listeners, steps
+// Bullet once and writes dynamic poses back; then it collects the pairs that touch and that a
+// script would hear of, compares them with the last step's by pair id, and buffers the exits,
+// enters, stays and contact starts, which it delivers after the step.
+// Guarantees: no event is delivered from inside Bullet; before each delivery both colliders
+// are looked up again by id (slot plus generation), so a collider gone or reused in between
+// gets nothing; a solid pair that loses its contact points for fewer than kContactGrace steps
+// is still the same contact; an unloaded world steps and delivers nothing.
 #include "platform/physics/physics_world.h"
 
 #include <algorithm>

@@ -66,16 +66,16 @@ MeshData leg() {
 
 }  // namespace
 
-MeshData makeAnimalMesh(std::string_view name) {
+MeshData makeAnimalMesh(Mesh mesh) {
     static std::mutex lock;
-    static std::map<std::string, MeshData, std::less<>> made;
+    static std::map<Mesh, MeshData> made;
     const std::lock_guard hold(lock);
     if (made.empty()) {
-        made["sheep_body"] = body();
-        made["sheep_head"] = head();
-        made["sheep_leg"] = leg();
+        made[Mesh::SheepBody] = body();
+        made[Mesh::SheepHead] = head();
+        made[Mesh::SheepLeg] = leg();
     }
-    const auto found = made.find(name);
+    const auto found = made.find(mesh);
     return found == made.end() ? MeshData{} : found->second;
 }
 

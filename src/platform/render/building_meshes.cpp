@@ -19,7 +19,7 @@ const Vec3 kWhite(0.94f, 0.92f, 0.86f), kGlass(0.32f, 0.45f, 0.55f), kSlate(0.3f
     kConcrete(0.62f, 0.6f, 0.56f), kDoorWood(0.45f, 0.3f, 0.18f);
 
 MeshData box(Vec3 size) {
-    MeshData m = makeMesh("box");
+    MeshData m = makeMesh(Mesh::Box);
     for (MeshVertex& v : m.vertices) v.position *= size;
     return m;
 }
@@ -168,20 +168,20 @@ MeshData fuelPump() {
 
 }  // namespace
 
-MeshData makeBuildingMesh(std::string_view name) {
+MeshData makeBuildingMesh(Mesh mesh) {
     static std::mutex lock;
-    static std::map<std::string, MeshData, std::less<>> made;
+    static std::map<Mesh, MeshData> made;
     const std::lock_guard hold(lock);
     if (made.empty()) {
-        made["barn_walls"] = barnWalls(false);
-        made["store_walls"] = barnWalls(true);
-        made["barn_roof"] = barnRoof();
-        made["house_walls"] = houseWalls();
-        made["house_roof"] = houseRoof();
-        made["pumphouse"] = pumphouse();
-        made["fuel_pump"] = fuelPump();
+        made[Mesh::BarnWalls] = barnWalls(false);
+        made[Mesh::StoreWalls] = barnWalls(true);
+        made[Mesh::BarnRoof] = barnRoof();
+        made[Mesh::HouseWalls] = houseWalls();
+        made[Mesh::HouseRoof] = houseRoof();
+        made[Mesh::Pumphouse] = pumphouse();
+        made[Mesh::FuelPump] = fuelPump();
     }
-    const auto found = made.find(name);
+    const auto found = made.find(mesh);
     return found == made.end() ? MeshData{} : found->second;
 }
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <string_view>
-
 #include "platform/render/meshes.h"
 
 namespace fw {
@@ -14,7 +12,7 @@ namespace fw {
 /// an awning and shop windows on +Z, windows on the sides and back) and "house_roof" (16 x 3 x 12
 /// m, ridge along X); "pumphouse" (3 x 2.4 x 3 m: a door on -X, a window on -Z, a pent roof with
 /// overhang) and "fuel_pump" (1.4 x 2.5 x 1.4 m: cabinet, dial window, hose and nozzle, on a
-/// plinth). Empty for any other name.
-MeshData makeBuildingMesh(std::string_view name);
+/// plinth). Empty for any other mesh.
+MeshData makeBuildingMesh(Mesh mesh);
 
 }  // namespace fw

@@ -89,7 +89,7 @@ const std::vector<FigurePart> kPartBoxes{
 };
 
 MeshData box(Vec3 size) {
-    MeshData m = makeMesh("box");
+    MeshData m = makeMesh(Mesh::Box);
     for (MeshVertex& v : m.vertices) v.position *= size;
     return m;
 }
@@ -201,18 +201,20 @@ const std::vector<std::string>& figureLooks() {
     return looks;
 }
 
-MeshData makeFigureMesh(std::string_view name) {
+MeshData makeFigureMesh(Mesh mesh) {
     static std::mutex lock;
-    static std::map<std::string, MeshData, std::less<>> made;
+    static std::map<Mesh, MeshData> made;
     const std::lock_guard hold(lock);
     if (made.empty()) {
         for (const Look& k : kLooks)
-            for (int p = 0; p < kParts; ++p)
-                made[std::string("person_") + k.name + "_" + kPartBoxes[size_t(p)].name] =
-                    part(k, p);
-        made["person_driver"] = driver();
+            for (int p = 0; p < kParts; ++p) {
+                const std::string n =
+                    std::string("person_") + k.name + "_" + kPartBoxes[size_t(p)].name;
+                if (Mesh m{}; enumValue(kMeshNames, n, m)) made[m] = part(k, p);
+            }
+        made[Mesh::PersonDriver] = driver();
     }
-    const auto found = made.find(name);
+    const auto found = made.find(mesh);
     return found == made.end() ? MeshData{} : found->second;
 }
 

@@ -26,7 +26,7 @@ const std::vector<std::string>& figureLooks();
 /// Legs: hip to knee and knee to sole, metres.
 constexpr float kThighLength = 0.45f, kShinLength = 0.45f;
 
-/// Empty for any name that is not one of these.
-MeshData makeFigureMesh(std::string_view name);
+/// Empty for any mesh that is not one of these.
+MeshData makeFigureMesh(Mesh mesh);
 
 }  // namespace fw

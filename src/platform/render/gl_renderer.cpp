@@ -104,6 +104,23 @@ GLuint depthTexture(int size) {
     return t;
 }
 
+// The flat meshes are seen from both sides.
+bool twoSided(Mesh mesh) {
+    switch (mesh) {
+        case Mesh::Plane:
+        case Mesh::Quad:
+        case Mesh::Cloth:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The procedural textures are uploaded first, in the enumeration's order; None is no texture.
+int textureSlot(Texture t) {
+    return t == Texture::None ? -1 : int(t) - 1;
+}
+
 }  // namespace
 
 bool softwareRenderer() {
@@ -141,12 +158,11 @@ struct GlRenderer::Impl {
         GLint viewProj, tex, useTex;
     } fu{};
 
-    std::map<std::string, int, std::less<>> meshIndex;
+    std::vector<int> meshIndex;  // by Mesh
     std::vector<GpuMesh> meshes;
     std::vector<MeshBounds> meshBounds;
     std::vector<int> farMesh;  // per mesh: its coarse copy for when it is small on screen, or -1
     bool software = false;
-    std::map<std::string, int, std::less<>> texIndex;
     std::vector<GpuTexture> textures;
     GLuint shadowFbo = 0, shadowTex = 0;
     // Bound in the shadow map's place when there are no shadows: WebGL refuses a draw whose
@@ -193,8 +209,7 @@ struct GlRenderer::Impl {
     void addCrop(const FieldSurface& f);
     void addChaff(const FieldMarker& m);
     void drawCrops();
-    int upload(const std::string& name, const MeshData& data);
-    std::pair<std::string, int> lastTexture{"", -1}, lastMesh{"", -1};
+    int upload(Mesh mesh, const MeshData& data);
     const Scene* trailScene = nullptr;
 };
 
@@ -202,7 +217,7 @@ GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {}
 GlRenderer::~GlRenderer() = default;
 
 // Sends one mesh to the GPU; returns its index.
-int GlRenderer::Impl::upload(const std::string& name, const MeshData& data) {
+int GlRenderer::Impl::upload(Mesh mesh, const MeshData& data) {
     Impl& I = *this;
     GpuMesh m;
     glGenVertexArrays(1, &m.vao);
@@ -233,8 +248,7 @@ int GlRenderer::Impl::upload(const std::string& name, const MeshData& data) {
         glVertexAttribDivisor(loc, 1);
     }
     m.count = GLsizei(data.indices.size());
-    const std::string_view flat = name;
-    m.twoSided = flat == "plane" || flat == "quad" || flat == "cloth";
+    m.twoSided = twoSided(mesh);
     I.meshes.push_back(m);
     I.meshBounds.push_back(boundsOf(data));
     return int(meshes.size()) - 1;
@@ -272,28 +286,31 @@ bool GlRenderer::init(std::string& error) {
     I.noShadowTex = depthTexture(1);
     I.fu = {L(I.fx, "uViewProj"), L(I.fx, "uTex"), L(I.fx, "uUseTex")};
 
-    for (const std::string& name : meshNames()) {
-        if (name == "cube") continue;
-        I.meshIndex[name] = I.upload(name, makeMesh(name));
-    }
+    // "cube" is the box's other name: one mesh for both.
+    I.meshIndex.assign(kMeshCount, -1);
+    for (const EnumName<Mesh>& e : kMeshNames)
+        if (e.value != Mesh::Cube)
+            I.meshIndex[size_t(e.value)] = I.upload(e.value, makeMesh(e.value));
     // Far copies come after every named mesh, so the names keep their indices.
     I.farMesh.assign(I.meshes.size(), -1);
-    for (const auto& [name, index] : I.meshIndex)
-        if (MeshData far = makeFarMesh(name); !far.indices.empty())
-            I.farMesh[size_t(index)] = I.upload(name, far);
-    I.meshIndex["cube"] = I.meshIndex["box"];
-    I.cropMesh = I.meshIndex["crop"];
+    for (const EnumName<Mesh>& e : kMeshNames)
+        if (MeshData far = makeFarMesh(e.value); !far.indices.empty())
+            I.farMesh[size_t(I.meshIndex[size_t(e.value)])] = I.upload(e.value, far);
+    I.meshIndex[size_t(Mesh::Cube)] = I.meshIndex[size_t(Mesh::Box)];
+    I.cropMesh = I.meshIndex[size_t(Mesh::Crop)];
     if (!I.crops.init(error)) return false;
-    I.quadMesh = I.meshIndex["quad"];
-    I.planeMesh = I.meshIndex["plane"];
+    I.quadMesh = I.meshIndex[size_t(Mesh::Quad)];
+    I.planeMesh = I.meshIndex[size_t(Mesh::Plane)];
 
     // Software rasterizers filter anisotropically in software at a high price; skip it there.
     const bool aniso = !I.software && hasExtension("GL_EXT_texture_filter_anisotropic");
-    for (const TextureEntry& e : kTextures) {
-        const std::string name = e.name;
-        const TextureImage img = makeTexture(name);
+    // The textures go first, in the enumeration's order: texture t is slot t - 1.
+    for (size_t k = 1; k <= kTextureCount; ++k) {
+        const Texture texture = Texture(k);
+        const TextureUse use = textureUse(texture);
+        const TextureImage img = makeTexture(texture);
         GpuTexture t;
-        t.cutout = e.use != TextureUse::Surface;
+        t.cutout = use != TextureUse::Surface;
         glGenTextures(1, &t.id);
         glBindTexture(GL_TEXTURE_2D, t.id);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA,
@@ -304,14 +321,13 @@ bool GlRenderer::init(std::string& error) {
                         I.software ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         // Surfaces tile; sprites must not bleed their opposite edge in.
-        const GLint wrap = e.use == TextureUse::Sprite ? GL_CLAMP_TO_EDGE : GL_REPEAT;
+        const GLint wrap = use == TextureUse::Sprite ? GL_CLAMP_TO_EDGE : GL_REPEAT;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
         if (aniso) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, 4.f);
-        I.texIndex[name] = int(I.textures.size());
         I.textures.push_back(t);
     }
-    I.particleTex = I.texIndex["particle"];
+    I.particleTex = textureSlot(Texture::Particle);
     I.proceduralTextures = I.textures.size();
 
     glGenVertexArrays(1, &I.fxVao);
@@ -343,7 +359,6 @@ void GlRenderer::shutdown() {
     I.meshBounds.clear();
     I.meshIndex.clear();
     I.farMesh.clear();
-    I.lastMesh = I.lastTexture = {"", -1};
     if (I.instanceVbo) glDeleteBuffers(1, &I.instanceVbo);
     I.instanceVbo = 0;
     for (auto& t : I.textures)
@@ -354,7 +369,6 @@ void GlRenderer::shutdown() {
     if (!I.doomedTextures.empty())
         glDeleteTextures(GLsizei(I.doomedTextures.size()), I.doomedTextures.data());
     I.doomedTextures.clear();
-    I.texIndex.clear();
     for (GLuint* t : {&I.shadowTex, &I.noShadowTex})
         if (*t) glDeleteTextures(1, t);
     if (I.shadowFbo) glDeleteFramebuffers(1, &I.shadowFbo);
@@ -379,9 +393,10 @@ int GlRenderer::shadowMapSize() const {
     return impl_->software ? 1024 : 2048;
 }
 
-unsigned GlRenderer::texture(std::string_view name) const {
-    auto it = impl_->texIndex.find(canonicalTextureName(name));
-    return it == impl_->texIndex.end() ? 0u : impl_->textures[size_t(it->second)].id;
+unsigned GlRenderer::texture(Texture texture) const {
+    const int slot = textureSlot(texture);
+    return slot < 0 || size_t(slot) >= impl_->textures.size() ? 0u
+                                                              : impl_->textures[size_t(slot)].id;
 }
 
 void GlRenderer::prepare(Scene* scene, int width, int height, double now) {
@@ -407,25 +422,6 @@ void GlRenderer::prepare(Scene* scene, int width, int height, double now) {
         I.textures.resize(I.proceduralTextures);
         I.surfaceTextures.clear();
     }
-    // Scene data is checked at load; a name a script sets later is drawn plain (a texture) or
-    // not at all (a mesh), with one warning.
-    auto unknown = [&](const std::string& what) {
-        if (std::find(unknown_.begin(), unknown_.end(), what) != unknown_.end()) return;
-        unknown_.push_back(what);
-        scene->engine().warnings().warn("renderer: unknown " + what);
-    };
-    // Runs of renderers share a material (trees, wheat): the last name found is kept.
-    auto textureOf = [&](const std::string& name) -> int {
-        if (name.empty()) return -1;
-        if (name == I.lastTexture.first) return I.lastTexture.second;
-        auto it = I.texIndex.find(canonicalTextureName(name));
-        if (it == I.texIndex.end()) {
-            unknown("texture " + name);
-            return -1;
-        }
-        I.lastTexture = {name, it->second};
-        return it->second;
-    };
 
     I.parts.update(*scene);
     const Camera* camera = Camera::drawingOf(I.parts.of<Camera>());
@@ -487,7 +483,7 @@ void GlRenderer::prepare(Scene* scene, int width, int height, double now) {
         d.model = at.world;
         d.normal = at.normal;
         d.color = (m ? m->color : Vec4(0.8f, 0.8f, 0.8f, 1.f)) * r.color;
-        d.texture = m ? textureOf(m->texture) : -1;
+        d.texture = m ? textureSlot(m->texture) : -1;
         const Vec2 scale = m ? m->textureScale : Vec2(1.f);
         const Vec2 offset = m ? m->textureOffset("_MainTex") : Vec2(0.f);
         d.uvST = Vec4(scale, offset);
@@ -502,18 +498,11 @@ void GlRenderer::prepare(Scene* scene, int width, int height, double now) {
     };
     for (MeshRenderer* m : I.parts.of<MeshRenderer>()) {
         if (!live(m)) continue;
-        if (I.lastMesh.second < 0 || m->mesh != I.lastMesh.first) {
-            auto it = I.meshIndex.find(m->mesh);
-            if (it == I.meshIndex.end()) {
-                unknown("mesh " + m->mesh);
-                continue;
-            }
-            I.lastMesh = {m->mesh, it->second};
-        }
-        if (I.lastMesh.second == I.cropMesh)
+        const int mesh = I.meshIndex[size_t(m->mesh)];
+        if (mesh == I.cropMesh)
             I.addCrop(*m);
         else
-            addItem(I.lastMesh.second, placementOf(m->object()), *m);
+            addItem(mesh, placementOf(m->object()), *m);
     }
     for (SpriteRenderer* s : I.parts.of<SpriteRenderer>()) {
         if (!live(s)) continue;
@@ -530,9 +519,9 @@ void GlRenderer::prepare(Scene* scene, int width, int height, double now) {
             addItem(I.planeMesh, placed, *s);
         }
         DrawItem& d = I.items.back();
-        if (!s->sprite.empty()) {
-            d.texture = textureOf(s->sprite);
-            d.cutout = d.texture >= 0;  // an unknown picture is drawn plain
+        if (s->sprite != Texture::None) {
+            d.texture = textureSlot(s->sprite);
+            d.cutout = true;
             d.blend = false;
         }
     }

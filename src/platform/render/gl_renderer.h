@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/math.h"
+#include "platform/core/texture_names.h"
 
 namespace fw {
 
@@ -53,10 +54,8 @@ class GlRenderer {
         submit();
     }
 
-    /// The GL texture of a procedural texture name (for UI images), 0 when there is none.
-    unsigned texture(std::string_view name) const;
-    /// Texture or mesh names the scene used that we do not make (each once).
-    const std::vector<std::string>& unknownNames() const { return unknown_; }
+    /// The GL texture of a procedural texture (for UI images), 0 for None.
+    unsigned texture(Texture texture) const;
     const Stats& stats() const { return stats_; }
     /// Edge of the square shadow map in texels; 0 switches shadows off, -1 (the default) picks
     /// one for the GL in use: 1024 on a software rasterizer, 2048 on a GPU.
@@ -68,7 +67,6 @@ class GlRenderer {
     std::unique_ptr<Impl> impl_;
     Stats stats_;
     int shadowSize_ = -1;
-    std::vector<std::string> unknown_;
 };
 
 }  // namespace fw

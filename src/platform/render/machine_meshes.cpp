@@ -123,7 +123,7 @@ constexpr std::array<PieceName, kPieces> kPieceNames{{
 }};
 
 MeshData box(Vec3 size) {
-    MeshData m = makeMesh("box");
+    MeshData m = makeMesh(Mesh::Box);
     for (MeshVertex& v : m.vertices) v.position *= size;
     return m;
 }
@@ -301,23 +301,27 @@ MeshData wheel(const TractorLook& k, bool rear) {
 
 }  // namespace
 
-MeshData makeMachineMesh(std::string_view name) {
+MeshData makeMachineMesh(Mesh mesh) {
     static std::mutex lock;
-    static std::map<std::string, MeshData, std::less<>> made;
+    static std::map<Mesh, MeshData> made;
     const std::lock_guard hold(lock);
     if (made.empty()) {
+        // The builders name their meshes as scene data does.
+        auto keep = [](const std::string& name, MeshData m) {
+            if (Mesh k{}; enumValue(kMeshNames, name, k)) made[k] = std::move(m);
+        };
         for (size_t i = 0; i < kLooks.size(); ++i) {
             const std::string base = "tractor" + std::to_string(i + 1);
             std::vector<MeshData> pieces = tractor(kLooks[i]);
             for (size_t p = 0; p < pieces.size(); ++p)
-                made[base + kPieceNames[p].suffix] = std::move(pieces[p]);
-            made[base + "_front"] = wheel(kLooks[i], false);
-            made[base + "_rear"] = wheel(kLooks[i], true);
+                keep(base + kPieceNames[p].suffix, std::move(pieces[p]));
+            keep(base + "_front", wheel(kLooks[i], false));
+            keep(base + "_rear", wheel(kLooks[i], true));
         }
         for (auto* machine : {harvesterMeshes, trolleyMeshes, bikeMeshes})
-            for (auto& [n, m] : machine()) made[n] = std::move(m);
+            for (auto& [n, m] : machine()) keep(n, std::move(m));
     }
-    const auto found = made.find(name);
+    const auto found = made.find(mesh);
     return found == made.end() ? MeshData{} : found->second;
 }
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <string_view>
-
 #include "platform/render/meshes.h"
 
 namespace fw {
@@ -13,7 +11,7 @@ namespace fw {
 /// (place and scale) of the tractor's object of that name; "tractorK_front" and "_rear" its wheels,
 /// one unit across and one wide along Y like "cylinder", so that a wheel object keeps the size and
 /// pose the physics gives it; then the harvester's, the trolley's and the bike's meshes (their own
-/// headers say what each is). Built once and kept. Empty for any other name.
-MeshData makeMachineMesh(std::string_view name);
+/// headers say what each is). Built once and kept. Empty for any other mesh.
+MeshData makeMachineMesh(Mesh mesh);
 
 }  // namespace fw

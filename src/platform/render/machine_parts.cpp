@@ -11,7 +11,7 @@ constexpr float kPi = 3.14159265358979f;
 }  // namespace
 
 MeshData plainBox(Vec3 size) {
-    MeshData m = makeMesh("box");
+    MeshData m = makeMesh(Mesh::Box);
     for (MeshVertex& v : m.vertices) v.position *= size;
     return m;
 }

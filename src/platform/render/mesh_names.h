@@ -1,38 +1,228 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "platform/core/enum_names.h"
 
 namespace fw {
 
-/// The primitive meshes a MeshRenderer may name; the loader checks scene data against these and
-/// the renderer makes each of them ("cube" is the box, "quad" a plane facing the camera,
-/// "cloth" a quad finely divided so that it can wave, "crop" standing crop filling the box
-/// from its bottom face to its top), then the countryside's and the machines' own meshes, then
-/// the people's, the animals' and the buildings'.
+/// The meshes a MeshRenderer may name: the primitives ("cube" is the box, "quad" a plane
+/// facing the camera, "cloth" a quad finely divided so that it can wave, "crop" standing crop
+/// filling the box from its bottom face to its top), then the countryside's and the machines'
+/// own meshes, then the people's, the animals' and the buildings'. A new mesh is one value here
+/// and one line in kMeshNames, in the same place.
+enum class Mesh : uint8_t {
+    Box,
+    Cube,
+    Cylinder,
+    Sphere,
+    Plane,
+    Quad,
+    Cone,
+    Capsule,
+    Cloth,
+    Crop,
+    Hills,
+    Bush,
+    Pine,
+    Oak,
+    Fence,
+    Hedge,
+    Tuft,
+    Flowers,
+    Tractor1,
+    Tractor1Hood,
+    Tractor1Glass,
+    Tractor1Roof,
+    Tractor1Exhaust,
+    Tractor1Front,
+    Tractor1Rear,
+    Tractor2,
+    Tractor2Hood,
+    Tractor2Glass,
+    Tractor2Roof,
+    Tractor2Exhaust,
+    Tractor2Front,
+    Tractor2Rear,
+    Tractor3,
+    Tractor3Hood,
+    Tractor3Glass,
+    Tractor3Roof,
+    Tractor3Exhaust,
+    Tractor3Front,
+    Tractor3Rear,
+    Tractor4,
+    Tractor4Hood,
+    Tractor4Glass,
+    Tractor4Roof,
+    Tractor4Exhaust,
+    Tractor4Front,
+    Tractor4Rear,
+    PersonFarmerTorso,
+    PersonFarmerHead,
+    PersonFarmerArm,
+    PersonFarmerThigh,
+    PersonFarmerShin,
+    PersonSellerTorso,
+    PersonSellerHead,
+    PersonSellerArm,
+    PersonSellerThigh,
+    PersonSellerShin,
+    PersonFlagmanTorso,
+    PersonFlagmanHead,
+    PersonFlagmanArm,
+    PersonFlagmanThigh,
+    PersonFlagmanShin,
+    PersonGirlTorso,
+    PersonGirlHead,
+    PersonGirlArm,
+    PersonGirlThigh,
+    PersonGirlShin,
+    PersonDriver,
+    SheepBody,
+    SheepHead,
+    SheepLeg,
+    BarnWalls,
+    StoreWalls,
+    BarnRoof,
+    HouseWalls,
+    HouseRoof,
+    Pumphouse,
+    FuelPump,
+    Harvester,
+    HarvesterGlass,
+    HarvesterTank,
+    HarvesterCutter,
+    HarvesterReel,
+    HarvesterBats,
+    HarvesterPipe,
+    HarvesterWheel,
+    Trolley,
+    TrolleyDrawbar,
+    TrolleyWheel,
+    Sack,
+    Log,
+    GrainHeap,
+    Bike,
+    BikeWheel,
+    BikeRider,
+};
+
+/// Scene data's name for each mesh, in the enumeration's order: the loader reads names with it,
+/// the schema lists it, the mesh builder and the renderer make one mesh per line.
+inline constexpr EnumName<Mesh> kMeshNames[] = {
+    {"box", Mesh::Box},
+    {"cube", Mesh::Cube},
+    {"cylinder", Mesh::Cylinder},
+    {"sphere", Mesh::Sphere},
+    {"plane", Mesh::Plane},
+    {"quad", Mesh::Quad},
+    {"cone", Mesh::Cone},
+    {"capsule", Mesh::Capsule},
+    {"cloth", Mesh::Cloth},
+    {"crop", Mesh::Crop},
+    {"hills", Mesh::Hills},
+    {"bush", Mesh::Bush},
+    {"pine", Mesh::Pine},
+    {"oak", Mesh::Oak},
+    {"fence", Mesh::Fence},
+    {"hedge", Mesh::Hedge},
+    {"tuft", Mesh::Tuft},
+    {"flowers", Mesh::Flowers},
+    {"tractor1", Mesh::Tractor1},
+    {"tractor1_hood", Mesh::Tractor1Hood},
+    {"tractor1_glass", Mesh::Tractor1Glass},
+    {"tractor1_roof", Mesh::Tractor1Roof},
+    {"tractor1_exhaust", Mesh::Tractor1Exhaust},
+    {"tractor1_front", Mesh::Tractor1Front},
+    {"tractor1_rear", Mesh::Tractor1Rear},
+    {"tractor2", Mesh::Tractor2},
+    {"tractor2_hood", Mesh::Tractor2Hood},
+    {"tractor2_glass", Mesh::Tractor2Glass},
+    {"tractor2_roof", Mesh::Tractor2Roof},
+    {"tractor2_exhaust", Mesh::Tractor2Exhaust},
+    {"tractor2_front", Mesh::Tractor2Front},
+    {"tractor2_rear", Mesh::Tractor2Rear},
+    {"tractor3", Mesh::Tractor3},
+    {"tractor3_hood", Mesh::Tractor3Hood},
+    {"tractor3_glass", Mesh::Tractor3Glass},
+    {"tractor3_roof", Mesh::Tractor3Roof},
+    {"tractor3_exhaust", Mesh::Tractor3Exhaust},
+    {"tractor3_front", Mesh::Tractor3Front},
+    {"tractor3_rear", Mesh::Tractor3Rear},
+    {"tractor4", Mesh::Tractor4},
+    {"tractor4_hood", Mesh::Tractor4Hood},
+    {"tractor4_glass", Mesh::Tractor4Glass},
+    {"tractor4_roof", Mesh::Tractor4Roof},
+    {"tractor4_exhaust", Mesh::Tractor4Exhaust},
+    {"tractor4_front", Mesh::Tractor4Front},
+    {"tractor4_rear", Mesh::Tractor4Rear},
+    {"person_farmer_torso", Mesh::PersonFarmerTorso},
+    {"person_farmer_head", Mesh::PersonFarmerHead},
+    {"person_farmer_arm", Mesh::PersonFarmerArm},
+    {"person_farmer_thigh", Mesh::PersonFarmerThigh},
+    {"person_farmer_shin", Mesh::PersonFarmerShin},
+    {"person_seller_torso", Mesh::PersonSellerTorso},
+    {"person_seller_head", Mesh::PersonSellerHead},
+    {"person_seller_arm", Mesh::PersonSellerArm},
+    {"person_seller_thigh", Mesh::PersonSellerThigh},
+    {"person_seller_shin", Mesh::PersonSellerShin},
+    {"person_flagman_torso", Mesh::PersonFlagmanTorso},
+    {"person_flagman_head", Mesh::PersonFlagmanHead},
+    {"person_flagman_arm", Mesh::PersonFlagmanArm},
+    {"person_flagman_thigh", Mesh::PersonFlagmanThigh},
+    {"person_flagman_shin", Mesh::PersonFlagmanShin},
+    {"person_girl_torso", Mesh::PersonGirlTorso},
+    {"person_girl_head", Mesh::PersonGirlHead},
+    {"person_girl_arm", Mesh::PersonGirlArm},
+    {"person_girl_thigh", Mesh::PersonGirlThigh},
+    {"person_girl_shin", Mesh::PersonGirlShin},
+    {"person_driver", Mesh::PersonDriver},
+    {"sheep_body", Mesh::SheepBody},
+    {"sheep_head", Mesh::SheepHead},
+    {"sheep_leg", Mesh::SheepLeg},
+    {"barn_walls", Mesh::BarnWalls},
+    {"store_walls", Mesh::StoreWalls},
+    {"barn_roof", Mesh::BarnRoof},
+    {"house_walls", Mesh::HouseWalls},
+    {"house_roof", Mesh::HouseRoof},
+    {"pumphouse", Mesh::Pumphouse},
+    {"fuel_pump", Mesh::FuelPump},
+    {"harvester", Mesh::Harvester},
+    {"harvester_glass", Mesh::HarvesterGlass},
+    {"harvester_tank", Mesh::HarvesterTank},
+    {"harvester_cutter", Mesh::HarvesterCutter},
+    {"harvester_reel", Mesh::HarvesterReel},
+    {"harvester_bats", Mesh::HarvesterBats},
+    {"harvester_pipe", Mesh::HarvesterPipe},
+    {"harvester_wheel", Mesh::HarvesterWheel},
+    {"trolley", Mesh::Trolley},
+    {"trolley_drawbar", Mesh::TrolleyDrawbar},
+    {"trolley_wheel", Mesh::TrolleyWheel},
+    {"sack", Mesh::Sack},
+    {"log", Mesh::Log},
+    {"grain_heap", Mesh::GrainHeap},
+    {"bike", Mesh::Bike},
+    {"bike_wheel", Mesh::BikeWheel},
+    {"bike_rider", Mesh::BikeRider},
+};
+inline constexpr size_t kMeshCount = std::size(kMeshNames);
+
+static_assert(rowsInOrder(kMeshNames), "one line per mesh, in the enumeration's order");
+
+/// Scene data's name of a mesh.
+constexpr const char* meshName(Mesh m) {
+    return kMeshNames[size_t(m)].name;
+}
+
+/// The names in the table's order.
 inline const std::vector<std::string>& meshNames() {
-    static const std::vector<std::string> names = [] {
-        std::vector<std::string> n{"box",  "cube", "cylinder", "sphere", "plane",
-                                   "quad", "cone", "capsule",  "cloth",  "crop"};
-        for (const char* s : {"hills", "bush", "pine", "oak", "fence", "hedge", "tuft", "flowers"})
-            n.push_back(s);
-        for (const char* k : {"tractor1", "tractor2", "tractor3", "tractor4"})
-            for (const char* part : {"", "_hood", "_glass", "_roof", "_exhaust", "_front", "_rear"})
-                n.push_back(std::string(k) + part);
-        for (const char* look : {"farmer", "seller", "flagman", "girl"})
-            for (const char* part : {"_torso", "_head", "_arm", "_thigh", "_shin"})
-                n.push_back(std::string("person_") + look + part);
-        for (const char* other :
-             {"person_driver", "sheep_body", "sheep_head", "sheep_leg", "barn_walls", "store_walls",
-              "barn_roof", "house_walls", "house_roof", "pumphouse", "fuel_pump"})
-            n.push_back(other);
-        for (const char* m : {"harvester", "harvester_glass", "harvester_tank", "harvester_cutter",
-                              "harvester_reel", "harvester_bats", "harvester_pipe",
-                              "harvester_wheel", "trolley", "trolley_drawbar", "trolley_wheel",
-                              "sack", "log", "grain_heap", "bike", "bike_wheel", "bike_rider"})
-            n.push_back(m);
-        return n;
-    }();
+    static const std::vector<std::string> names = enumNames(kMeshNames);
     return names;
 }
 

@@ -4,7 +4,6 @@
 #include "platform/render/building_meshes.h"
 #include "platform/render/figure_meshes.h"
 #include "platform/render/machine_meshes.h"
-#include "platform/render/mesh_names.h"
 #include "platform/render/scenery_meshes.h"
 
 #include <algorithm>
@@ -173,31 +172,54 @@ MeshData capsule() {
 
 }  // namespace
 
-bool isKnownMesh(std::string_view n) {
-    const auto& names = meshNames();
-    return std::find(names.begin(), names.end(), n) != names.end();
-}
-
-MeshData makeMesh(std::string_view n) {
-    // The crop renderer draws "crop"; its box is what culling and sight go by.
-    if (n == "box" || n == "cube" || n == "crop") return box();
-    if (n == "cylinder") return cylinder();
-    if (n == "sphere") return sphere();
-    if (n == "plane") return plane();
-    if (n == "quad") return quadXY();
-    if (n == "cone") return cone();
-    if (n == "capsule") return capsule();
-    if (n == "cloth") return cloth();
-    if (n.rfind("person_", 0) == 0) return makeFigureMesh(n);
-    if (n.rfind("sheep_", 0) == 0) return makeAnimalMesh(n);
-    if (MeshData b = makeBuildingMesh(n); !b.indices.empty()) return b;
-    if (MeshData m = makeSceneryMesh(n); !m.vertices.empty()) return m;
-    return makeMachineMesh(n);
-}
-
-MeshData makeFarMesh(std::string_view n) {
-    if (n == "sphere") return farSphere();
+MeshData makeMesh(Mesh mesh) {
+    switch (mesh) {
+        // The crop renderer draws "crop"; its box is what culling and sight go by.
+        case Mesh::Box:
+        case Mesh::Cube:
+        case Mesh::Crop:
+            return box();
+        case Mesh::Cylinder:
+            return cylinder();
+        case Mesh::Sphere:
+            return sphere();
+        case Mesh::Plane:
+            return plane();
+        case Mesh::Quad:
+            return quadXY();
+        case Mesh::Cone:
+            return cone();
+        case Mesh::Capsule:
+            return capsule();
+        case Mesh::Cloth:
+            return cloth();
+        default:
+            break;
+    }
+    // Each family makes its own and nothing else.
+    for (MeshData (*family)(Mesh) :
+         {makeSceneryMesh, makeFigureMesh, makeAnimalMesh, makeBuildingMesh, makeMachineMesh})
+        if (MeshData m = family(mesh); !m.indices.empty()) return m;
     return {};
+}
+
+MeshData makeMesh(std::string_view name) {
+    Mesh mesh{};
+    return enumValue(kMeshNames, name, mesh) ? makeMesh(mesh) : MeshData{};
+}
+
+MeshData makeFarMesh(Mesh mesh) {
+    switch (mesh) {
+        case Mesh::Sphere:
+            return farSphere();
+        default:
+            return {};
+    }
+}
+
+MeshData makeFarMesh(std::string_view name) {
+    Mesh mesh{};
+    return enumValue(kMeshNames, name, mesh) ? makeFarMesh(mesh) : MeshData{};
 }
 
 }  // namespace fw

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/math.h"
+#include "platform/render/mesh_names.h"
 
 namespace fw {
 
@@ -31,11 +32,14 @@ struct MeshData {
 ///   "cone"     base diameter 1 at y = -0.5, apex at y = +0.5
 ///   "capsule"  diameter 1, height 2 along Y (people)
 ///   "cloth"    the quad in a grid of 16 x 8 cells, so a vertex shader can bend it
-/// and the machines' meshes of machine_meshes.h. An unknown name gives an empty mesh.
+/// then the countryside's, the people's, the animals', the buildings' and the machines' meshes
+/// of their own headers.
+MeshData makeMesh(Mesh mesh);
+/// The mesh scene data calls `name`; empty for a name kMeshNames lacks.
 MeshData makeMesh(std::string_view name);
-bool isKnownMesh(std::string_view name);
-/// A coarse copy of a named mesh for when it covers only a few pixels (`kFarPixels` of radius
-/// or less), or an empty mesh where the mesh is cheap enough as it is.
+/// A coarse copy of a mesh for when it covers only a few pixels (`kFarPixels` of radius or
+/// less), or an empty mesh where the mesh is cheap enough as it is.
+MeshData makeFarMesh(Mesh mesh);
 MeshData makeFarMesh(std::string_view name);
 inline constexpr float kFarPixels = 4.f;
 

@@ -273,52 +273,33 @@ Rgba particle(float u, float v) {
 
 using Painter = Rgba (*)(float, float);
 
-struct NamedPainter {
-    std::string_view name;
+struct TexturePainter {
+    Texture value;
     Painter paint;
 };
 
-// One painter per texture, in the order of kTextures (checked below).
-constexpr NamedPainter kPainters[] = {
-    {"furrows", furrows}, {"seeded", seeded},       {"soil", soil},
-    {"grass", grass},     {"wheat", wheat},         {"wood", wood},
-    {"arrows", arrows},   {"road", road},           {"gravel", gravel},
-    {"brick", brick},     {"roof", roof},           {"water", water},
-    {"hay", hay},         {"concrete", concrete},   {"checker", checker},
-    {"stubble", stubble}, {"youngcrop", youngCrop}, {"sprayed", sprayed},
-    {"circle", circle},   {"ring", ringSprite},     {"rounded", rounded},
-    {"wheel", wheel},     {"arrow", arrowSprite},   {"pedal", pedal},
-    {"coin", coin},       {"particle", particle},
+// One painter per texture, in the enumeration's order (checked below).
+constexpr TexturePainter kPainters[] = {
+    {Texture::Furrows, furrows}, {Texture::Seeded, seeded},       {Texture::Soil, soil},
+    {Texture::Grass, grass},     {Texture::Wheat, wheat},         {Texture::Wood, wood},
+    {Texture::Arrows, arrows},   {Texture::Road, road},           {Texture::Gravel, gravel},
+    {Texture::Brick, brick},     {Texture::Roof, roof},           {Texture::Water, water},
+    {Texture::Hay, hay},         {Texture::Concrete, concrete},   {Texture::Checker, checker},
+    {Texture::Stubble, stubble}, {Texture::Youngcrop, youngCrop}, {Texture::Sprayed, sprayed},
+    {Texture::Circle, circle},   {Texture::Ring, ringSprite},     {Texture::Rounded, rounded},
+    {Texture::Wheel, wheel},     {Texture::Arrow, arrowSprite},   {Texture::Pedal, pedal},
+    {Texture::Coin, coin},       {Texture::Particle, particle},
 };
 
-constexpr bool paintersMatchTextures() {
-    if (std::size(kPainters) != std::size(kTextures)) return false;
-    for (size_t i = 0; i < std::size(kPainters); ++i)
-        if (kPainters[i].name != std::string_view(kTextures[i].name)) return false;
-    return true;
-}
-static_assert(paintersMatchTextures(), "one painter for every texture, in the table's order");
-
-// The index of a texture by any of its names, or -1.
-int find(std::string_view name) {
-    name = canonicalTextureName(name);
-    for (size_t i = 0; i < std::size(kTextures); ++i)
-        if (name == kTextures[i].name) return int(i);
-    return -1;
-}
+static_assert(std::size(kPainters) == kTextureCount && rowsInOrder(kPainters, 1),
+              "one painter for every texture, in the enumeration's order");
 
 }  // namespace
 
-bool textureHasCutout(std::string_view name) {
-    const int i = find(name);
-    return i >= 0 && kTextures[i].use != TextureUse::Surface;
-}
-
-TextureImage makeTexture(std::string_view name, int size) {
-    const int i = find(name);
+TextureImage makeTexture(Texture texture, int size) {
     TextureImage img;
-    if (i < 0 || size <= 0) return img;
-    const Painter paint = kPainters[i].paint;
+    if (texture == Texture::None || size <= 0) return img;
+    const Painter paint = kPainters[size_t(texture) - 1].paint;
     img.width = img.height = size;
     img.rgba.resize(size_t(size) * size_t(size) * 4);
     for (int y = 0; y < size; ++y)

@@ -1,11 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <string_view>
 #include <vector>
 
-#include "platform/render/texture_names.h"
+#include "platform/core/texture_names.h"
 
 namespace fw {
 
@@ -15,9 +13,7 @@ struct TextureImage {
     std::vector<uint8_t> rgba;
 };
 
-/// Whether the texture is meant to be cut out where it is clear (arrows, sprites).
-bool textureHasCutout(std::string_view name);
-/// The pixels, or an empty image for a name that is not ours.
-TextureImage makeTexture(std::string_view name, int size = 256);
+/// The pixels, or an empty image for None.
+TextureImage makeTexture(Texture texture, int size = 256);
 
 }  // namespace fw

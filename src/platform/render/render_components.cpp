@@ -5,11 +5,10 @@
 #include "platform/core/class_info.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/core/texture_names.h"
 #include "platform/render/gait.h"
 #include "platform/render/grazing.h"
-#include "platform/render/mesh_names.h"
 #include "platform/render/shown_while.h"
-#include "platform/render/texture_names.h"
 
 namespace fw {
 
@@ -34,12 +33,12 @@ void Renderer::describe(Describer<Renderer>& d) {
 }
 
 void MeshRenderer::describe(Describer<MeshRenderer>& d) {
-    d.inherit<Renderer>().namedField("mesh", &MeshRenderer::mesh, meshNames());
+    d.inherit<Renderer>().enumField("mesh", &MeshRenderer::mesh, kMeshNames);
 }
 
 void SpriteRenderer::describe(Describer<SpriteRenderer>& d) {
     d.inherit<Renderer>()
-        .namedField("sprite", &SpriteRenderer::sprite, sceneTextureNames(), true)
+        .enumField("sprite", &SpriteRenderer::sprite, kTextureNames, true)
         .field("billboard", &SpriteRenderer::billboard);
 }
 
@@ -136,7 +135,6 @@ void registerRenderComponents() {
     r.add<Gait>("Gait");
     r.add<Grazing>("Grazing");
     r.add<Light>("Light");
-    r.setMaterialTextures(sceneTextureNames());
 }
 
 }  // namespace fw

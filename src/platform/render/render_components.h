@@ -7,6 +7,7 @@
 #include "platform/core/component.h"
 #include "platform/core/material.h"
 #include "platform/core/math.h"
+#include "platform/render/mesh_names.h"
 
 namespace fw {
 
@@ -33,17 +34,17 @@ class Renderer : public Component {
     std::unique_ptr<Material> own_;
 };
 
-/// A primitive mesh: box, cylinder, sphere, plane, cone, capsule.
+/// One of the meshes of mesh_names.h: a primitive, the countryside's, a machine's or a figure's.
 class MeshRenderer : public Renderer {
   public:
-    std::string mesh = "box";
+    Mesh mesh = Mesh::Box;
     static void describe(Describer<MeshRenderer>& d);
 };
 
 /// A flat picture facing up or the camera (grass tufts, decals).
 class SpriteRenderer : public Renderer {
   public:
-    std::string sprite;
+    Texture sprite = Texture::None;  // None: plain colour
     bool billboard = false;
     static void describe(Describer<SpriteRenderer>& d);
 };

@@ -113,9 +113,10 @@ MeshData fence() {
     // Weathered grey wood: nothing in the countryside takes the warm hue of a goal's light.
     const Vec3 wood(0.52f, 0.48f, 0.44f);
     for (float x : {-0.46f, 0.46f})
-        kit.add(makeMesh("box"), wood, place({x, 0, 0}, Vec3(0), {0.08f, 1.f, 0.3f}));
+        kit.add(makeMesh(Mesh::Box), wood, place({x, 0, 0}, Vec3(0), {0.08f, 1.f, 0.3f}));
     for (float y : {-0.05f, 0.3f})
-        kit.add(makeMesh("box"), wood * 1.08f, place({0, y, 0.12f}, Vec3(0), {1.f, 0.12f, 0.15f}));
+        kit.add(makeMesh(Mesh::Box), wood * 1.08f,
+                place({0, y, 0.12f}, Vec3(0), {1.f, 0.12f, 0.15f}));
     return kit.finish();
 }
 
@@ -172,16 +173,27 @@ MeshData flowers() {
 
 }  // namespace
 
-MeshData makeSceneryMesh(std::string_view n) {
-    if (n == "hills") return hills();
-    if (n == "bush") return bush();
-    if (n == "pine") return pine();
-    if (n == "oak") return oak();
-    if (n == "fence") return fence();
-    if (n == "hedge") return hedge();
-    if (n == "tuft") return tuft();
-    if (n == "flowers") return flowers();
-    return {};
+MeshData makeSceneryMesh(Mesh mesh) {
+    switch (mesh) {
+        case Mesh::Hills:
+            return hills();
+        case Mesh::Bush:
+            return bush();
+        case Mesh::Pine:
+            return pine();
+        case Mesh::Oak:
+            return oak();
+        case Mesh::Fence:
+            return fence();
+        case Mesh::Hedge:
+            return hedge();
+        case Mesh::Tuft:
+            return tuft();
+        case Mesh::Flowers:
+            return flowers();
+        default:
+            return {};
+    }
 }
 
 }  // namespace fw

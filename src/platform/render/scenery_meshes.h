@@ -1,7 +1,5 @@
 #pragma once
 
-#include <string_view>
-
 #include "platform/render/meshes.h"
 
 namespace fw {
@@ -17,8 +15,8 @@ namespace fw {
 ///   "hedge"   a long clipped hedge along X
 ///   "tuft"    a tuft of grass blades
 ///   "flowers" a tuft with flower heads
-/// Empty for any other name.
-MeshData makeSceneryMesh(std::string_view name);
+/// Empty for any other mesh.
+MeshData makeSceneryMesh(Mesh mesh);
 
 /// The share of the hills' extent, on each axis, that their hole takes.
 inline constexpr float kHillsHole = 0.2f;

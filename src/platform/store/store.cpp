@@ -1,3 +1,16 @@
+// The store: the player's progress in one SQLite file, read from memory.
+//
+// Assumes: one Store per data folder in this process, used from the game's thread; its own
+// writer thread (SaveWriter) is the only other caller, and only through save(). Other copies
+// of the game may share the folder; SQLite's write lock orders them.
+// Does: opens the file once (a second look before a damaged verdict counts), reads every row
+// into memory and answers reads from there. A save takes the write lock up front, reads the
+// rows again, applies the change to them and commits the keys it set in one transaction, then
+// keeps what it committed; `save` does that on the writer and marks its keys pending meanwhile.
+// Guarantees: a read never reaches SQLite and never sees older than a save asked for (it waits
+// for a pending save of its key); saves are made in the order asked for; a failed save changes
+// nothing and is reported once, as a warning and a notice, on the game's thread; only a file
+// damaged twice is set aside, and a file the game may not use is left as it is.
 #include "platform/store/store.h"
 
 #include <algorithm>

@@ -8,7 +8,6 @@
 #include "platform/core/class_info.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
-#include "platform/render/texture_names.h"
 
 namespace fw {
 
@@ -49,7 +48,7 @@ Vec4 Image::shownColor() const {
 
 void Image::describe(Describer<Image>& d) {
     d.field("color", &Image::color)
-        .namedField("sprite", &Image::sprite, sceneTextureNames(), true)
+        .enumField("sprite", &Image::sprite, kTextureNames, true)
         .enumField("fill", &Image::fill, kFillMethods)
         .field("fadeOutAfter", &Image::fadeOutAfter)
         .field("fadeOutFor", &Image::fadeOutFor)

@@ -7,6 +7,7 @@
 #include "platform/core/component.h"
 #include "platform/core/enum_names.h"
 #include "platform/core/math.h"
+#include "platform/core/texture_names.h"
 
 namespace fw {
 
@@ -60,7 +61,7 @@ inline constexpr EnumName<FillMethod> kFillMethods[] = {{"none", FillMethod::Non
 class Image : public Component {
   public:
     Vec4 color{1.f};
-    std::string sprite;  // a procedural sprite name; empty for a plain rectangle
+    Texture sprite = Texture::None;  // None: a plain rectangle
     FillMethod fill = FillMethod::None;
     float fadeOutAfter = 0;  // game seconds shown at full colour each time it is shown
     float fadeOutFor = 0;    // game seconds it then takes to fade away; 0 never fades

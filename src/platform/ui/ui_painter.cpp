@@ -107,9 +107,8 @@ void UiPainter::paint(GameObject& o, const ScreenRect& r, float s, ImDrawList* l
         if (pressed) c = Vec4(Vec3(c) * 0.75f, c.w);
         const float f = image->fill == FillMethod::None ? 1.f : image->fillAmount();
         // A rounded box is drawn as one, so its corners stay round at any aspect ratio.
-        const bool roundedBox = image->sprite == "rounded";
-        const unsigned tex =
-            !image->sprite.empty() && !roundedBox && textures_ ? textures_(image->sprite) : 0u;
+        const bool roundedBox = image->sprite == Texture::Rounded;
+        const unsigned tex = !roundedBox && textures_ ? textures_(image->sprite) : 0u;
         const float corner =
             roundedBox ? std::min(std::min(r.width(), r.height()) * 0.3f, 22 * s) : rounding;
         if (image->fill == FillMethod::Radial) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/math.h"
+#include "platform/core/texture_names.h"
 #include "platform/ui/ui_layout.h"
 
 struct ImDrawList;
@@ -27,8 +28,8 @@ class TouchStick;
 /// Any image, button or slider catches a press over it, so a panel covers what lies behind it.
 class UiPainter {
   public:
-    /// Maps a sprite name to a GL texture, 0 when there is none.
-    using TextureLookup = std::function<unsigned(std::string_view)>;
+    /// Maps a sprite to a GL texture, 0 for None.
+    using TextureLookup = std::function<unsigned(Texture)>;
 
     /// `fonts` from small to large, each with the pixel size it was baked at.
     void setFonts(std::vector<std::pair<ImFont*, float>> fonts) { fonts_ = std::move(fonts); }

@@ -27,8 +27,8 @@ namespace fs = std::filesystem;
 class DiskAudioTest : public test::SceneFixture {
   protected:
     // Plays one source for `seconds` of wall-clock time; returns the 16-bit samples written.
-    std::vector<int16_t> capture(const std::string& name, const std::string& clip, float volume,
-                                 bool loop, double seconds, double stopAfter = -1) {
+    std::vector<int16_t> capture(const std::string& name, Clip clip, float volume, bool loop,
+                                 double seconds, double stopAfter = -1) {
         const fs::path file = dir_ / (name + ".raw");
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
@@ -85,8 +85,8 @@ class DiskAudioTest : public test::SceneFixture {
 };
 
 TEST_F(DiskAudioTest, VolumeScalesTheMixedOutput) {
-    const auto full = capture("full", "engine", 1.0f, true, 0.6);
-    const auto fifth = capture("fifth", "engine", 0.2f, true, 0.6);
+    const auto full = capture("full", Clip::Engine, 1.0f, true, 0.6);
+    const auto fifth = capture("fifth", Clip::Engine, 0.2f, true, 0.6);
     // 44100 Hz stereo: compare the same 0.25 s of the loop after each started.
     const size_t a = firstSound(full), b = firstSound(fifth), n = 44100 / 2;
     ASSERT_GT(full.size(), a + n);
@@ -97,7 +97,7 @@ TEST_F(DiskAudioTest, VolumeScalesTheMixedOutput) {
 }
 
 TEST_F(DiskAudioTest, StoppedSourceFallsSilent) {
-    const auto s = capture("stop", "engine", 1.0f, true, 0.7, 0.2);
+    const auto s = capture("stop", Clip::Engine, 1.0f, true, 0.7, 0.2);
     const size_t start = firstSound(s);
     ASSERT_LT(start, s.size());
     // Half a second after the stop, with the device's buffers long played out.
@@ -106,23 +106,12 @@ TEST_F(DiskAudioTest, StoppedSourceFallsSilent) {
     EXPECT_EQ(rms(s, tail, s.size()), 0.0);
 }
 
-// A clip set at run time past the load's check: silence, and one warning however long it is
-// asked for.
-TEST_F(DiskAudioTest, AnUnknownClipIsWarnedOfOnceAndStaysSilent) {
-    const auto s = capture("unknown", "enigne", 1.0f, true, 0.3);
-    EXPECT_EQ(rms(s, 0, s.size()), 0.0);
-    int said = 0;
-    for (const auto& e : engine.warnings().entries())
-        if (e.text == "sound: no clip named \"enigne\"; that source stays silent") said += e.count;
-    EXPECT_EQ(said, 1);
-}
-
 // The device does not walk the scene each frame; a source that joins later sounds all the same.
 TEST_F(DiskAudioTest, ASourceAddedAfterTheFirstFrameIsPlayedToo) {
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", (dir_ / "later.raw").c_str(), 1);
     auto& first = newScene().createObject("Speaker").addComponent<AudioSource>();
-    first.clip = "engine";
+    first.clip = Clip::Engine;
     first.loop = true;
     begin();
     AudioDevice device;
@@ -133,7 +122,7 @@ TEST_F(DiskAudioTest, ASourceAddedAfterTheFirstFrameIsPlayedToo) {
     device.sync(&scene());
     EXPECT_EQ(device.voices(), 1);
     auto& later = scene().createObject("Radio").addComponent<AudioSource>();
-    later.clip = "engine";
+    later.clip = Clip::Engine;
     later.loop = true;
     later.play();
     step();

@@ -71,8 +71,11 @@ TEST(ClipSynth, SameNameSameSound) {
 
 TEST(ClipSynth, LengthsAreKnownWithoutADevice) {
     registerClipLengths();
-    for (const auto& e : kExpected)
-        EXPECT_DOUBLE_EQ(ClipLibrary::length(e.name), e.seconds) << e.name;
+    for (const auto& e : kExpected) {
+        Clip clip{};
+        ASSERT_TRUE(enumValue(kGameClips, e.name, clip)) << e.name;
+        EXPECT_DOUBLE_EQ(ClipLibrary::length(clip), e.seconds) << e.name;
+    }
 }
 
 }  // namespace

@@ -253,7 +253,7 @@ TEST_F(SceneFileTest, GoodFileBuildsTheObjectsFieldsAndBindings) {
     EXPECT_EQ(t.anyScript, panel.getComponent<LoaderOther>()) << "the first script on Panel";
     ASSERT_NE(t.material, nullptr);
     EXPECT_EQ(t.material, s.findMaterial("soil"));
-    EXPECT_EQ(t.material->texture, "furrows");
+    EXPECT_EQ(t.material->texture, Texture::Furrows);
     EXPECT_EQ(t.material->color, Vec4(0.5f, 0.25f, 0.125f, 1.f));
     EXPECT_EQ(t.material->textureScale, Vec2(2, 3));
     EXPECT_EQ(t.material->look, Look::Water);

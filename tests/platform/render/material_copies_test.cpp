@@ -46,7 +46,7 @@ TEST_F(MaterialCopies, AScriptsChangeStaysOnTheObjectItChanged) {
     EXPECT_EQ(&drawn, own);
     EXPECT_EQ(drawn.textureOffset("_MainTex"), Vec2(-0.15f, 0.f));
     // A copy of the shared look, not a blank one: only what the script set differs.
-    EXPECT_EQ(drawn.texture, "arrows");
+    EXPECT_EQ(drawn.texture, Texture::Arrows);
     EXPECT_EQ(drawn.textureScale, Vec2(4, 1));
     EXPECT_EQ(drawn.color, Vec4(1, 0, 0, 1));
     // The other copy of the prefab and the sign still draw the shared material, untouched.
@@ -76,7 +76,7 @@ TEST_F(MaterialCopies, SwappingTheMaterialDrawsTheNewOneAndDropsTheCopy) {
     EXPECT_EQ(renderer("Land1").drawnMaterial(), &shared("ploughed"));
     EXPECT_EQ(renderer("Land2").drawnMaterial(), &shared("soil"));
     // A later change copies the new material, not the old copy.
-    EXPECT_EQ(renderer("Land1").material()->texture, "furrows");
+    EXPECT_EQ(renderer("Land1").material()->texture, Texture::Furrows);
     EXPECT_EQ(shared("ploughed").color, Vec4(0.4f, 0.3f, 0.2f, 1));
 }
 
@@ -85,7 +85,7 @@ TEST_F(MaterialCopies, AnObjectWithoutAMaterialGetsAPlainOneOfItsOwn) {
     Material* own = renderer("Bare").material();
     ASSERT_NE(own, nullptr);
     EXPECT_EQ(own->color, Vec4(1.f));
-    EXPECT_TRUE(own->texture.empty());
+    EXPECT_EQ(own->texture, Texture::None);
     EXPECT_EQ(renderer("Bare").drawnMaterial(), own);
     EXPECT_EQ(renderer("Sign").drawnMaterial(), &shared("arrow_strip"));
 }
