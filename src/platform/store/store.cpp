@@ -21,10 +21,15 @@ constexpr const char* kDamaged =
 constexpr const char* kUnread =
     "Saved progress could not be read. It was left as it was; nothing is saved for now.";
 
+constexpr const char* kNoPermission = "Progress cannot be saved: no permission to write it.";
+
+bool permissionErrno(int e) {
+    return e == EACCES || e == EPERM || e == EROFS;
+}
+
 // What the player is told when a save cannot be made; `sysErrno` is the system's reason.
 std::string saveNotice(int rc, int sysErrno = 0) {
-    if (sysErrno == EACCES || sysErrno == EPERM || sysErrno == EROFS)
-        return "Progress cannot be saved: no permission to write it.";
+    if (permissionErrno(sysErrno)) return kNoPermission;
     switch (rc & 0xff) {
         case SQLITE_FULL:
             return "Progress cannot be saved: the disk is full.";
@@ -34,7 +39,7 @@ std::string saveNotice(int rc, int sysErrno = 0) {
         case SQLITE_READONLY:
         case SQLITE_PERM:
         case SQLITE_AUTH:
-            return "Progress cannot be saved: no permission to write it.";
+            return kNoPermission;
         case SQLITE_CANTOPEN:
             return "Progress cannot be saved: the save file cannot be opened.";
         default:
@@ -44,8 +49,7 @@ std::string saveNotice(int rc, int sysErrno = 0) {
 
 // A read that failed is not a permission or a lock: the file was left as it was.
 std::string openNotice(const Attempt& a) {
-    if ((a.rc & 0xff) == SQLITE_IOERR && a.sysErrno != EACCES && a.sysErrno != EPERM)
-        return kUnread;
+    if ((a.rc & 0xff) == SQLITE_IOERR && !permissionErrno(a.sysErrno)) return kUnread;
     return saveNotice(a.rc == SQLITE_OK ? SQLITE_CANTOPEN : a.rc, a.sysErrno);
 }
 
@@ -109,6 +113,7 @@ Store::Store(const fs::path& dir, Warnings* warnings, Notices* notices)
 Store::Store(const fs::path& dir, Warnings* warnings, Notices* notices, Options options)
     : warnings_(warnings), notices_(notices), options_(std::move(options)) {
     if (!dir.empty()) openDir(dir);
+    opened_ = true;
 }
 
 Store::~Store() {
@@ -134,16 +139,43 @@ void Store::openDir(const fs::path& dir) {
     if (first.outcome == Outcome::Ready) {
         // A first start is the normal state, not a fault: the game says so, not the warnings.
         startedEmpty_ = first.created && !first.readOnly;
-        useFile(first, dir);
+        if (useFile(first, dir)) return;
+        // Its values could not be read even twice: it is not touched again in this run.
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        detach("its values could not be read");
+        return;
+    }
+    // Damage twice still needs every byte of the file to read back before it is moved aside.
+    if (first.outcome == Outcome::Damaged && !readsWhole(file)) {
+        detach(first.why + ", and the file does not read back whole");
         return;
     }
     if (first.outcome == Outcome::Unavailable) {
+        const std::string notice =
+            openNotice(first) == kUnread
+                ? kUnread
+                : noticeFor(first.rc == SQLITE_OK ? SQLITE_CANTOPEN : first.rc, first.sysErrno);
+        if (notice == kUnread) {
+            detach(first.why);
+            return;
+        }
         loaded_ = false;
         warn("store: cannot open " + file.string() + " (" + first.why + "); left as it is");
-        notify(openNotice(first));
+        notify(notice);
         return;
     }
     setAside(file, first.why, dir);
+}
+
+// A store that could not be read is left exactly as it is: the run keeps its progress in memory,
+// and no later save reopens the file (it could not tell what it would be writing over).
+void Store::detach(const std::string& why) {
+    loaded_ = false;
+    memoryOnly_ = true;
+    warn("store: cannot read " + file_.string() + " (" + why +
+         "); left as it is, and progress is kept in memory only until the game is restarted");
+    notify(kUnread);
 }
 
 // A folder that cannot be checked is there as far as anyone knows: it is not made over.
@@ -151,10 +183,7 @@ bool Store::checkDir(const fs::path& dir) {
     std::error_code ec;
     if (fs::status(dir, ec).type() == fs::file_type::none) {
         file_ = dir / kFileName;
-        loaded_ = false;
-        warn("store: cannot check the data folder " + dir.string() + " (" + ec.message() +
-             "); left as it is");
-        notify(kUnread);
+        detach("the data folder cannot be checked: " + ec.message());
         return false;
     }
     ec.clear();
@@ -214,7 +243,7 @@ bool Store::reload() {
     // second look's.
     if (rc != SQLITE_DONE) rc = readAll(db_, fresh);
     if (rc != SQLITE_DONE) {
-        reportRead(rc);
+        if (opened_) reportRead(rc);
         return false;
     }
     keep(std::move(fresh));
@@ -234,7 +263,7 @@ bool Store::reopen() {
     Attempt a = openFile(file_, options_);
     if (a.outcome != Outcome::Ready) {
         warn("store: cannot open " + file_.string() + " (" + a.why + ")");
-        notify(saveNotice(a.rc == SQLITE_OK ? SQLITE_CANTOPEN : a.rc, a.sysErrno));
+        notify(noticeFor(a.rc == SQLITE_OK ? SQLITE_CANTOPEN : a.rc, a.sysErrno));
         return false;
     }
     return useFile(a, file_.parent_path());
@@ -317,7 +346,7 @@ std::unique_lock<std::mutex> Store::whenSaved(std::optional<std::string_view> ke
 }
 
 bool Store::updateNow(const std::function<void(Change&)>& change) {
-    if (file_.empty()) {
+    if (file_.empty() || memoryOnly_) {
         Change c(values_);
         change(c);
         if (!c.refused_.empty()) {
@@ -360,9 +389,10 @@ bool Store::commit(Change& c) {
     }
     if (rc == SQLITE_OK) rc = exec(db_, "COMMIT");
     if (rc != SQLITE_OK) {
-        if (!sqlite3_get_autocommit(db_)) exec(db_, "ROLLBACK");
+        // Taken before the rollback, which would leave "not an error" in their place.
         const std::string why = printable(sqlite3_errmsg(db_));
         const int sysErrno = sqlite3_system_errno(db_);
+        if (!sqlite3_get_autocommit(db_)) exec(db_, "ROLLBACK");
         recover();
         if (committed(c)) {
             warn("store: a save to " + file_.string() + " reported an error (" + why +
@@ -370,7 +400,7 @@ bool Store::commit(Change& c) {
             return true;
         }
         warn("store: cannot save progress to " + file_.string() + " (" + why + ")");
-        notify(saveNotice(rc, sysErrno));
+        notify(noticeFor(rc, sysErrno));
         return false;
     }
     keep(std::move(c.values_));
@@ -399,7 +429,17 @@ std::string Store::reason(int rc) const {
 void Store::reportSave(int rc) {
     const std::string why = reason(rc);
     warn("store: cannot save progress to " + file_.string() + " (" + why + ")");
-    notify(saveNotice(rc, db_ ? sqlite3_system_errno(db_) : 0));
+    notify(noticeFor(rc, db_ ? sqlite3_system_errno(db_) : 0));
+}
+
+// A folder that may not be written (its mode, a read-only mount, an immutable flag) is a
+// permission, whatever the failed open or delete inside it was called.
+std::string Store::noticeFor(int rc, int sysErrno) const {
+    const int primary = rc & 0xff;
+    if ((primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR) &&
+        !writable(file_.parent_path(), options_.vfs))
+        return kNoPermission;
+    return saveNotice(rc, sysErrno);
 }
 
 void Store::reportRead(int rc) {
@@ -408,7 +448,7 @@ void Store::reportRead(int rc) {
     if ((rc & 0xff) == SQLITE_IOERR)
         notify("Progress cannot be saved: the save file cannot be read.");
     else
-        notify(saveNotice(rc, db_ ? sqlite3_system_errno(db_) : 0));
+        notify(noticeFor(rc, db_ ? sqlite3_system_errno(db_) : 0));
 }
 
 int32_t Store::getInt(std::string_view key) const {

@@ -1,8 +1,10 @@
 #include "platform/store/store_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -73,7 +75,19 @@ fs::path withSuffix(fs::path p, const std::string& suffix) {
     return p;
 }
 
+// The errors a device gives for a read it could not make.
+bool readErrno(int e) {
+    return e == EIO || e == ENXIO || e == ERANGE;
+}
+
 Attempt fail(Attempt a, Outcome outcome, std::string why, int rc = SQLITE_OK) {
+    // SQLite reports a read the device failed as damage; the connection still knows the errno.
+    if (outcome == Outcome::Damaged && a.db && readErrno(sqlite3_system_errno(a.db))) {
+        a.sysErrno = sqlite3_system_errno(a.db);
+        outcome = Outcome::Unavailable;
+        rc = SQLITE_IOERR_READ;
+        why += " (while a read failed)";
+    }
     sqlite3_close_v2(a.db);
     a.db = nullptr;
     a.outcome = outcome;
@@ -322,6 +336,31 @@ void finishMoveAside(const fs::path& file) {
         std::error_code ec;
         if (present(from) && !present(to)) fs::rename(from, to, ec);
     }
+}
+
+bool readsWhole(const fs::path& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return false;
+    struct stat st = {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    char buffer[64 * 1024];
+    for (off_t at = 0; ok;) {
+        const ssize_t n = ::pread(fd, buffer, sizeof buffer, at);
+        if (n == 0) break;
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        at += n;
+    }
+    ::close(fd);
+    return ok;
+}
+
+bool writable(const fs::path& path, const std::string& vfs) {
+    sqlite3_vfs* layer = sqlite3_vfs_find(vfs.empty() ? nullptr : vfs.c_str());
+    int out = 1;
+    if (!layer || layer->xAccess(layer, path.c_str(), SQLITE_ACCESS_READWRITE, &out) != SQLITE_OK)
+        return true;  // no answer is no reason to blame a permission
+    return out != 0;
 }
 
 bool syncDirectory(const fs::path& dir) {
