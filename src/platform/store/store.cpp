@@ -49,7 +49,8 @@ std::string saveNotice(int rc, int sysErrno = 0) {
 
 // A read that failed is not a permission or a lock: the file was left as it was.
 std::string openNotice(const Attempt& a) {
-    if ((a.rc & 0xff) == SQLITE_IOERR && !permissionErrno(a.sysErrno)) return kUnread;
+    const bool readFailed = (a.rc & 0xff) == SQLITE_IOERR || deviceError(a.sysErrno);
+    if (readFailed && !permissionErrno(a.sysErrno)) return kUnread;
     return saveNotice(a.rc == SQLITE_OK ? SQLITE_CANTOPEN : a.rc, a.sysErrno);
 }
 
@@ -127,9 +128,10 @@ void Store::openDir(const fs::path& dir) {
     finishMoveAside(file);
     Attempt first = openFile(file, options_);
     file_ = file;
-    // A verdict of damage may be a read that failed in passing, and so may a read error: only a
-    // second look that gives the same answer counts, and only damage twice sets the file aside.
-    if (first.outcome == Outcome::Damaged || (first.rc & 0xff) == SQLITE_IOERR) {
+    // A verdict of damage may be a read that failed in passing, and so may any other failure:
+    // only a second look that gives the same answer counts, and only damage twice sets the file
+    // aside.
+    if (first.outcome != Outcome::Ready) {
         Attempt second = openFile(file, options_);
         if (second.outcome == Outcome::Ready)
             warn("store: " + file.string() + " could not be used (" + first.why +
@@ -181,11 +183,15 @@ void Store::detach(const std::string& why) {
 // A folder that cannot be checked is there as far as anyone knows: it is not made over.
 bool Store::checkDir(const fs::path& dir) {
     std::error_code ec;
-    if (fs::status(dir, ec).type() == fs::file_type::none) {
+    // As with the file, a check is trusted only when a second one gives the same answer.
+    fs::file_type type = fs::status(dir, ec).type();
+    if (type == fs::file_type::none) type = fs::status(dir, ec).type();
+    if (type == fs::file_type::none) {
         file_ = dir / kFileName;
         detach("the data folder cannot be checked: " + ec.message());
         return false;
     }
+    if (type == fs::file_type::directory) return true;
     ec.clear();
     fs::create_directories(dir, ec);
     if (ec) {

@@ -75,14 +75,9 @@ fs::path withSuffix(fs::path p, const std::string& suffix) {
     return p;
 }
 
-// The errors a device gives for a read it could not make.
-bool readErrno(int e) {
-    return e == EIO || e == ENXIO || e == ERANGE;
-}
-
 Attempt fail(Attempt a, Outcome outcome, std::string why, int rc = SQLITE_OK) {
     // SQLite reports a read the device failed as damage; the connection still knows the errno.
-    if (outcome == Outcome::Damaged && a.db && readErrno(sqlite3_system_errno(a.db))) {
+    if (outcome == Outcome::Damaged && a.db && deviceError(sqlite3_system_errno(a.db))) {
         a.sysErrno = sqlite3_system_errno(a.db);
         outcome = Outcome::Unavailable;
         rc = SQLITE_IOERR_READ;
@@ -247,8 +242,11 @@ std::string printable(std::string_view text) {
 Attempt openFile(const fs::path& file, const Store::Options& options) {
     Attempt a;
     for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
+        // A check that failed is a read that failed (looked at again), not a file of the wrong
+        // kind.
         if (auto fault = typeFault(withSuffix(file, suffix), a.sysErrno))
-            return fail(std::move(a), Outcome::Unavailable, *fault, SQLITE_CANTOPEN);
+            return fail(std::move(a), Outcome::Unavailable, *fault,
+                        a.sysErrno ? SQLITE_IOERR_FSTAT : SQLITE_CANTOPEN);
     }
     if (present(file)) {
         if (auto fault = headerFault(file)) return fail(std::move(a), Outcome::Damaged, *fault);
@@ -336,6 +334,10 @@ void finishMoveAside(const fs::path& file) {
         std::error_code ec;
         if (present(from) && !present(to)) fs::rename(from, to, ec);
     }
+}
+
+bool deviceError(int e) {
+    return e == EIO || e == ENXIO || e == ERANGE;
 }
 
 bool readsWhole(const fs::path& file) {
