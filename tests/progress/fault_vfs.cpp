@@ -144,10 +144,12 @@ int shimOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, in
     if (layer().cut()) return SQLITE_CANTOPEN;
     const bool existed = name && ::access(name, F_OK) == 0;
     const bool creates = name && !existed && (flags & SQLITE_OPEN_CREATE);
-    // The system's layer, refused a new entry, tries to open it read-only, which finds nothing.
-    if (creates && layer().folderImmutable()) {
-        errno = ENOENT;
-        return SQLITE_CANTOPEN;
+    // Refused a new entry, the system's layer says so for EACCES; for EPERM it tries to open
+    // the file read-only, which finds nothing.
+    if (creates && layer().folderLock()) {
+        const bool mode = layer().folderLock() == EACCES;
+        errno = mode ? EACCES : ENOENT;
+        return mode ? SQLITE_READONLY_DIRECTORY : SQLITE_CANTOPEN;
     }
     if (name && (flags & SQLITE_OPEN_MAIN_DB) && layer().fileImmutable()) {
         flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
@@ -167,8 +169,8 @@ int shimDelete(sqlite3_vfs*, const char* name, int syncDir) {
     layer().call();
     if (int rc = layer().change(); rc != SQLITE_OK) return rc;
     if (int rc = layer().take(FaultVfs::Op::Delete); rc != SQLITE_OK) return rc;
-    if (layer().folderImmutable()) {
-        errno = EPERM;
+    if (layer().folderLock()) {
+        errno = layer().folderLock();
         return SQLITE_IOERR_DELETE;
     }
     const int rc = real()->xDelete(real(), name, syncDir);
@@ -185,7 +187,7 @@ int shimAccess(sqlite3_vfs*, const char* name, int flags, int* out) {
     const int rc = real()->xAccess(real(), name, flags, out);
     if (rc == SQLITE_OK && flags == SQLITE_ACCESS_READWRITE && *out) {
         const bool folder = std::filesystem::is_directory(name);
-        if ((folder && layer().folderImmutable()) || (!folder && layer().fileImmutable())) *out = 0;
+        if (folder ? layer().folderLock() != 0 : layer().fileImmutable()) *out = 0;
     }
     return rc;
 }
@@ -275,7 +277,8 @@ void FaultVfs::reset(const fs::path& dir) {
     cutAfter_ = -1;
     std::fill(std::begin(counts_), std::end(counts_), 0);
     failAt_ = 0;
-    failFrom_ = immutableFolder_ = immutableFile_ = false;
+    failFrom_ = immutableFile_ = false;
+    folderLock_ = 0;
     injected_ = false;
     powerOff_ = false;
     for (const auto& e : fs::directory_iterator(dir)) {

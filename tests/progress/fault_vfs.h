@@ -7,8 +7,8 @@
 // changes (every later call fails) or fail one chosen write, sync, delete or read, or the
 // folder's sync after a delete (which, as in the system's layer, comes after the unlink). A read
 // fails as the system's layer reports a device's EIO, and leaves EIO in errno as it does. It can
-// also play an immutable folder (no entry made or removed, EPERM) or an immutable file (opened
-// read-only, as the system's layer falls back to on EPERM).
+// also play a folder that may not be changed, by its mode (EACCES) or by an immutable flag (EPERM),
+// or an immutable file (opened read-only, as the system's layer falls back to on EPERM).
 
 #include <filesystem>
 #include <map>
@@ -33,9 +33,10 @@ class FaultVfs {
     void failOnce(Op op, long n);
     /// Every call of this kind from the `n`th on fails: a device that stays broken.
     void failFrom(Op op, long n);
-    void immutableFolder(bool on) { immutableFolder_ = on; }
+    /// No entry in the folder may be made or removed, for this system error (0: any may).
+    void lockFolder(int sysErrno) { folderLock_ = sysErrno; }
     void immutableFile(bool on) { immutableFile_ = on; }
-    bool folderImmutable() const { return immutableFolder_; }
+    int folderLock() const { return folderLock_; }
     bool fileImmutable() const { return immutableFile_; }
 
     long changes() const { return changes_; }
@@ -68,7 +69,8 @@ class FaultVfs {
     Op failOp_ = Op::Write;
     long failAt_ = 0;
     bool failFrom_ = false;
-    bool immutableFolder_ = false, immutableFile_ = false;
+    int folderLock_ = 0;
+    bool immutableFile_ = false;
     bool injected_ = false;
     bool powerOff_ = false;
 };

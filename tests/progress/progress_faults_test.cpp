@@ -2,9 +2,11 @@
 // player was not told had failed is on disk, and the paired values always agree.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
@@ -243,19 +245,23 @@ TEST_F(ProgressFaults, AnUnreadableOpeningKeepsTheRunInMemoryAndNeverTouchesTheF
 }
 
 // A folder or a file that may not be changed, whatever the failed call was called: the player
-// is told it is a permission, the warning says SQLite's reason, and nothing is saved.
-TEST_F(ProgressFaults, AnImmutableFolderOrFileIsAPermission) {
+// is told it is a permission, the warning gives SQLite's reason (never "not an error"), and
+// nothing is saved.
+TEST_F(ProgressFaults, AFolderOrFileThatMayNotBeChangedIsAPermission) {
     struct Case {
         const char* name;
-        void (FaultVfs::*make)(bool);
+        std::function<void(FaultVfs&)> make;
     };
-    const Case cases[] = {{"immutable folder", &FaultVfs::immutableFolder},
-                          {"immutable file", &FaultVfs::immutableFile}};
+    const Case cases[] = {
+        {"read-only folder", [](FaultVfs& v) { v.lockFolder(EACCES); }},
+        {"immutable folder", [](FaultVfs& v) { v.lockFolder(EPERM); }},
+        {"immutable file", [](FaultVfs& v) { v.immutableFile(true); }},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const fs::path d = seeded(c.name);
+        const fs::path d = seeded(std::string("locked-") + std::to_string(&c - cases));
         const std::string before = bytesOf(d / "progress.db");
-        (FaultVfs::get().*c.make)(true);
+        c.make(FaultVfs::get());
         ProgressRun run(d);
         const bool bought = run.buy();
         const bool rewarded = run.completeLevel(3);
