@@ -47,11 +47,11 @@ std::string saveNotice(int rc, int sysErrno = 0) {
     }
 }
 
-// A read that failed is not a permission or a lock: the file was left as it was.
-std::string openNotice(const Attempt& a) {
+// An opening that failed on a read or a check the device would not make, not on a permission or
+// a lock.
+bool unreadable(const Attempt& a) {
     const bool readFailed = (a.rc & 0xff) == SQLITE_IOERR || deviceError(a.sysErrno);
-    if (readFailed && !permissionErrno(a.sysErrno)) return kUnread;
-    return saveNotice(a.rc == SQLITE_OK ? SQLITE_CANTOPEN : a.rc, a.sysErrno);
+    return readFailed && !permissionErrno(a.sysErrno);
 }
 
 int exec(sqlite3* db, const char* sql) {
@@ -154,20 +154,21 @@ void Store::openDir(const fs::path& dir) {
         return;
     }
     if (first.outcome == Outcome::Unavailable) {
-        const std::string notice =
-            openNotice(first) == kUnread
-                ? kUnread
-                : noticeFor(first.rc == SQLITE_OK ? SQLITE_CANTOPEN : first.rc, first.sysErrno);
-        if (notice == kUnread) {
-            detach(first.why);
-            return;
-        }
-        loaded_ = false;
-        warn("store: cannot open " + file.string() + " (" + first.why + "); left as it is");
-        notify(notice);
+        leaveAlone(first);
         return;
     }
     setAside(file, first.why, dir);
+}
+
+// A file the game may not open is left as it is; saves try it again, and say why they fail.
+void Store::leaveAlone(const Attempt& a) {
+    if (unreadable(a)) {
+        detach(a.why);
+        return;
+    }
+    loaded_ = false;
+    warn("store: cannot open " + file_.string() + " (" + a.why + "); left as it is");
+    notify(noticeFor(a.rc == SQLITE_OK ? SQLITE_CANTOPEN : a.rc, a.sysErrno));
 }
 
 // A store that could not be read is left exactly as it is: the run keeps its progress in memory,

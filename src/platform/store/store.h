@@ -116,6 +116,7 @@ class Store {
     void openDir(const std::filesystem::path& dir);
     bool checkDir(const std::filesystem::path& dir);
     void detach(const std::string& why);
+    void leaveAlone(const store_file::Attempt& a);
     void setAside(const std::filesystem::path& file, const std::string& why,
                   const std::filesystem::path& dir);
     bool useFile(store_file::Attempt& a, const std::filesystem::path& dir);
