@@ -156,7 +156,7 @@ export function serve(dir, port = 0, host = "127.0.0.1", timeouts = {}) {
   };
   // A connection that sends nothing, or sends its headers a byte at a time, is not kept. The idle
   // limit stays below the headers' one: Node's headers check leaves a connection that never sent
-  // a byte open for good.
+  // a byte open for good, and a byte at a time restarts the idle limit, not the headers'.
   const limits = { headersTimeout: 10_000, requestTimeout: 30_000, keepAliveTimeout: 5_000,
                    connectionsCheckingInterval: 1_000, idle: 8_000, ...timeouts };
   const server = createServer(limits, async (req, res) => {
@@ -168,9 +168,12 @@ export function serve(dir, port = 0, host = "127.0.0.1", timeouts = {}) {
     }
   });
   server.setTimeout(limits.idle, (socket) => socket.destroy());
+  // The answer to a bad or timed-out request ends the connection outright: ending only our side
+  // would leave it half open for as long as a client that never reads keeps sending.
   server.on("clientError", (error, socket) => {
-    if (socket.writable && !socket.destroyed) socket.end("HTTP/1.1 400 Bad Request\r\nConnection: close\r\n\r\n");
-    else socket.destroy();
+    if (!socket.writable || socket.destroyed) return socket.destroy();
+    socket.end("HTTP/1.1 400 Bad Request\r\nConnection: close\r\n\r\n", () => socket.destroy());
+    setTimeout(() => socket.destroy(), 1000).unref();
   });
   return new Promise((ok) => server.listen(port, host, () => ok(server)));
 }

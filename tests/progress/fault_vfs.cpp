@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -45,7 +46,10 @@ int shimClose(sqlite3_file* f) {
 
 int shimRead(sqlite3_file* f, void* buf, int n, sqlite3_int64 off) {
     layer().call();
-    if (int rc = layer().take(FaultVfs::Op::Read); rc != SQLITE_OK) return rc;
+    if (int rc = layer().take(FaultVfs::Op::Read); rc != SQLITE_OK) {
+        errno = EIO;
+        return rc;
+    }
     return inner(f)->pMethods->xRead(inner(f), buf, n, off);
 }
 
@@ -140,6 +144,16 @@ int shimOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, in
     if (layer().cut()) return SQLITE_CANTOPEN;
     const bool existed = name && ::access(name, F_OK) == 0;
     const bool creates = name && !existed && (flags & SQLITE_OPEN_CREATE);
+    // Refused a new entry, the system's layer says so for EACCES; for EPERM it tries to open
+    // the file read-only, which finds nothing.
+    if (creates && layer().folderLock()) {
+        const bool mode = layer().folderLock() == EACCES;
+        errno = mode ? EACCES : ENOENT;
+        return mode ? SQLITE_READONLY_DIRECTORY : SQLITE_CANTOPEN;
+    }
+    if (name && (flags & SQLITE_OPEN_MAIN_DB) && layer().fileImmutable()) {
+        flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
+    }
     if (creates && layer().change() != SQLITE_OK) return SQLITE_CANTOPEN;
     const int rc = real()->xOpen(real(), name, s->inner, flags, outFlags);
     if (rc != SQLITE_OK) return rc;
@@ -155,6 +169,10 @@ int shimDelete(sqlite3_vfs*, const char* name, int syncDir) {
     layer().call();
     if (int rc = layer().change(); rc != SQLITE_OK) return rc;
     if (int rc = layer().take(FaultVfs::Op::Delete); rc != SQLITE_OK) return rc;
+    if (layer().folderLock()) {
+        errno = layer().folderLock();
+        return SQLITE_IOERR_DELETE;
+    }
     const int rc = real()->xDelete(real(), name, syncDir);
     if (rc != SQLITE_OK) return rc;
     // The entry is gone, but a failed folder sync leaves its removal not yet durable.
@@ -166,7 +184,12 @@ int shimDelete(sqlite3_vfs*, const char* name, int syncDir) {
 int shimAccess(sqlite3_vfs*, const char* name, int flags, int* out) {
     layer().call();
     if (layer().cut()) return SQLITE_IOERR_ACCESS;
-    return real()->xAccess(real(), name, flags, out);
+    const int rc = real()->xAccess(real(), name, flags, out);
+    if (rc == SQLITE_OK && flags == SQLITE_ACCESS_READWRITE && *out) {
+        const bool folder = std::filesystem::is_directory(name);
+        if (folder ? layer().folderLock() != 0 : layer().fileImmutable()) *out = 0;
+    }
+    return rc;
 }
 
 int shimFullPathname(sqlite3_vfs*, const char* name, int n, char* out) {
@@ -254,6 +277,8 @@ void FaultVfs::reset(const fs::path& dir) {
     cutAfter_ = -1;
     std::fill(std::begin(counts_), std::end(counts_), 0);
     failAt_ = 0;
+    failFrom_ = immutableFile_ = false;
+    folderLock_ = 0;
     injected_ = false;
     powerOff_ = false;
     for (const auto& e : fs::directory_iterator(dir)) {
@@ -267,6 +292,12 @@ void FaultVfs::reset(const fs::path& dir) {
 void FaultVfs::failOnce(Op op, long n) {
     failOp_ = op;
     failAt_ = n;
+    failFrom_ = false;
+}
+
+void FaultVfs::failFrom(Op op, long n) {
+    failOnce(op, n);
+    failFrom_ = true;
 }
 
 long FaultVfs::count(Op op) const {
@@ -283,7 +314,7 @@ int FaultVfs::change() {
 int FaultVfs::take(Op op) {
     if (cut()) return SQLITE_IOERR;
     const long n = ++counts_[int(op)];
-    if (failAt_ > 0 && op == failOp_ && n == failAt_) {
+    if (failAt_ > 0 && op == failOp_ && (n == failAt_ || (failFrom_ && n > failAt_))) {
         injected_ = true;
         return errorFor(op);
     }

@@ -6,7 +6,9 @@
 // first synced, and on a delete only when asked). It can also cut the power after a number of
 // changes (every later call fails) or fail one chosen write, sync, delete or read, or the
 // folder's sync after a delete (which, as in the system's layer, comes after the unlink). A read
-// fails as the system's layer reports a device's EIO.
+// fails as the system's layer reports a device's EIO, and leaves EIO in errno as it does. It can
+// also play a folder that may not be changed, by its mode (EACCES) or by an immutable flag (EPERM),
+// or an immutable file (opened read-only, as the system's layer falls back to on EPERM).
 
 #include <filesystem>
 #include <map>
@@ -29,6 +31,13 @@ class FaultVfs {
     void cutAfter(long changes) { cutAfter_ = changes; }
     /// The `n`th call (from 1) of this kind fails once, with SQLite's code for it.
     void failOnce(Op op, long n);
+    /// Every call of this kind from the `n`th on fails: a device that stays broken.
+    void failFrom(Op op, long n);
+    /// No entry in the folder may be made or removed, for this system error (0: any may).
+    void lockFolder(int sysErrno) { folderLock_ = sysErrno; }
+    void immutableFile(bool on) { immutableFile_ = on; }
+    int folderLock() const { return folderLock_; }
+    bool fileImmutable() const { return immutableFile_; }
 
     long changes() const { return changes_; }
     long count(Op op) const;
@@ -59,6 +68,9 @@ class FaultVfs {
     long counts_[5] = {};
     Op failOp_ = Op::Write;
     long failAt_ = 0;
+    bool failFrom_ = false;
+    int folderLock_ = 0;
+    bool immutableFile_ = false;
     bool injected_ = false;
     bool powerOff_ = false;
 };

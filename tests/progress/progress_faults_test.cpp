@@ -2,9 +2,11 @@
 // player was not told had failed is on disk, and the paired values always agree.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
@@ -175,7 +177,7 @@ TEST_F(ProgressFaults, AReadErrorWhileOpeningNeverSetsTheFileAside) {
         EXPECT_EQ(store.getInt("levels"), kStart.levels);
         EXPECT_EQ(run.notices(), 0);
         movedAside += fs::exists(d / "progress.db.damaged-1");
-        EXPECT_EQ(bytesOf(d / "progress.db"), before);
+        EXPECT_TRUE(bytesOf(d / "progress.db") == before) << "the file changed";
     }
     EXPECT_EQ(movedAside, 0);
     std::printf("read errors while opening: %ld, files moved aside: %d\n", reads, movedAside);
@@ -195,6 +197,85 @@ TEST_F(ProgressFaults, ReadsAreServedFromMemory) {
     }
     EXPECT_EQ(sum, 600L * (kStart.coin + kStart.levels));
     EXPECT_EQ(vfs.calls(), before);
+}
+
+}  // namespace
+}  // namespace fw::test
+
+namespace fw::test {
+namespace {
+
+bool anyWarning(ProgressRun& run, const std::string& fragment) {
+    return run.engine().warnings().contains(fragment);
+}
+
+// A device that stays broken while the store opens: the file is left as it was for the whole
+// run, whatever the run does later, even once the device answers again.
+TEST_F(ProgressFaults, AnUnreadableOpeningKeepsTheRunInMemoryAndNeverTouchesTheFile) {
+    FaultVfs& vfs = FaultVfs::get();
+    const fs::path d = seeded("unreadable");
+    const std::string before = bytesOf(d / "progress.db");
+    vfs.failFrom(FaultVfs::Op::Read, 1);
+    ProgressRun run(d);
+    Store& store = run.engine().store();
+    EXPECT_FALSE(store.loaded());
+    EXPECT_TRUE(run.engine().notices().contains("could not be read")) << "no notice";
+    EXPECT_EQ(run.notices(), 1);
+    EXPECT_EQ(store.getInt("Coin"), 0);
+
+    vfs.failOnce(FaultVfs::Op::Read, 0);  // the device answers again
+    const long calls = vfs.calls();
+    // Two rewards pay for the tractor in this run's memory.
+    EXPECT_TRUE(run.completeLevel(3));
+    EXPECT_TRUE(run.completeLevel(4));
+    EXPECT_TRUE(run.buy());
+    EXPECT_EQ(store.getInt("Coin"), 0);
+    EXPECT_EQ(store.getInt("Car1"), 1);
+    EXPECT_EQ(store.getInt("levels"), 5);
+    EXPECT_EQ(run.notices(), 1);
+
+    EXPECT_EQ(vfs.calls(), calls);  // not even reopened
+    EXPECT_TRUE(bytesOf(d / "progress.db") == before) << "the file changed";
+    EXPECT_FALSE(fs::exists(d / "progress.db-journal"));
+    EXPECT_FALSE(fs::exists(d / "progress.db.damaged-1"));
+    const Saved s = readSaved(d);
+    EXPECT_EQ(s.coin, kStart.coin);
+    EXPECT_EQ(s.levels, kStart.levels);
+    EXPECT_EQ(s.car1, kStart.car1);
+}
+
+// A folder or a file that may not be changed, whatever the failed call was called: the player
+// is told it is a permission, the warning gives SQLite's reason (never "not an error"), and
+// nothing is saved.
+TEST_F(ProgressFaults, AFolderOrFileThatMayNotBeChangedIsAPermission) {
+    struct Case {
+        const char* name;
+        std::function<void(FaultVfs&)> make;
+    };
+    const Case cases[] = {
+        {"read-only folder", [](FaultVfs& v) { v.lockFolder(EACCES); }},
+        {"immutable folder", [](FaultVfs& v) { v.lockFolder(EPERM); }},
+        {"immutable file", [](FaultVfs& v) { v.immutableFile(true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path d = seeded(std::string("locked-") + std::to_string(&c - cases));
+        const std::string before = bytesOf(d / "progress.db");
+        c.make(FaultVfs::get());
+        ProgressRun run(d);
+        const bool bought = run.buy();
+        const bool rewarded = run.completeLevel(3);
+        EXPECT_FALSE(bought);
+        EXPECT_FALSE(rewarded);
+        const Notices& notices = run.engine().notices();
+        EXPECT_TRUE(notices.contains("no permission")) << notices.entries().front().text;
+        EXPECT_FALSE(notices.contains("cannot be opened"));
+        EXPECT_TRUE(anyWarning(run, "cannot save progress"));
+        EXPECT_FALSE(anyWarning(run, "not an error"));
+        // What the game shows is what is on disk.
+        EXPECT_EQ(run.engine().store().getInt("Coin"), kStart.coin);
+        EXPECT_TRUE(bytesOf(d / "progress.db") == before) << "the file changed";
+    }
 }
 
 }  // namespace

@@ -118,3 +118,43 @@ test("a connection that never finishes its request is closed", async () => {
     for (const ms of waited) assert.ok(ms < 5000, `open for ${ms} ms`);
   }, { headersTimeout: 1000, requestTimeout: 2000, connectionsCheckingInterval: 100, idle: 500 });
 });
+
+test("a client that sends its headers a byte at a time is closed, a slow download is not", async () => {
+  const size = 2 << 20;
+  const make = (site) => writeFileSync(join(site, "big.wasm"), randomBytes(size));
+  const timeouts = { headersTimeout: 1000, requestTimeout: 2000, connectionsCheckingInterval: 100 };
+  // A byte every 100 ms until the server lets go; `first` is sent whole before the trickle.
+  const trickle = (port, first = "") => new Promise((ok) => {
+    const text = "GET / HTTP/1.1\r\nHost: x\r\nX-Pad: " + "a".repeat(500) + "\r\n\r\n";
+    const start = Date.now();
+    let at = 0, timer = null;
+    const socket = connect(port, "127.0.0.1", () => {
+      socket.write(first);
+      timer = setInterval(() => at < text.length && socket.write(text[at++]), 100);
+    });
+    // It never reads what it is sent, as a hostile client would not.
+    socket.on("error", () => {});
+    socket.on("close", () => { clearInterval(timer); ok(Date.now() - start); });
+    setTimeout(() => socket.destroy(), 5000);  // given up on: the assertion below says so
+  });
+  // A whole request first on the same connection, then the trickle of the next one.
+  const keptAlive = request("GET", "/").replace("Connection: close", "Connection: keep-alive");
+  await withServer(make, async (port) => {
+    const waited = await Promise.all([trickle(port), trickle(port, keptAlive)]);
+    for (const ms of waited) assert.ok(ms < 3000, `open for ${ms} ms`);
+    // A reader that stalls for longer than the headers limit still gets every byte.
+    const got = await new Promise((ok, fail) => {
+      let bytes = 0;
+      const socket = connect(port, "127.0.0.1", () =>
+        socket.write("GET /big.wasm HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n"));
+      socket.once("data", () => {
+        socket.pause();
+        setTimeout(() => socket.resume(), 1500);
+      });
+      socket.on("data", (d) => { bytes += d.length; });
+      socket.on("close", () => ok(bytes));
+      socket.on("error", fail);
+    });
+    assert.ok(got > size, `got ${got} bytes of ${size}`);
+  }, timeouts);
+});

@@ -34,10 +34,15 @@ constexpr const char* kDamaged =
 constexpr const char* kUnread =
     "Saved progress could not be read. It was left as it was; nothing is saved for now.";
 
+constexpr const char* kNoPermission = "Progress cannot be saved: no permission to write it.";
+
+bool permissionErrno(int e) {
+    return e == EACCES || e == EPERM || e == EROFS;
+}
+
 // What the player is told when a save cannot be made; `sysErrno` is the system's reason.
 std::string saveNotice(int rc, int sysErrno = 0) {
-    if (sysErrno == EACCES || sysErrno == EPERM || sysErrno == EROFS)
-        return "Progress cannot be saved: no permission to write it.";
+    if (permissionErrno(sysErrno)) return kNoPermission;
     switch (rc & 0xff) {
         case SQLITE_FULL:
             return "Progress cannot be saved: the disk is full.";
@@ -47,7 +52,7 @@ std::string saveNotice(int rc, int sysErrno = 0) {
         case SQLITE_READONLY:
         case SQLITE_PERM:
         case SQLITE_AUTH:
-            return "Progress cannot be saved: no permission to write it.";
+            return kNoPermission;
         case SQLITE_CANTOPEN:
             return "Progress cannot be saved: the save file cannot be opened.";
         default:
@@ -55,11 +60,11 @@ std::string saveNotice(int rc, int sysErrno = 0) {
     }
 }
 
-// A read that failed is not a permission or a lock: the file was left as it was.
-std::string openNotice(const Attempt& a) {
-    if ((a.rc & 0xff) == SQLITE_IOERR && a.sysErrno != EACCES && a.sysErrno != EPERM)
-        return kUnread;
-    return saveNotice(a.rc == SQLITE_OK ? SQLITE_CANTOPEN : a.rc, a.sysErrno);
+// An opening that failed on a read or a check the device would not make, not on a permission or
+// a lock.
+bool unreadable(const Attempt& a) {
+    const bool readFailed = (a.rc & 0xff) == SQLITE_IOERR || deviceError(a.sysErrno);
+    return readFailed && !permissionErrno(a.sysErrno);
 }
 
 int exec(sqlite3* db, const char* sql) {
@@ -122,6 +127,7 @@ Store::Store(const fs::path& dir, Warnings* warnings, Notices* notices)
 Store::Store(const fs::path& dir, Warnings* warnings, Notices* notices, Options options)
     : warnings_(warnings), notices_(notices), options_(std::move(options)) {
     if (!dir.empty()) openDir(dir);
+    opened_ = true;
 }
 
 Store::~Store() {
@@ -135,9 +141,10 @@ void Store::openDir(const fs::path& dir) {
     finishMoveAside(file);
     Attempt first = openFile(file, options_);
     file_ = file;
-    // A verdict of damage may be a read that failed in passing, and so may a read error: only a
-    // second look that gives the same answer counts, and only damage twice sets the file aside.
-    if (first.outcome == Outcome::Damaged || (first.rc & 0xff) == SQLITE_IOERR) {
+    // A verdict of damage may be a read that failed in passing, and so may any other failure:
+    // only a second look that gives the same answer counts, and only damage twice sets the file
+    // aside.
+    if (first.outcome != Outcome::Ready) {
         Attempt second = openFile(file, options_);
         if (second.outcome == Outcome::Ready)
             warn("store: " + file.string() + " could not be used (" + first.why +
@@ -147,29 +154,58 @@ void Store::openDir(const fs::path& dir) {
     if (first.outcome == Outcome::Ready) {
         // A first start is the normal state, not a fault: the game says so, not the warnings.
         startedEmpty_ = first.created && !first.readOnly;
-        useFile(first, dir);
+        if (useFile(first, dir)) return;
+        // Its values could not be read even twice: it is not touched again in this run.
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        detach("its values could not be read");
+        return;
+    }
+    // Damage twice still needs every byte of the file to read back before it is moved aside.
+    if (first.outcome == Outcome::Damaged && !readsWhole(file)) {
+        detach(first.why + ", and the file does not read back whole");
         return;
     }
     if (first.outcome == Outcome::Unavailable) {
-        loaded_ = false;
-        warn("store: cannot open " + file.string() + " (" + first.why + "); left as it is");
-        notify(openNotice(first));
+        leaveAlone(first);
         return;
     }
     setAside(file, first.why, dir);
 }
 
+// A file the game may not open is left as it is; saves try it again, and say why they fail.
+void Store::leaveAlone(const Attempt& a) {
+    if (unreadable(a)) {
+        detach(a.why);
+        return;
+    }
+    loaded_ = false;
+    warn("store: cannot open " + file_.string() + " (" + a.why + "); left as it is");
+    notify(noticeFor(a.rc == SQLITE_OK ? SQLITE_CANTOPEN : a.rc, a.sysErrno));
+}
+
+// A store that could not be read is left exactly as it is: the run keeps its progress in memory,
+// and no later save reopens the file (it could not tell what it would be writing over).
+void Store::detach(const std::string& why) {
+    loaded_ = false;
+    memoryOnly_ = true;
+    warn("store: cannot read " + file_.string() + " (" + why +
+         "); left as it is, and progress is kept in memory only until the game is restarted");
+    notify(kUnread);
+}
+
 // A folder that cannot be checked is there as far as anyone knows: it is not made over.
 bool Store::checkDir(const fs::path& dir) {
     std::error_code ec;
-    if (fs::status(dir, ec).type() == fs::file_type::none) {
+    // As with the file, a check is trusted only when a second one gives the same answer.
+    fs::file_type type = fs::status(dir, ec).type();
+    if (type == fs::file_type::none) type = fs::status(dir, ec).type();
+    if (type == fs::file_type::none) {
         file_ = dir / kFileName;
-        loaded_ = false;
-        warn("store: cannot check the data folder " + dir.string() + " (" + ec.message() +
-             "); left as it is");
-        notify(kUnread);
+        detach("the data folder cannot be checked: " + ec.message());
         return false;
     }
+    if (type == fs::file_type::directory) return true;
     ec.clear();
     fs::create_directories(dir, ec);
     if (ec) {
@@ -227,7 +263,7 @@ bool Store::reload() {
     // second look's.
     if (rc != SQLITE_DONE) rc = readAll(db_, fresh);
     if (rc != SQLITE_DONE) {
-        reportRead(rc);
+        if (opened_) reportRead(rc);
         return false;
     }
     keep(std::move(fresh));
@@ -247,7 +283,7 @@ bool Store::reopen() {
     Attempt a = openFile(file_, options_);
     if (a.outcome != Outcome::Ready) {
         warn("store: cannot open " + file_.string() + " (" + a.why + ")");
-        notify(saveNotice(a.rc == SQLITE_OK ? SQLITE_CANTOPEN : a.rc, a.sysErrno));
+        notify(noticeFor(a.rc == SQLITE_OK ? SQLITE_CANTOPEN : a.rc, a.sysErrno));
         return false;
     }
     return useFile(a, file_.parent_path());
@@ -330,7 +366,7 @@ std::unique_lock<std::mutex> Store::whenSaved(std::optional<std::string_view> ke
 }
 
 bool Store::updateNow(const std::function<void(Change&)>& change) {
-    if (file_.empty()) {
+    if (file_.empty() || memoryOnly_) {
         Change c(values_);
         change(c);
         if (!c.refused_.empty()) {
@@ -373,9 +409,10 @@ bool Store::commit(Change& c) {
     }
     if (rc == SQLITE_OK) rc = exec(db_, "COMMIT");
     if (rc != SQLITE_OK) {
-        if (!sqlite3_get_autocommit(db_)) exec(db_, "ROLLBACK");
+        // Taken before the rollback, which would leave "not an error" in their place.
         const std::string why = printable(sqlite3_errmsg(db_));
         const int sysErrno = sqlite3_system_errno(db_);
+        if (!sqlite3_get_autocommit(db_)) exec(db_, "ROLLBACK");
         recover();
         if (committed(c)) {
             warn("store: a save to " + file_.string() + " reported an error (" + why +
@@ -383,7 +420,7 @@ bool Store::commit(Change& c) {
             return true;
         }
         warn("store: cannot save progress to " + file_.string() + " (" + why + ")");
-        notify(saveNotice(rc, sysErrno));
+        notify(noticeFor(rc, sysErrno));
         return false;
     }
     keep(std::move(c.values_));
@@ -412,7 +449,17 @@ std::string Store::reason(int rc) const {
 void Store::reportSave(int rc) {
     const std::string why = reason(rc);
     warn("store: cannot save progress to " + file_.string() + " (" + why + ")");
-    notify(saveNotice(rc, db_ ? sqlite3_system_errno(db_) : 0));
+    notify(noticeFor(rc, db_ ? sqlite3_system_errno(db_) : 0));
+}
+
+// A folder that may not be written (its mode, a read-only mount, an immutable flag) is a
+// permission, whatever the failed open or delete inside it was called.
+std::string Store::noticeFor(int rc, int sysErrno) const {
+    const int primary = rc & 0xff;
+    if ((primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR) &&
+        !writable(file_.parent_path(), options_.vfs))
+        return kNoPermission;
+    return saveNotice(rc, sysErrno);
 }
 
 void Store::reportRead(int rc) {
@@ -421,7 +468,7 @@ void Store::reportRead(int rc) {
     if ((rc & 0xff) == SQLITE_IOERR)
         notify("Progress cannot be saved: the save file cannot be read.");
     else
-        notify(saveNotice(rc, db_ ? sqlite3_system_errno(db_) : 0));
+        notify(noticeFor(rc, db_ ? sqlite3_system_errno(db_) : 0));
 }
 
 int32_t Store::getInt(std::string_view key) const {

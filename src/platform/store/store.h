@@ -88,7 +88,8 @@ class Store {
     /// Every stored key in key order, for the state dump.
     std::vector<Entry> entries() const;
 
-    /// Each is one save; false when nothing was saved.
+    /// Each is one save; false when nothing was saved. In a run that could not read the file,
+    /// a save is kept in memory only (true), as in a store without a folder.
     bool setInt(std::string_view key, int32_t value);
     bool setFloat(std::string_view key, float value);
     /// Runs `change` on the stored values and saves all it set together, or none of it.
@@ -105,8 +106,8 @@ class Store {
 
     /// The file in use, empty when in memory.
     const std::filesystem::path& file() const { return file_; }
-    /// False when the values could not be read from the file (they read 0 until a save or a
-    /// refresh reads them).
+    /// False when the values could not be read from the file. When the opening could not read
+    /// them, they read 0 and the run keeps its saves in memory only, never touching the file.
     bool loaded() const { return loaded_.load(); }
     /// True when the file was made just now: nothing has ever been saved there.
     bool startedEmpty() const { return startedEmpty_; }
@@ -114,6 +115,8 @@ class Store {
   private:
     void openDir(const std::filesystem::path& dir);
     bool checkDir(const std::filesystem::path& dir);
+    void detach(const std::string& why);
+    void leaveAlone(const store_file::Attempt& a);
     void setAside(const std::filesystem::path& file, const std::string& why,
                   const std::filesystem::path& dir);
     bool useFile(store_file::Attempt& a, const std::filesystem::path& dir);
@@ -129,12 +132,15 @@ class Store {
     std::string reason(int rc) const;
     void reportSave(int rc);
     void reportRead(int rc);
+    std::string noticeFor(int rc, int sysErrno) const;
     void warn(const std::string& text) const;
     void notify(const std::string& text) const;
 
     std::filesystem::path file_;
     sqlite3* db_ = nullptr;
     bool readOnly_ = false;
+    bool memoryOnly_ = false;  // the file could not be read: this run never touches it again
+    bool opened_ = false;      // past the opening, which reports its own failures
     std::atomic<bool> loaded_ = true;
     bool startedEmpty_ = false;
     long long dataVersion_ = -1;

@@ -1,8 +1,10 @@
 #include "platform/store/store_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -74,6 +76,13 @@ fs::path withSuffix(fs::path p, const std::string& suffix) {
 }
 
 Attempt fail(Attempt a, Outcome outcome, std::string why, int rc = SQLITE_OK) {
+    // SQLite reports a read the device failed as damage; the connection still knows the errno.
+    if (outcome == Outcome::Damaged && a.db && deviceError(sqlite3_system_errno(a.db))) {
+        a.sysErrno = sqlite3_system_errno(a.db);
+        outcome = Outcome::Unavailable;
+        rc = SQLITE_IOERR_READ;
+        why += " (while a read failed)";
+    }
     sqlite3_close_v2(a.db);
     a.db = nullptr;
     a.outcome = outcome;
@@ -233,8 +242,11 @@ std::string printable(std::string_view text) {
 Attempt openFile(const fs::path& file, const Store::Options& options) {
     Attempt a;
     for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
+        // A check that failed is a read that failed (looked at again), not a file of the wrong
+        // kind.
         if (auto fault = typeFault(withSuffix(file, suffix), a.sysErrno))
-            return fail(std::move(a), Outcome::Unavailable, *fault, SQLITE_CANTOPEN);
+            return fail(std::move(a), Outcome::Unavailable, *fault,
+                        a.sysErrno ? SQLITE_IOERR_FSTAT : SQLITE_CANTOPEN);
     }
     if (present(file)) {
         if (auto fault = headerFault(file)) return fail(std::move(a), Outcome::Damaged, *fault);
@@ -322,6 +334,35 @@ void finishMoveAside(const fs::path& file) {
         std::error_code ec;
         if (present(from) && !present(to)) fs::rename(from, to, ec);
     }
+}
+
+bool deviceError(int e) {
+    return e == EIO || e == ENXIO || e == ERANGE;
+}
+
+bool readsWhole(const fs::path& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return false;
+    struct stat st = {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    char buffer[64 * 1024];
+    for (off_t at = 0; ok;) {
+        const ssize_t n = ::pread(fd, buffer, sizeof buffer, at);
+        if (n == 0) break;
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        at += n;
+    }
+    ::close(fd);
+    return ok;
+}
+
+bool writable(const fs::path& path, const std::string& vfs) {
+    sqlite3_vfs* layer = sqlite3_vfs_find(vfs.empty() ? nullptr : vfs.c_str());
+    int out = 1;
+    if (!layer || layer->xAccess(layer, path.c_str(), SQLITE_ACCESS_READWRITE, &out) != SQLITE_OK)
+        return true;  // no answer is no reason to blame a permission
+    return out != 0;
 }
 
 bool syncDirectory(const fs::path& dir) {

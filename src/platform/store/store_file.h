@@ -54,6 +54,13 @@ bool moveAside(const std::filesystem::path& file, std::filesystem::path& aside, 
 /// Completes a move aside cut short after the file went and before its journal followed, so
 /// that the journal is never taken for a new file's and deleted.
 void finishMoveAside(const std::filesystem::path& file);
+/// The errors a device gives for a read or a check it could not make.
+bool deviceError(int sysErrno);
+/// True when every byte of `file` reads back (a damage verdict given while the device failed
+/// reads is not trusted).
+bool readsWhole(const std::filesystem::path& file);
+/// False when the file layer `vfs` (empty: the default) says `path` may not be written.
+bool writable(const std::filesystem::path& path, const std::string& vfs);
 /// Makes a new entry in the folder durable; false when the system would not.
 bool syncDirectory(const std::filesystem::path& dir);
 /// SQLite's message, as one short printable line.

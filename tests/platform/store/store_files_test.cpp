@@ -219,7 +219,7 @@ TEST_F(StoreFiles, AFolderThatCannotBeCheckedIsReportedAndNotMadeOver) {
     const Seen seen = openAsPlayer(d);
     chmod(locked.c_str(), 0755);
     EXPECT_EQ(seen.coins, 0);
-    EXPECT_FALSE(seen.saved);
+    EXPECT_TRUE(seen.saved);  // in this run's memory only: the file below is untouched
     EXPECT_NE(seen.notices.find("could not be read"), std::string::npos) << seen.notices;
     EXPECT_EQ(readBytes(d / "progress.db"), before);
     EXPECT_FALSE(fs::exists(d / "progress.db.damaged-1"));
