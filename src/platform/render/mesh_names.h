@@ -26,10 +26,29 @@ inline const std::vector<std::string>& meshNames() {
              {"person_driver", "sheep_body", "sheep_head", "sheep_leg", "barn_walls", "store_walls",
               "barn_roof", "house_walls", "house_roof", "pumphouse", "fuel_pump"})
             n.push_back(other);
-        for (const char* m : {"harvester", "harvester_glass", "harvester_tank", "harvester_cutter",
-                              "harvester_reel", "harvester_bats", "harvester_pipe",
-                              "harvester_wheel", "trolley", "trolley_drawbar", "trolley_wheel",
-                              "sack", "log", "grain_heap", "bike", "bike_wheel", "bike_rider"})
+        for (const char* m : {"harvester",
+                              "harvester_glass",
+                              "harvester_tank",
+                              "harvester_cutter",
+                              "harvester_reel",
+                              "harvester_bats",
+                              "harvester_pipe",
+                              "harvester_wheel",
+                              "trolley",
+                              "trolley_drawbar",
+                              "trolley_wheel",
+                              "sack",
+                              "log",
+                              "grain_heap",
+                              "bike",
+                              "bike_bars",
+                              "bike_wheel",
+                              "rider_torso",
+                              "rider_head",
+                              "rider_upper_arm",
+                              "rider_forearm",
+                              "rider_thigh",
+                              "rider_shin"})
             n.push_back(m);
         return n;
     }();
