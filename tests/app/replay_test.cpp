@@ -252,6 +252,7 @@ TEST_F(BrokenReplay, ADamagedLineIsAnErrorNamingItsLine) {
         {0, "load 2 10 7", "\"7\" is not a whole number from 0 to 3"},
         {0, "teleport Tractors/Tractor1", "unknown item \"teleport\""},
         {0, "click Canvas%2", "\"Canvas%2\" is not a name"},
+        {0, "menu MainMenu", "\"menu\" takes 0 values, not 1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
