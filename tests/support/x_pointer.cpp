@@ -1,10 +1,7 @@
 #include "support/x_pointer.h"
 
-#include <chrono>
 #include <cmath>
 #include <filesystem>
-#include <sstream>
-#include <thread>
 
 #include "support/game_process.h"
 
@@ -18,27 +15,14 @@ bool XPointer::available() {
     return std::filesystem::exists(kXdotool);
 }
 
-void XPointer::run(const std::vector<std::string>& args, std::string* output) const {
+void XPointer::run(const std::vector<std::string>& args) const {
     // A screen gone away must not hold the test up.
     std::vector<std::string> argv = {"/usr/bin/timeout", "30", kXdotool};
     argv.insert(argv.end(), args.begin(), args.end());
     Launch how;
     how.env = {"DISPLAY=" + display_};
     how.withErrors = false;
-    const GameRun r = runProgram(argv, how);
-    if (output) *output = r.output;
-}
-
-bool XPointer::waitForWindow(const std::string& title) {
-    // A search can give up at once when a window comes or goes while it looks: look again.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (std::chrono::steady_clock::now() < until) {
-        std::string found;
-        run({"search", "--sync", "--onlyvisible", "--name", title}, &found);
-        if (!found.empty()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
-    return false;
+    runProgram(argv, how);
 }
 
 void XPointer::moveTo(Vec2 p) {

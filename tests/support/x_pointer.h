@@ -16,8 +16,6 @@ class XPointer {
     static bool available();
     explicit XPointer(std::string display) : display_(std::move(display)) {}
 
-    /// Waits up to 30 s for a window titled `title` to show; false when none does.
-    bool waitForWindow(const std::string& title);
     /// To `p` on the screen.
     void moveTo(Vec2 p);
     void press();
@@ -26,7 +24,7 @@ class XPointer {
     void click(Vec2 p);
 
   private:
-    void run(const std::vector<std::string>& args, std::string* output = nullptr) const;
+    void run(const std::vector<std::string>& args) const;
 
     std::string display_;
 };
