@@ -169,6 +169,11 @@ void ReplayPlayer::apply(const Replay::Event& e) {
             if (!engine_.loadSceneNow(e.index)) drift(e, engine_.lastLoadError());
             routes_ = 0;
             return;
+        case Kind::Menu:
+            if (engine_.loadFailure().empty()) return drift(e, "no error screen to leave");
+            engine_.dismissLoadFailure();
+            engine_.requestLoad(kErrorScreenMenu);
+            return;
         case Kind::Hand:
             if (!scene) return drift(e, "no scene for the built-in player's hand");
             scene->createObject(std::string(kHandName)).addComponent<Autopilot>().setEnabled(false);

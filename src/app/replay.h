@@ -15,6 +15,7 @@
 //   axis throttle 1 | button horn 1 | tap NAME | clear      the input service's changes
 //   click PATH | slide PATH VALUE       a button pressed, a slider set
 //   load INDEX LEVEL VEHICLE            a scene opened from outside (the level and tractor)
+//   menu                                the error screen's "Main menu" pressed
 //   hand | object PATH X Y Z | place PATH X Y Z             the built-in player's markers
 //   pilot ON SPEED RADIUS ROUTES VEHICLE WAYPOINT...        and its autopilot
 //   end FRAMES                          the run ended there
@@ -72,6 +73,7 @@ struct Replay {
             Click,
             Slide,
             Load,
+            Menu,
             Hand,
             Object,
             Place,

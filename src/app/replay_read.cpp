@@ -77,8 +77,8 @@ bool parseEvent(LineReader& r, Replay::Event& e) {
         e.kind = Kind::Tap;
         return r.count(2) && r.name(1, e.name);
     }
-    if (k == "clear" || k == "hand") {
-        e.kind = k == "clear" ? Kind::Clear : Kind::Hand;
+    if (k == "clear" || k == "hand" || k == "menu") {
+        e.kind = k == "clear" ? Kind::Clear : k == "hand" ? Kind::Hand : Kind::Menu;
         return r.count(1);
     }
     if (k == "click") {

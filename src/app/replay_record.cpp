@@ -1,8 +1,9 @@
 // The recorder. Assumes that the engine's frame is the only place the game itself acts, so
 // whatever changes between the end of one frame and the start of the next came from outside:
 // a device through the input service, a press on the screen, a level opened by the command
-// line or the built-in player, or that player's hand. The input service, buttons and sliders
-// tell it of each change; scene loads and the hand are compared at each frame's start.
+// line or the built-in player, or that player's hand, or the error screen left for the main
+// menu. The input service, buttons and sliders tell it of each change; scene loads, the error
+// screen and the hand are compared at each frame's start.
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -29,6 +30,9 @@ struct ReplayRecorder::Impl {
     long long pendingFrames = 0;
     double pendingSeconds = 0;
     std::weak_ptr<Scene> scene;
+    // The error screen as the last frame ended, and the scene loads asked for by then.
+    bool errorScreen = false;
+    size_t requests = 0;
     // The built-in player's hand in the current scene, as last written.
     GameObject* hand = nullptr;
     size_t markersSeen = 0;
@@ -37,9 +41,11 @@ struct ReplayRecorder::Impl {
 
     Impl(Engine& e, std::filesystem::path a) : engine(e), assets(std::move(a)) {}
 
+    // Each item goes to the file as it happens: a run that crashes keeps what led up to it.
     void line(const std::string& text) {
         flushFrames();
         std::fprintf(out, "%s\n", text.c_str());
+        std::fflush(out);
     }
     void flushFrames() {
         if (pendingFrames == 0) return;
@@ -61,6 +67,18 @@ struct ReplayRecorder::Impl {
         if (!s) return;
         line("load " + std::to_string(engine.buildList().indexOf(s->name())) + " " +
              std::to_string(MenuController::levelNo) + " " + std::to_string(chosenVehicle()));
+    }
+    // The error screen gone between frames with the main menu asked for: its "Main menu".
+    void noteErrorScreen() {
+        if (!errorScreen || !engine.loadFailure().empty()) return;
+        errorScreen = false;
+        const auto& asked = engine.loadRequests();
+        if (asked.size() > requests && asked.back() == kErrorScreenMenu) line("menu");
+        requests = asked.size();
+    }
+    void noteOutside() {
+        noteErrorScreen();
+        noteLoad();
     }
     void forgetHand() {
         hand = nullptr;
@@ -102,7 +120,7 @@ struct ReplayRecorder::Impl {
     }
 
     void frameBegins(double seconds) {
-        noteLoad();
+        noteOutside();
         noteHand();
         inFrame = true;
         ++frames;
@@ -112,6 +130,8 @@ struct ReplayRecorder::Impl {
     }
     void frameEnds() {
         inFrame = false;
+        errorScreen = !engine.loadFailure().empty();
+        requests = engine.loadRequests().size();
         // The game's own loads are not the recording's: they happen again on replay.
         if (sameScene()) return;
         forgetHand();
@@ -120,7 +140,7 @@ struct ReplayRecorder::Impl {
 
     void inputChanged(const Input::Change& c) {
         if (inFrame) return;
-        noteLoad();
+        noteOutside();
         switch (c.kind) {
             case Input::Change::Kind::Axis:
                 line("axis " + escaped(c.name) + " " + exactText(c.value));
@@ -179,12 +199,12 @@ bool ReplayRecorder::open(const std::filesystem::path& file, const std::string& 
     I.engine.input().setWatch([&I](const Input::Change& c) { I.inputChanged(c); });
     Button::clickWatch = [&I](Button& b) {
         if (I.inFrame) return;
-        I.noteLoad();
+        I.noteOutside();
         I.line("click " + escaped(b.object().path()));
     };
     Slider::valueWatch = [&I](Slider& s) {
         if (I.inFrame) return;
-        I.noteLoad();
+        I.noteOutside();
         I.line("slide " + escaped(s.object().path()) + " " + exactText(s.value()));
     };
     return true;

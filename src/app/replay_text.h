@@ -12,6 +12,8 @@ inline constexpr std::string_view kReplayHeader = "fieldwork replay";
 inline constexpr int kReplayVersion = 1;
 /// The object the built-in player keeps its autopilot and its markers under.
 inline constexpr std::string_view kHandName = "Autoplay";
+/// The scene the error screen's "Main menu" opens.
+inline constexpr std::string_view kErrorScreenMenu = "MainMenu";
 
 /// A name or path as one word: %, spaces and control characters as %XX.
 std::string escaped(std::string_view text);

@@ -3,15 +3,24 @@
 // another build is refused with a message a player can act on.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "app/game_classes.h"
+#include "platform/core/engine.h"
+#include "platform/core/registration.h"
+#include "platform/core/scene.h"
+#include "platform/ui/notice_overlay.h"
+#include "platform/ui/ui_layout.h"
 #include "support/game_process.h"
 #include "support/temp_dir.h"
 #include "support/virtual_screen.h"
+#include "support/x_pointer.h"
 
 namespace fw::test {
 namespace {
@@ -97,6 +106,111 @@ TEST(Replay, StartsFromTheRecordedProgressAndKeepsItsOwn) {
     EXPECT_EQ(readText(data / "progress.db"), before);
 }
 
+// Where the main menu's buttons are in a 1280x720 window, from the menu scene loaded headless.
+std::vector<Vec2> menuButtons(const std::vector<std::string>& paths) {
+    app::registerGameClasses();
+    EngineOptions o;
+    o.echoLog = o.echoWarnings = false;
+    std::vector<Vec2> out;
+    {
+        Engine engine(o);
+        std::string error;
+        engine.setBuildList(
+            BuildList::load(fs::path(FW_GAME_ASSETS) / "scenes" / "build_list.json", error));
+        if (engine.loadSceneNow("MainMenu")) {
+            const UiLayout layout(1280, 720);
+            for (const std::string& p : paths)
+                if (const GameObject* b = engine.scene()->find(p))
+                    out.push_back(layout.rectOf(*b).centre());
+        }
+        // Registrations let go before the engine they point into.
+        RegistrationBase::resetAll();
+    }
+    return out;
+}
+
+// Waits up to `seconds` for the `count`th `text` in a file being written.
+bool waitFor(const fs::path& file, const std::string& text, double seconds, int count = 1) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    for (;;) {
+        const std::string now = readText(file);
+        size_t at = 0;
+        int seen = 0;
+        while ((at = now.find(text, at)) != std::string::npos && ++seen < count) at += text.size();
+        if (seen >= count) return true;
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+}
+
+// Clicks at `p` until the recording shows the `count`th `line` (a press that came before its
+// panel was up is made again, as a player would); false when it never does.
+bool clickUntil(XPointer& mouse, Vec2 p, const fs::path& file, const std::string& line,
+                int count = 1) {
+    for (int tries = 0; tries < 20; ++tries) {
+        mouse.click(p);
+        if (waitFor(file, line, 1.5, count)) return true;
+    }
+    return false;
+}
+
+// A window run whose level does not load (its scene file names an operation that is not there):
+// the error screen's "Main menu" is clicked, and the menu it opens is used again. The replay
+// leaves the error screen in the same frame and ends alike.
+TEST(Replay, ARunThroughTheErrorScreensMainMenuReplaysAlike) {
+    if (!VirtualScreen::available() || !XPointer::available())
+        GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    TempDir dir;
+    const fs::path assets = dir.path() / "assets";
+    fs::create_directories(assets);
+    for (const char* part : {"scenes", "config"})
+        fs::copy(fs::path(FW_GAME_ASSETS) / part, assets / part, fs::copy_options::recursive);
+    const fs::path gameplay = assets / "scenes" / "gameplay.json";
+    std::string scene = readText(gameplay);
+    const std::string op = "\"op\": \"PAUSEbutton\"";
+    const size_t at = scene.find(op);
+    ASSERT_NE(at, std::string::npos);
+    writeText(gameplay, scene.replace(at, op.size(), "\"op\": \"PAUSEbuton\""));
+    const std::vector<std::string> paths = {
+        "Canvas/MainmenuPanel/PlayButton", "Canvas/vehicleSelectionPanel/SelectButton",
+        "Canvas/ModePanel/Mode1Button", "Canvas/LevelPanel/Levels/LevelButton1"};
+    const std::vector<Vec2> menu = menuButtons(paths);
+    ASSERT_EQ(menu.size(), paths.size());
+
+    const VirtualScreen screen(1280, 720);
+    const fs::path file = dir.path() / "run.txt", log = dir.path() / "run.log";
+    Launch how = windowLaunch();
+    const std::vector<std::string> env = screen.environment();
+    how.env.insert(how.env.end(), env.begin(), env.end());
+    how.log = log;
+    const pid_t game = startProgram(
+        {kGame, "--assets", assets.string(), "--data-dir", (dir.path() / "data").string(),
+         "--record", file.string(), "--digest", "--no-ads", "--seconds", "40"},
+        how);
+    ASSERT_GT(game, 0);
+    XPointer mouse(screen.display());
+    std::string stuck;
+    for (size_t i = 0; i < paths.size() && stuck.empty(); ++i)
+        if (!clickUntil(mouse, menu[i], file, "click " + paths[i])) stuck = paths[i];
+    if (stuck.empty() && !waitFor(log, "scene load failed", 10)) stuck = "the level's loading";
+    const Vec2 errorMenu = NoticeOverlay::menuButtonRect(UiLayout(1280, 720)).centre();
+    if (stuck.empty() && !clickUntil(mouse, errorMenu, file, "\nmenu\n"))
+        stuck = "the error screen's Main menu";
+    // The menu opened afresh: its main panel is up again.
+    if (stuck.empty() && !clickUntil(mouse, menu[0], file, "click " + paths[0], 2))
+        stuck = "the new menu's " + paths[0];
+    const GameRun recorded{waitProgram(game), readText(log)};
+    ASSERT_EQ(stuck, "") << recorded.output;
+    ASSERT_EQ(recorded.code, 0) << recorded.output;
+
+    const GameRun replayed = runGame(
+        kGame, "--headless --digest --assets " + assets.string() + " --replay " + file.string());
+    EXPECT_EQ(replayed.code, 0) << replayed.output;
+    expectSameEnding(recorded, replayed);
+    EXPECT_NE(replayed.output.find("ended in scene MainMenu"), std::string::npos)
+        << replayed.output;
+}
+
 class BrokenReplay : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -138,6 +252,7 @@ TEST_F(BrokenReplay, ADamagedLineIsAnErrorNamingItsLine) {
         {0, "load 2 10 7", "\"7\" is not a whole number from 0 to 3"},
         {0, "teleport Tractors/Tractor1", "unknown item \"teleport\""},
         {0, "click Canvas%2", "\"Canvas%2\" is not a name"},
+        {0, "menu MainMenu", "\"menu\" takes 0 values, not 1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

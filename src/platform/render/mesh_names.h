@@ -109,8 +109,14 @@ enum class Mesh : uint8_t {
     Log,
     GrainHeap,
     Bike,
+    BikeBars,
     BikeWheel,
-    BikeRider,
+    RiderTorso,
+    RiderHead,
+    RiderUpperArm,
+    RiderForearm,
+    RiderThigh,
+    RiderShin,
 };
 
 /// Scene data's name for each mesh, in the enumeration's order: the loader reads names with it,
@@ -208,8 +214,14 @@ inline constexpr EnumName<Mesh> kMeshNames[] = {
     {"log", Mesh::Log},
     {"grain_heap", Mesh::GrainHeap},
     {"bike", Mesh::Bike},
+    {"bike_bars", Mesh::BikeBars},
     {"bike_wheel", Mesh::BikeWheel},
-    {"bike_rider", Mesh::BikeRider},
+    {"rider_torso", Mesh::RiderTorso},
+    {"rider_head", Mesh::RiderHead},
+    {"rider_upper_arm", Mesh::RiderUpperArm},
+    {"rider_forearm", Mesh::RiderForearm},
+    {"rider_thigh", Mesh::RiderThigh},
+    {"rider_shin", Mesh::RiderShin},
 };
 inline constexpr size_t kMeshCount = std::size(kMeshNames);
 

@@ -30,6 +30,8 @@ class Bike : public UprightMover {
     /// The command for the coming step only.
     void setAutopilotInput(const DriveCommand& command);
     float forwardSpeed() const;
+    /// The steering as turned now, -1 (full left) to 1, eased as the rider turns the bars.
+    float steer() const { return steer_; }
     /// Turning radius at full lock and a given speed, metres.
     float turningRadius(float speed) const;
 

@@ -9,7 +9,10 @@
 #include "platform/core/game_object.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/render/bike_meshes.h"
 #include "platform/render/render_components.h"
+#include "platform/vehicle/bike.h"
+#include "platform/vehicle/bike_rider.h"
 
 namespace fw {
 
@@ -76,22 +79,29 @@ void WheelSpin::lateUpdate() {
 void BikeLean::describe(Describer<BikeLean>& d) {
     d.field("parts", &BikeLean::parts)
         .field("wheels", &BikeLean::wheels)
+        .field("steered", &BikeLean::steered)
         .field("wheelRadius", &BikeLean::wheelRadius)
         .field("maxLean", &BikeLean::maxLean)
-        .field("leanTime", &BikeLean::leanTime);
+        .field("leanTime", &BikeLean::leanTime)
+        .field("maxSteer", &BikeLean::maxSteer);
 }
 
 void BikeLean::capture() {
     placed_ = true;
     last_ = object().position();
-    for (GameObject* p : parts)
-        if (p)
-            rest_.push_back({p, p->localPosition(), p->localRotation(),
-                             std::find(wheels.begin(), wheels.end(), p) != wheels.end()});
+    auto among = [](const std::vector<GameObject*>& list, GameObject* p) {
+        return std::find(list.begin(), list.end(), p) != list.end();
+    };
+    for (GameObject* p : parts) {
+        if (!p) continue;
+        rest_.push_back(
+            {p, p->localPosition(), p->localRotation(), among(wheels, p), among(steered, p)});
+        if (auto* r = p->getComponent<BikeRider>()) riders_.push_back(r);
+    }
 }
 
 void BikeLean::lateUpdate() {
-    if (!placed_) return capture();
+    if (!placed_) capture();
     if (!scene().system<OnScreen>().sees(object().position(), 3.f)) return;
     const Vec3 forward = object().rotation() * Vec3(0, 0, 1);
     const Vec3 now = object().position();
@@ -106,13 +116,27 @@ void BikeLean::lateUpdate() {
     want = std::clamp(want, -maxLean, maxLean);
     const float dt = time().deltaTime;
     lean_ += (want - lean_) * (1 - std::exp(-dt / std::max(leanTime, 1e-3f)));
-    const Quat tilt = glm::angleAxis(glm::radians(-lean_), Vec3(0, 0, 1));
+    const Bike* b = object().getComponent<Bike>();
+    pose(lean_, b ? b->steer() * maxSteer : 0.f);
+}
+
+void BikeLean::pose(float leanDegrees, float steerDegrees) {
+    if (!placed_) capture();
+    const Quat tilt = glm::angleAxis(glm::radians(-leanDegrees), Vec3(0, 0, 1));
+    const Quat turn = bike::steering(steerDegrees);
     for (const Rest& r : rest_) {
-        Quat q = tilt * r.rotation;
+        Vec3 p = r.position;
+        Quat q = r.rotation;
+        if (r.steers) {
+            p = bike::steered(p, steerDegrees);
+            q = turn * q;
+        }
+        q = tilt * q;
         if (r.rolls) q = q * glm::angleAxis(spin_, glm::inverse(r.rotation) * Vec3(1, 0, 0));
-        r.part->setLocalPosition(tilt * r.position);
+        r.part->setLocalPosition(tilt * p);
         r.part->setLocalRotation(q);
     }
+    for (BikeRider* r : riders_) r->pose(steerDegrees, leanDegrees);
 }
 
 }  // namespace fw

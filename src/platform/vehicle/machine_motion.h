@@ -17,6 +17,7 @@ namespace fw {
 template <class T>
 class Describer;
 class Camera;
+class BikeRider;
 
 /// Whether a sphere may be on screen from the scene's drawing camera this frame (on a 16:9
 /// screen, as sight is judged). No drawing camera: nothing is on screen.
@@ -56,29 +57,36 @@ class WheelSpin : public Script {
 
 /// The bike's drawn parts lean into its turns: the lean a rider takes for the turn ridden now
 /// (from the heading's rate, which the steering sets, and the speed), eased, about the line where
-/// the wheels touch the ground; its wheels also turn with the distance ridden.
+/// the wheels touch the ground; its wheels also turn with the distance ridden, and the steered
+/// parts (bars, fork, front wheel) turn with the steering about the steering axis. A part with a
+/// BikeRider on it is that rider's rig, posed after the lean.
 class BikeLean : public Script {
   public:
-    std::vector<GameObject*> parts;   // leaned with the bike (frame, rider, wheels)
-    std::vector<GameObject*> wheels;  // of the parts, those that also roll
-    float wheelRadius = 0.4f;         // metres
-    float maxLean = 35.f;             // degrees
-    float leanTime = 0.3f;            // seconds for the lean to go most (63 %) of the way
+    std::vector<GameObject*> parts;    // leaned with the bike (frame, bars, rider, wheels)
+    std::vector<GameObject*> wheels;   // of the parts, those that also roll
+    std::vector<GameObject*> steered;  // of the parts, those that turn with the steering
+    float wheelRadius = 0.4f;          // metres
+    float maxLean = 35.f;              // degrees
+    float leanTime = 0.3f;             // seconds for the lean to go most (63 %) of the way
+    float maxSteer = 20.f;             // degrees the bars turn at full lock
 
     /// Degrees now, positive leaning right (into a right turn).
     float lean() const { return lean_; }
     void lateUpdate() override;
     static void describe(Describer<BikeLean>& d);
+    /// Poses every part for a lean and the bars turned `steerDegrees` (+ right), degrees.
+    void pose(float leanDegrees, float steerDegrees);
 
   private:
     struct Rest {
         GameObject* part;
         Vec3 position;
         Quat rotation;
-        bool rolls;
+        bool rolls, steers;
     };
     void capture();
     std::vector<Rest> rest_;
+    std::vector<BikeRider*> riders_;
     bool placed_ = false;
     Vec3 last_{0.f};
     float lean_ = 0, spin_ = 0;

@@ -3,6 +3,7 @@
 #include "platform/core/class_info.h"
 #include "platform/physics/physics_components.h"
 #include "platform/render/render_components.h"
+#include "platform/vehicle/bike_rider.h"
 #include "platform/vehicle/machine_motion.h"
 
 namespace fw {
@@ -20,6 +21,7 @@ void registerVehicleComponents() {
     r.add<Autopilot>("Autopilot");
     r.add<WheelSpin>("WheelSpin");
     r.add<BikeLean>("BikeLean");
+    r.add<BikeRider>("BikeRider");
 }
 
 }  // namespace fw

@@ -210,8 +210,14 @@ TEST(MeshKit, TheOtherMachinesAndTheirLoadsAreSoundAndFillTheirBoxes) {
                  {"log", true},
                  {"grain_heap", true},
                  {"bike", false},
+                 {"bike_bars", false},
                  {"bike_wheel", true},
-                 {"bike_rider", false}};
+                 {"rider_torso", false},
+                 {"rider_head", false},
+                 {"rider_upper_arm", false},
+                 {"rider_forearm", false},
+                 {"rider_thigh", false},
+                 {"rider_shin", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const MeshData m = makeMesh(c.name);

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/core/animator.h"
+#include "platform/render/bike_meshes.h"
 #include "platform/render/render_components.h"
 #include "platform/vehicle/machine_motion.h"
 #include "vehicle_fixture.h"
@@ -110,6 +111,7 @@ class BikeLeaning : public MachineMotion {
         lean = &b->addComponent<BikeLean>();
         lean->parts = {rider, wheel};
         lean->wheels = {wheel};
+        lean->steered = {wheel};
         camera();
         begin();
         pedal = std::make_unique<Pedal>(world(), nullptr, b->getComponent<Bike>());
@@ -157,6 +159,23 @@ TEST_F(BikeLeaning, TheLeanIsEasedIn) {
     step(3);
     EXPECT_GT(lean->lean(), 0.f);
     EXPECT_LT(lean->lean(), 10.f);
+}
+
+// The front wheel turns with the steering, about the steering axis, as far as the bars go at
+// full lock; straight again, it comes back. Standing, the bike neither leans nor rolls.
+TEST_F(BikeLeaning, TheSteeredWheelTurnsWithTheSteering) {
+    const Quat rest = quatFromEulerDegrees({0, 0, 90});
+    const Vec3 axis = glm::normalize(bike::kSteerTop - bike::kSteerBottom);
+    for (float steer : {1.f, -1.f, 0.f}) {
+        SCOPED_TRACE(steer);
+        pedal->command = {0, 0, steer};
+        runFor(1);
+        const Quat turned = wheel->localRotation() * glm::inverse(rest);
+        const float angle =
+            2 * std::atan2(glm::dot(Vec3(turned.x, turned.y, turned.z), axis), turned.w);
+        EXPECT_NEAR(glm::degrees(angle), steer * lean->maxSteer, 0.5f);
+        EXPECT_NEAR(glm::distance(wheel->localPosition(), Vec3(0, 0.4f, 0.75f)), 0.f, 1e-3f);
+    }
 }
 
 // Its wheels roll as it rides: top forward, a radian per wheel radius ridden.

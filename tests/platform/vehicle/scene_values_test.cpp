@@ -113,7 +113,8 @@ TEST(SceneValues, UnknownNamesAreLoadErrorsListingTheAllowedOnes) {
     meshes +=
         ", harvester, harvester_glass, harvester_tank, harvester_cutter, harvester_reel, "
         "harvester_bats, harvester_pipe, harvester_wheel, trolley, trolley_drawbar, trolley_wheel, "
-        "sack, log, grain_heap, bike, bike_wheel, bike_rider";
+        "sack, log, grain_heap, bike, bike_bars, bike_wheel, rider_torso, rider_head, "
+        "rider_upper_arm, rider_forearm, rider_thigh, rider_shin";
     const Case cases[] = {
         {"known names", cartScene(R"("components": [{"type": "Image", "fill": "radial"},
                       {"type": "Text", "align": "right"},
