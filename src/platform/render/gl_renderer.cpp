@@ -145,6 +145,7 @@ struct GlRenderer::Impl {
     std::vector<GpuMesh> meshes;
     std::vector<MeshBounds> meshBounds;
     std::vector<int> farMesh;  // per mesh: its coarse copy for when it is small on screen, or -1
+    std::vector<float> farPixels;  // per mesh: the radius on screen under which it stands in
     bool software = false;
     std::map<std::string, int, std::less<>> texIndex;
     std::vector<GpuTexture> textures;
@@ -278,9 +279,12 @@ bool GlRenderer::init(std::string& error) {
     }
     // Far copies come after every named mesh, so the names keep their indices.
     I.farMesh.assign(I.meshes.size(), -1);
+    I.farPixels.assign(I.meshes.size(), 0.f);
     for (const auto& [name, index] : I.meshIndex)
-        if (MeshData far = makeFarMesh(name); !far.indices.empty())
+        if (MeshData far = makeFarMesh(name); !far.indices.empty()) {
             I.farMesh[size_t(index)] = I.upload(name, far);
+            I.farPixels[size_t(index)] = farPixels(name);
+        }
     I.meshIndex["cube"] = I.meshIndex["box"];
     I.cropMesh = I.meshIndex["crop"];
     if (!I.crops.init(error)) return false;
@@ -343,6 +347,7 @@ void GlRenderer::shutdown() {
     I.meshBounds.clear();
     I.meshIndex.clear();
     I.farMesh.clear();
+    I.farPixels.clear();
     I.lastMesh = I.lastTexture = {"", -1};
     if (I.instanceVbo) glDeleteBuffers(1, &I.instanceVbo);
     I.instanceVbo = 0;
@@ -554,7 +559,7 @@ void GlRenderer::prepare(Scene* scene, int width, int height, double now) {
         d.inView = sight.mayContain(sphere) && sphere.radius * pixelsAtOne >= away * 0.75f;
         // A few pixels across, a coarse copy draws the same picture from far fewer triangles.
         if (const int far = farMesh[size_t(d.mesh)];
-            far >= 0 && sphere.radius * pixelsAtOne < away * kFarPixels)
+            far >= 0 && sphere.radius * pixelsAtOne < away * I.farPixels[size_t(d.mesh)])
             d.mesh = far;
         d.inLight = I.shadows && d.castShadow && !d.blend && lightWindow.mayContain(sphere);
         d.reach = glm::dot(sphere.centre - I.camPos, I.camFwd) + sphere.radius;

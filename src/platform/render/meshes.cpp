@@ -165,6 +165,15 @@ MeshData farSphere() {
     return m;
 }
 
+// Far off, a post or a pipe a few pixels wide: eight sides.
+MeshData farCylinder() {
+    MeshData m;
+    ring(m, 8, -0.5f, 0.5f, 0.5f, 0.5f, 0, 1);
+    disc(m, 8, 0.5f, 0.5f, true);
+    disc(m, 8, -0.5f, 0.5f, false);
+    return m;
+}
+
 MeshData capsule() {
     MeshData m;
     sphereInto(m, 0.5f, 0.5f, 0.5f, 16, 24);
@@ -197,7 +206,12 @@ MeshData makeMesh(std::string_view n) {
 
 MeshData makeFarMesh(std::string_view n) {
     if (n == "sphere") return farSphere();
-    return {};
+    if (n == "cylinder") return farCylinder();
+    return makeFarSceneryMesh(n);
+}
+
+float farPixels(std::string_view n) {
+    return n == "oak" || n == "pine" || n == "bush" ? 2 * kFarPixels : kFarPixels;
 }
 
 }  // namespace fw

@@ -34,9 +34,13 @@ struct MeshData {
 /// and the machines' meshes of machine_meshes.h. An unknown name gives an empty mesh.
 MeshData makeMesh(std::string_view name);
 bool isKnownMesh(std::string_view name);
-/// A coarse copy of a named mesh for when it covers only a few pixels (`kFarPixels` of radius
+/// A coarse copy of a named mesh for when it covers only a few pixels (`farPixels` of radius
 /// or less), or an empty mesh where the mesh is cheap enough as it is.
 MeshData makeFarMesh(std::string_view name);
 inline constexpr float kFarPixels = 4.f;
+/// The radius on screen, in pixels, under which a mesh's far copy draws the same picture:
+/// `kFarPixels`, and more for the countryside's trees and bushes, whose far copies keep every
+/// clump of leaves in its place and colour and which the haze of distance softens.
+float farPixels(std::string_view name);
 
 }  // namespace fw

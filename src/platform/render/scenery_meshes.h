@@ -19,6 +19,9 @@ namespace fw {
 ///   "flowers" a tuft with flower heads
 /// Empty for any other name.
 MeshData makeSceneryMesh(std::string_view name);
+/// The far copy of "bush", "pine" or "oak": the same box and colours from a fraction of the
+/// triangles. Empty for any other name.
+MeshData makeFarSceneryMesh(std::string_view name);
 
 /// The share of the hills' extent, on each axis, that their hole takes.
 inline constexpr float kHillsHole = 0.2f;
