@@ -21,7 +21,9 @@
 #include "platform/render/meshes.h"
 #include "platform/render/mip_chain.h"
 #include "platform/render/procedural_textures.h"
+#include "platform/render/quality_ladder.h"
 #include "platform/render/render_components.h"
+#include "platform/render/scaled_target.h"
 #include "platform/render/sky_pass.h"
 #include "platform/render/world_transforms.h"
 
@@ -158,8 +160,10 @@ struct GlRenderer::Impl {
     size_t fxCapacity = 0;
     int quadMesh = -1, planeMesh = -1, particleTex = -1;
 
-    // The prepared frame.
+    // The prepared frame, drawn at drawWidth x drawHeight and scaled up to the window's size.
     int width = 0, height = 0;
+    int drawWidth = 0, drawHeight = 0;
+    ScaledTarget scaled;
     bool hasCamera = false;
     Vec4 clear{0.55f, 0.75f, 0.95f, 1.f};
     Mat4 viewProj{1.f}, lightViewProj{1.f};
@@ -370,6 +374,7 @@ void GlRenderer::shutdown() {
     I.fxVbo = I.fxVao = 0;
     I.fxCapacity = 0;
     I.sky.shutdown();
+    I.scaled.shutdown();
     for (GLuint* p : {&I.lit[0].id, &I.lit[1].id, &I.lit[2].id, &I.lit[3].id, &I.shadow,
                       &I.shadowSolid, &I.fx}) {
         if (*p) glDeleteProgram(*p);
@@ -378,10 +383,26 @@ void GlRenderer::shutdown() {
 }
 
 int GlRenderer::shadowMapSize() const {
-    // The shadow pass is a second rasterization of every caster; a software rasterizer pays
-    // for each texel.
-    if (shadowSize_ >= 0) return shadowSize_;
-    return impl_->software ? 1024 : 2048;
+    return quality().shadowMap;
+}
+
+RenderQuality GlRenderer::quality() const {
+    // The shadow pass is a second rasterization of every caster, and every pixel is shaded on
+    // the CPU: a software rasterizer draws what the ladder affords, at least the look it had at
+    // 1280x720 before there was one.
+    RenderQuality q = QualityLadder::kFull;
+    if (impl_->software && shadowSize_ < 0)
+        q = adaptive_ ? ladder_.quality() : QualityLadder::floor();
+    if (shadowSize_ >= 0) q.shadowMap = shadowSize_;
+    return q;
+}
+
+bool GlRenderer::adaptsToFrameTimes() const {
+    return adaptive_ && impl_->software && shadowSize_ < 0;
+}
+
+void GlRenderer::noteFrameTime(double seconds) {
+    if (adaptsToFrameTimes()) ladder_.noteFrame(seconds);
 }
 
 unsigned GlRenderer::texture(std::string_view name) const {
@@ -404,7 +425,13 @@ void GlRenderer::prepare(Scene* scene, int width, int height, double now) {
     I.time = float(now);
     I.hasCamera = false;
     if (!scene || width <= 0 || height <= 0) return;
+    if (adaptive_) ladder_.resize(width, height);
+    const RenderQuality q = quality();
+    stats_.quality = q;
+    I.drawWidth = std::max(1, int(std::lround(float(width) * q.renderScale)));
+    I.drawHeight = std::max(1, int(std::lround(float(height) * q.renderScale)));
     if (scene != I.trailScene) {
+        ladder_.retry();
         I.trailState.clear();
         I.trailScene = scene;
         for (size_t t = I.proceduralTextures; t < I.textures.size(); ++t)
@@ -466,13 +493,13 @@ void GlRenderer::prepare(Scene* scene, int width, int height, double now) {
                  -I.lightDir, glm::min(I.lightColor, Vec3(1.f)), float(now)};
     // Under a sky the world fades into its horizon; else into the camera's background.
     I.fogColor = I.drawSky ? I.skyLook.horizon : Vec3(I.clear);
-    const int shadowSize = shadowMapSize();
+    const int shadowSize = q.shadowMap;
     I.shadows = I.shadows && shadowSize > 0;
     if (I.shadows) {
         // A fixed light frame with the window snapped to whole texels keeps shadow edges still
         // while the camera moves.
-        const float range = 45.f;
-        const Vec3 centre = I.camPos + I.camFwd * 25.f;
+        const float range = q.shadowReach;
+        const Vec3 centre = I.camPos + I.camFwd * (range - 20.f);
         const Vec3 up = std::abs(I.lightDir.y) > 0.95f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
         const Mat4 lightView = glm::lookAtLH(Vec3(0.f), I.lightDir, up);
         const Vec3 c = Vec3(lightView * Vec4(centre, 1.f));
@@ -824,8 +851,13 @@ void GlRenderer::Impl::uploadSurfaces() {
 
 void GlRenderer::submit() {
     Impl& I = *impl_;
-    glViewport(0, 0, I.width, I.height);
     glDisable(GL_SCISSOR_TEST);
+    // Drawn at fewer pixels than the window's, the world goes to a target of its own first.
+    const bool scaled = I.hasCamera && (I.drawWidth != I.width || I.drawHeight != I.height);
+    if (scaled)
+        I.scaled.begin(I.drawWidth, I.drawHeight);
+    else
+        glViewport(0, 0, I.width, I.height);
     glDepthMask(GL_TRUE);
     // Under a sky, what the world leaves uncovered below the horizon is the horizon's haze.
     const Vec3 clear = I.drawSky ? I.fogColor : Vec3(I.clear);
@@ -842,10 +874,10 @@ void GlRenderer::submit() {
     glDisable(GL_BLEND);
 
     if (I.shadows) {
-        const int shadowSize_ = shadowMapSize();
-        if (I.shadowAlloc != shadowSize_) {
+        const int mapSize = stats_.quality.shadowMap;
+        if (I.shadowAlloc != mapSize) {
             if (I.shadowTex) glDeleteTextures(1, &I.shadowTex);
-            I.shadowTex = depthTexture(shadowSize_);
+            I.shadowTex = depthTexture(mapSize);
             if (!I.shadowFbo) glGenFramebuffers(1, &I.shadowFbo);
             glBindFramebuffer(GL_FRAMEBUFFER, I.shadowFbo);
             glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, I.shadowTex,
@@ -854,10 +886,10 @@ void GlRenderer::submit() {
             glDrawBuffers(1, &none);
             glReadBuffer(GL_NONE);
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
-            I.shadowAlloc = shadowSize_;
+            I.shadowAlloc = mapSize;
         }
         glBindFramebuffer(GL_FRAMEBUFFER, I.shadowFbo);
-        glViewport(0, 0, shadowSize_, shadowSize_);
+        glViewport(0, 0, mapSize, mapSize);
         glClear(GL_DEPTH_BUFFER_BIT);
         glDisable(GL_CULL_FACE);
         glEnable(GL_POLYGON_OFFSET_FILL);
@@ -887,7 +919,10 @@ void GlRenderer::submit() {
         }
         glDisable(GL_POLYGON_OFFSET_FILL);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(0, 0, I.width, I.height);
+        if (scaled)
+            I.scaled.begin(I.drawWidth, I.drawHeight);
+        else
+            glViewport(0, 0, I.width, I.height);
     }
 
     for (const Impl::Lit& l : I.lit) {
@@ -923,7 +958,7 @@ void GlRenderer::submit() {
     auto skyBehind = [&] {
         if (skyDone) return;
         skyDone = true;
-        I.sky.draw(I.viewProj, I.skyLook, I.camFwd, Vec2(float(I.width), float(I.height)));
+        I.sky.draw(I.viewProj, I.skyLook, I.camFwd, Vec2(float(I.drawWidth), float(I.drawHeight)));
         ++stats_.drawCalls;
         glBindBuffer(GL_ARRAY_BUFFER, I.instanceVbo);
         boundTex = -2;  // the sky bound its clouds
@@ -1023,6 +1058,7 @@ void GlRenderer::submit() {
     glDisable(GL_BLEND);
     glBindVertexArray(0);
     glUseProgram(0);
+    if (scaled) I.scaled.end(I.width, I.height);
 }
 
 }  // namespace fw
