@@ -454,13 +454,14 @@ RenderQuality GlRenderer::quality() const {
     // 1280x720 before there was one.
     RenderQuality q = QualityLadder::kFull;
     if (impl_->software && shadowSize_ < 0)
-        q = adaptive_ ? ladder_.quality() : QualityLadder::floor();
+        q = adaptsToFrameTimes() ? ladder_.quality() : QualityLadder::floor();
     if (shadowSize_ >= 0) q.shadowMap = shadowSize_;
     return q;
 }
 
 bool GlRenderer::adaptsToFrameTimes() const {
-    return adaptive_ && impl_->software && shadowSize_ < 0;
+    // A browser's finish is a round trip to its GPU process that would cost more than it tells.
+    return !gl_api::kEs && adaptive_ && impl_->software && shadowSize_ < 0;
 }
 
 void GlRenderer::noteFrameTime(double seconds) {

@@ -65,8 +65,9 @@ class GlRenderer {
     /// ladder chooses when the quality is adaptive.
     void setShadowMapSize(int texels) { shadowSize_ = texels; }
     int shadowMapSize() const;
-    /// On a software rasterizer with the shadow map left to the renderer, the frames' quality
-    /// follows the times noteFrameTime() is given (QualityLadder); a GPU draws the full look.
+    /// On a desktop's software rasterizer with the shadow map left to the renderer, the frames'
+    /// quality follows the times noteFrameTime() is given (QualityLadder); a GPU draws the full
+    /// look, a browser's software GL the ladder's floor.
     void setAdaptiveQuality(bool on) { adaptive_ = on; }
     /// True when frame times steer the quality: the caller then finishes each frame's GL work
     /// before its swap, so that a wait for the display is not counted as drawing.
