@@ -436,9 +436,10 @@ bool GameWindow::frame(double dt, const std::filesystem::path& capture) {
     I.times.update = seconds(t0, t1) - drawTime;
     I.captureError.clear();
     if (!capture.empty()) this->capture(capture, I.captureError);
-    // Flushing before the swap keeps Mesa from holding on to every frame's commands.
-    const bool timed = I.renderer.adaptsToFrameTimes();
-    if (timed) {
+    // Flushing before the swap keeps Mesa from holding on to every frame's commands. Where the
+    // frame times steer the quality, the frame is finished first: the swap's wait for the
+    // display is not the frame's cost.
+    if (I.renderer.adaptsToFrameTimes()) {
         glFinish();
         I.renderer.noteFrameTime(seconds(t0, Clock::now()));
     } else {
