@@ -6,7 +6,10 @@
 // working, so that the field's worked surface is drawn over all of it and sent again every frame.
 // Counters split the frame: the CPU time in our code (engine frame, renderer preparation, UI)
 // apart from issuing the GL calls and the swap, where a software driver rasterizes; and the draw
-// calls of the shadow and main passes. Needs a display:
+// calls of the shadow and main passes. With the shadow map left to the game, a software
+// rasterizer's quality ladder settles first and the counters say what it chose (shadow_map,
+// render_scale); the menu and levels 1, 3 and 8 are measured at the full look too (a 2048 map).
+// Needs a display:
 //   xvfb-run -a -s "-screen 0 1280x720x24" build/.../bench/bench_render
 #include <benchmark/benchmark.h>
 
@@ -23,6 +26,7 @@
 #include "platform/core/registration.h"
 #include "platform/core/scene.h"
 #include "platform/physics/collider.h"
+#include "platform/render/quality_ladder.h"
 
 #ifndef FW_ASSET_DIR
 #define FW_ASSET_DIR "."
@@ -106,6 +110,8 @@ void sceneFrames(benchmark::State& state, const Case& c) {
         while (c.level > 0 && engine.time().gameTime() < kSettle) engine.frame(1.0 / 60.0);
         if (c.worked) workTheField(engine, c.level);
         for (int i = 0; i < 30; ++i) window.frame(1.0 / 60.0);
+        // The ladder climbs a rung per window of frames while they are quick.
+        for (int i = 0; i < 8 * fw::QualityLadder::kWindow; ++i) window.frame(1.0 / 60.0);
         double ours = 0, gl = 0, swap = 0;
         for (auto _ : state) {
             window.frame(1.0 / 60.0);
@@ -126,6 +132,8 @@ void sceneFrames(benchmark::State& state, const Case& c) {
         state.counters["triangles"] = double(stats.triangles);
         state.counters["culled"] = stats.culled;
         state.counters["meshes"] = stats.meshes;
+        state.counters["shadow_map"] = stats.quality.shadowMap;
+        state.counters["render_scale"] = stats.quality.renderScale;
         state.SetLabel(renderer);
     }
     fw::RegistrationBase::resetAll();
@@ -145,7 +153,12 @@ void BM_SmallWindow(benchmark::State& state) {
     sceneFrames(state, {kGameplayScene, int(state.range(0)), -1, 0, 320, 180});
 }
 
-BENCHMARK(BM_MainMenu)->Args({-1, -1})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_MainMenu)
+    ->Args({-1, -1})
+    ->Args({-1, 2048})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
 BENCHMARK(BM_Gameplay)
     ->Args({1, -1, -1})
     ->Args({2, -1, -1})
@@ -157,7 +170,9 @@ BENCHMARK(BM_Gameplay)
     ->Args({8, -1, -1})
     ->Args({9, -1, -1})
     ->Args({10, -1, -1})
+    ->Args({1, -1, 2048})
     ->Args({3, -1, 2048})
+    ->Args({8, -1, 2048})
     ->Args({3, -1, 0})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()

@@ -371,6 +371,8 @@ bool GameWindow::open(const WindowOptions& o, std::string& error) {
     if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
     if (!I.renderer.init(error)) return false;
     I.renderer.setShadowMapSize(o.shadowMapSize);
+    // A picture taken at a moment, or a scripted run, is the same on every machine.
+    I.renderer.setAdaptiveQuality(o.screenshot.empty() && o.stepScript.empty() && !o.fixedStep);
 
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
@@ -438,8 +440,15 @@ bool GameWindow::frame(double dt, const std::filesystem::path& capture) {
     I.times.update = seconds(t0, t1) - drawTime;
     I.captureError.clear();
     if (!capture.empty()) this->capture(capture, I.captureError);
-    // Flushing before the swap keeps Mesa from holding on to every frame's commands.
-    glFlush();
+    // Flushing before the swap keeps Mesa from holding on to every frame's commands. Where the
+    // frame times steer the quality, the frame is finished first: the swap's wait for the
+    // display is not the frame's cost.
+    if (I.renderer.adaptsToFrameTimes()) {
+        glFinish();
+        I.renderer.noteFrameTime(seconds(t0, Clock::now()));
+    } else {
+        glFlush();
+    }
     SDL_GL_SwapWindow(I.window);
     I.times.swap = seconds(t1, Clock::now());
     return true;

@@ -1,3 +1,17 @@
+// The scene renderer: what a scene's renderers, lights and camera ask for, as GL 3.3 core calls.
+//
+// Assumes: a current GL 3.3 core (or WebGL 2) context from init() to shutdown(); a scene whose
+// data the loader has checked (mesh and texture names are enumerations, so every one is known).
+// Does: init() compiles the programs, uploads every named mesh (and the far copies after
+// them) and the procedural textures. prepare() walks the scene with no GL call: the frame's
+// size and quality, the camera, the light and its shadow window, every live renderer as an
+// item, then culling, the far copies, sorting and instanced batches, particles and trails.
+// submit() issues the frame: the field surfaces' changed rows, the shadow pass, the lit
+// programs' uniforms, the camera pass (solid near to far, the crop, the sky behind, then what
+// is see-through back to front), the effects; drawn at fewer pixels, it is scaled up last.
+// Guarantees: the frame is the same from the same scene, size and quality; GL state is left
+// with depth writes on, no blending, nothing bound.
+
 #include "platform/render/gl_renderer.h"
 
 #include "gl_api.h"
@@ -21,7 +35,9 @@
 #include "platform/render/meshes.h"
 #include "platform/render/mip_chain.h"
 #include "platform/render/procedural_textures.h"
+#include "platform/render/quality_ladder.h"
 #include "platform/render/render_components.h"
+#include "platform/render/scaled_target.h"
 #include "platform/render/sky_pass.h"
 #include "platform/render/world_transforms.h"
 
@@ -77,6 +93,10 @@ uint32_t mixBits(uint32_t x) {
 
 float unit(uint32_t h) {
     return float(h & 0xffffffu) / float(0xffffff);
+}
+
+bool isDrawn(const Component* c) {
+    return c->object().activeInHierarchy() && c->isLive();
 }
 
 bool hasExtension(std::string_view name) {
@@ -162,6 +182,7 @@ struct GlRenderer::Impl {
     std::vector<GpuMesh> meshes;
     std::vector<MeshBounds> meshBounds;
     std::vector<int> farMesh;  // per mesh: its coarse copy for when it is small on screen, or -1
+    std::vector<float> farPixels;  // per mesh: the radius on screen under which it stands in
     bool software = false;
     std::vector<GpuTexture> textures;
     GLuint shadowFbo = 0, shadowTex = 0;
@@ -173,8 +194,10 @@ struct GlRenderer::Impl {
     size_t fxCapacity = 0;
     int quadMesh = -1, planeMesh = -1, particleTex = -1;
 
-    // The prepared frame.
+    // The prepared frame, drawn at drawWidth x drawHeight and scaled up to the window's size.
     int width = 0, height = 0;
+    int drawWidth = 0, drawHeight = 0;
+    ScaledTarget scaled;
     bool hasCamera = false;
     Vec4 clear{0.55f, 0.75f, 0.95f, 1.f};
     Mat4 viewProj{1.f}, lightViewProj{1.f};
@@ -200,6 +223,29 @@ struct GlRenderer::Impl {
     std::map<const FieldSurface*, SurfaceTexture> surfaceTextures;
     std::vector<const FieldSurface*> surfacesDrawn;
     std::vector<GLuint> doomedTextures;  // of a scene no longer drawn
+
+    // The steps of init(), in order.
+    bool compilePrograms(std::string& error);
+    void uploadMeshes();
+    void uploadTextures();
+    void makeFxBuffers();
+
+    // The steps of prepare(), in order.
+    void startFrame(int width, int height, double now);
+    void forgetScene(const Scene* scene);
+    void viewFrom(const Camera& camera);
+    void lightFrom(const Light* light, double now);
+    void frameShadows(const RenderQuality& q);
+    void collectItems(Scene& scene);
+    void cullAndBatch(const Camera& camera);
+    void addParticles(double now, Stats& stats);
+    void addTrails(double now, Stats& stats);
+
+    // The passes of submit(), in order.
+    void shadowPass(int mapSize, Stats& stats);
+    void setLitUniforms();
+    void cameraPass(Stats& stats);
+    void fxPass(Stats& stats);
 
     void addSurfaces(std::vector<DrawItem>& out);
     void uploadSurfaces();
@@ -254,15 +300,15 @@ int GlRenderer::Impl::upload(Mesh mesh, const MeshData& data) {
     return int(meshes.size()) - 1;
 }
 
-bool GlRenderer::init(std::string& error) {
-    Impl& I = *impl_;
-    I.software = softwareRenderer();
-    for (size_t variant = 0; variant < I.lit.size(); ++variant) {
-        Impl::Lit& l = I.lit[variant];
+// The lit variants, the shadow and effect programs, the sky's; false with `error` set if one
+// does not build.
+bool GlRenderer::Impl::compilePrograms(std::string& error) {
+    for (size_t variant = 0; variant < lit.size(); ++variant) {
+        Lit& l = lit[variant];
         // A software rasterizer samples the shadow map once, filtered; a GPU four times.
         std::string defines = variant & 1 ? "#define CUTOUT 1\n" : "";
         if (variant & 2) defines += "#define LOOKS 1\n";
-        if (I.software) defines += "#define ONE_SHADOW_TAP 1\n";
+        if (software) defines += "#define ONE_SHADOW_TAP 1\n";
         l.id = program(kLitVs, kLitFs, error, defines.c_str());
         if (!l.id) return false;
         auto L = [&](const char* n) { return glGetUniformLocation(l.id, n); };
@@ -272,38 +318,48 @@ bool GlRenderer::init(std::string& error) {
                L("uFog"),        L("uShadowTexel"),   L("uLook"),      L("uTime"),
                L("uSkyLight"),   L("uGroundLight")};
     }
-    I.shadow = program(kShadowVs, kShadowFs, error);
-    if (!I.shadow) return false;
-    I.shadowSolid = program(kShadowSolidVs, kShadowSolidFs, error);
-    if (!I.shadowSolid) return false;
-    I.fx = program(kFxVs, kFxFs, error);
-    if (!I.fx) return false;
-    if (!I.sky.init(error)) return false;
+    shadow = program(kShadowVs, kShadowFs, error);
+    if (!shadow) return false;
+    shadowSolid = program(kShadowSolidVs, kShadowSolidFs, error);
+    if (!shadowSolid) return false;
+    fx = program(kFxVs, kFxFs, error);
+    if (!fx) return false;
+    if (!sky.init(error)) return false;
     auto L = [&](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
-    I.su = {L(I.shadow, "uLightViewProj"), L(I.shadow, "uUvST"), L(I.shadow, "uTex")};
-    I.solidLightViewProj = L(I.shadowSolid, "uLightViewProj");
-    glGenBuffers(1, &I.instanceVbo);
-    I.noShadowTex = depthTexture(1);
-    I.fu = {L(I.fx, "uViewProj"), L(I.fx, "uTex"), L(I.fx, "uUseTex")};
+    su = {L(shadow, "uLightViewProj"), L(shadow, "uUvST"), L(shadow, "uTex")};
+    solidLightViewProj = L(shadowSolid, "uLightViewProj");
+    glGenBuffers(1, &instanceVbo);
+    noShadowTex = depthTexture(1);
+    fu = {L(fx, "uViewProj"), L(fx, "uTex"), L(fx, "uUseTex")};
 
+    return true;
+}
+
+// Every named mesh, then the far copies of those that have one.
+void GlRenderer::Impl::uploadMeshes() {
     // "cube" is the box's other name: one mesh for both.
-    I.meshIndex.assign(kMeshCount, -1);
+    meshIndex.assign(kMeshCount, -1);
     for (const EnumName<Mesh>& e : kMeshNames)
-        if (e.value != Mesh::Cube)
-            I.meshIndex[size_t(e.value)] = I.upload(e.value, makeMesh(e.value));
+        if (e.value != Mesh::Cube) meshIndex[size_t(e.value)] = upload(e.value, makeMesh(e.value));
     // Far copies come after every named mesh, so the names keep their indices.
-    I.farMesh.assign(I.meshes.size(), -1);
+    farMesh.assign(meshes.size(), -1);
+    farPixels.assign(meshes.size(), 0.f);
     for (const EnumName<Mesh>& e : kMeshNames)
-        if (MeshData far = makeFarMesh(e.value); !far.indices.empty())
-            I.farMesh[size_t(I.meshIndex[size_t(e.value)])] = I.upload(e.value, far);
-    I.meshIndex[size_t(Mesh::Cube)] = I.meshIndex[size_t(Mesh::Box)];
-    I.cropMesh = I.meshIndex[size_t(Mesh::Crop)];
-    if (!I.crops.init(error)) return false;
-    I.quadMesh = I.meshIndex[size_t(Mesh::Quad)];
-    I.planeMesh = I.meshIndex[size_t(Mesh::Plane)];
+        if (MeshData far = makeFarMesh(e.value); !far.indices.empty()) {
+            const auto index = size_t(meshIndex[size_t(e.value)]);
+            farMesh[index] = upload(e.value, far);
+            farPixels[index] = fw::farPixels(e.value);
+        }
+    meshIndex[size_t(Mesh::Cube)] = meshIndex[size_t(Mesh::Box)];
+    cropMesh = meshIndex[size_t(Mesh::Crop)];
+    quadMesh = meshIndex[size_t(Mesh::Quad)];
+    planeMesh = meshIndex[size_t(Mesh::Plane)];
+}
 
+// The procedural textures, mipmapped.
+void GlRenderer::Impl::uploadTextures() {
     // Software rasterizers filter anisotropically in software at a high price; skip it there.
-    const bool aniso = !I.software && hasExtension("GL_EXT_texture_filter_anisotropic");
+    const bool aniso = !software && hasExtension("GL_EXT_texture_filter_anisotropic");
     // The textures go first, in the enumeration's order: texture t is slot t - 1.
     for (size_t k = 1; k <= kTextureCount; ++k) {
         const Texture texture = Texture(k);
@@ -318,22 +374,25 @@ bool GlRenderer::init(std::string& error) {
         glGenerateMipmap(GL_TEXTURE_2D);
         // Blending two mip levels doubles a software rasterizer's texel reads.
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                        I.software ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
+                        software ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         // Surfaces tile; sprites must not bleed their opposite edge in.
         const GLint wrap = use == TextureUse::Sprite ? GL_CLAMP_TO_EDGE : GL_REPEAT;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
         if (aniso) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, 4.f);
-        I.textures.push_back(t);
+        textures.push_back(t);
     }
-    I.particleTex = textureSlot(Texture::Particle);
-    I.proceduralTextures = I.textures.size();
+    particleTex = textureSlot(Texture::Particle);
+    proceduralTextures = textures.size();
+}
 
-    glGenVertexArrays(1, &I.fxVao);
-    glGenBuffers(1, &I.fxVbo);
-    glBindVertexArray(I.fxVao);
-    glBindBuffer(GL_ARRAY_BUFFER, I.fxVbo);
+// The stream buffer trails and particles are drawn from.
+void GlRenderer::Impl::makeFxBuffers() {
+    glGenVertexArrays(1, &fxVao);
+    glGenBuffers(1, &fxVbo);
+    glBindVertexArray(fxVao);
+    glBindBuffer(GL_ARRAY_BUFFER, fxVbo);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(FxVertex),
                           reinterpret_cast<void*>(offsetof(FxVertex, pos)));
@@ -344,6 +403,16 @@ bool GlRenderer::init(std::string& error) {
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(FxVertex),
                           reinterpret_cast<void*>(offsetof(FxVertex, color)));
     glBindVertexArray(0);
+}
+
+bool GlRenderer::init(std::string& error) {
+    Impl& I = *impl_;
+    I.software = softwareRenderer();
+    if (!I.compilePrograms(error)) return false;
+    I.uploadMeshes();
+    if (!I.crops.init(error)) return false;
+    I.uploadTextures();
+    I.makeFxBuffers();
     return true;
 }
 
@@ -359,6 +428,7 @@ void GlRenderer::shutdown() {
     I.meshBounds.clear();
     I.meshIndex.clear();
     I.farMesh.clear();
+    I.farPixels.clear();
     if (I.instanceVbo) glDeleteBuffers(1, &I.instanceVbo);
     I.instanceVbo = 0;
     for (auto& t : I.textures)
@@ -379,6 +449,7 @@ void GlRenderer::shutdown() {
     I.fxVbo = I.fxVao = 0;
     I.fxCapacity = 0;
     I.sky.shutdown();
+    I.scaled.shutdown();
     for (GLuint* p : {&I.lit[0].id, &I.lit[1].id, &I.lit[2].id, &I.lit[3].id, &I.shadow,
                       &I.shadowSolid, &I.fx}) {
         if (*p) glDeleteProgram(*p);
@@ -387,10 +458,27 @@ void GlRenderer::shutdown() {
 }
 
 int GlRenderer::shadowMapSize() const {
-    // The shadow pass is a second rasterization of every caster; a software rasterizer pays
-    // for each texel.
-    if (shadowSize_ >= 0) return shadowSize_;
-    return impl_->software ? 1024 : 2048;
+    return quality().shadowMap;
+}
+
+RenderQuality GlRenderer::quality() const {
+    // The shadow pass is a second rasterization of every caster, and every pixel is shaded on
+    // the CPU: a software rasterizer draws what the ladder affords, at least the look it had at
+    // 1280x720 before there was one.
+    RenderQuality q = QualityLadder::kFull;
+    if (impl_->software && shadowSize_ < 0)
+        q = adaptsToFrameTimes() ? ladder_.quality() : QualityLadder::floor();
+    if (shadowSize_ >= 0) q.shadowMap = shadowSize_;
+    return q;
+}
+
+bool GlRenderer::adaptsToFrameTimes() const {
+    // A browser's finish is a round trip to its GPU process that would cost more than it tells.
+    return !gl_api::kEs && adaptive_ && impl_->software && shadowSize_ < 0;
+}
+
+void GlRenderer::noteFrameTime(double seconds) {
+    if (adaptsToFrameTimes()) ladder_.noteFrame(seconds);
 }
 
 unsigned GlRenderer::texture(Texture texture) const {
@@ -401,81 +489,111 @@ unsigned GlRenderer::texture(Texture texture) const {
 
 void GlRenderer::prepare(Scene* scene, int width, int height, double now) {
     Impl& I = *impl_;
-    I.items.clear();
-    I.instances.clear();
-    I.cameraBatches.clear();
-    I.shadowBatches.clear();
-    I.particles.clear();
-    I.trails.clear();
-    I.crops.clear();
+    I.startFrame(width, height, now);
     stats_ = {};
-    I.width = width;
-    I.height = height;
-    I.time = float(now);
-    I.hasCamera = false;
     if (!scene || width <= 0 || height <= 0) return;
+    if (adaptive_) ladder_.resize(width, height);
+    const RenderQuality q = quality();
+    stats_.quality = q;
+    I.drawWidth = std::max(1, int(std::lround(float(width) * q.renderScale)));
+    I.drawHeight = std::max(1, int(std::lround(float(height) * q.renderScale)));
     if (scene != I.trailScene) {
-        I.trailState.clear();
-        I.trailScene = scene;
-        for (size_t t = I.proceduralTextures; t < I.textures.size(); ++t)
-            I.doomedTextures.push_back(I.textures[t].id);
-        I.textures.resize(I.proceduralTextures);
-        I.surfaceTextures.clear();
+        ladder_.retry();
+        I.forgetScene(scene);
     }
-
     I.parts.update(*scene);
     const Camera* camera = Camera::drawingOf(I.parts.of<Camera>());
-    const Light* light = Light::drawingOf(I.parts.of<Light>());
-    auto live = [](const Component* c) { return c->object().activeInHierarchy() && c->isLive(); };
     if (!camera) return;
     I.hasCamera = stats_.hasCamera = true;
+    I.viewFrom(*camera);
+    I.lightFrom(Light::drawingOf(I.parts.of<Light>()), now);
+    I.frameShadows(q);
+    I.collectItems(*scene);
+    stats_.meshes = int(I.items.size());
+    I.cullAndBatch(*camera);
+    stats_.culled = stats_.meshes - int(I.items.size());
+    I.addParticles(now, stats_);
+    I.addTrails(now, stats_);
+}
 
-    const GameObject& co = camera->object();
+void GlRenderer::Impl::startFrame(int w, int h, double now) {
+    items.clear();
+    instances.clear();
+    cameraBatches.clear();
+    shadowBatches.clear();
+    particles.clear();
+    trails.clear();
+    crops.clear();
+    width = w;
+    height = h;
+    time = float(now);
+    hasCamera = false;
+}
+
+// What was kept for the scene drawn before (trails, field surfaces' textures) goes with it.
+void GlRenderer::Impl::forgetScene(const Scene* scene) {
+    trailState.clear();
+    trailScene = scene;
+    for (size_t t = proceduralTextures; t < textures.size(); ++t)
+        doomedTextures.push_back(textures[t].id);
+    textures.resize(proceduralTextures);
+    surfaceTextures.clear();
+}
+
+void GlRenderer::Impl::viewFrom(const Camera& camera) {
+    const GameObject& co = camera.object();
     const Quat cr = co.rotation();
-    I.camPos = co.position();
-    I.camFwd = cr * Vec3(0, 0, 1);
-    I.camUp = cr * Vec3(0, 1, 0);
-    I.camRight = cr * Vec3(1, 0, 0);
-    I.clear = camera->clearColor;
-    I.farPlane = camera->farPlane;
-    I.viewProj = camera->viewProjection(float(width) / float(height));
+    camPos = co.position();
+    camFwd = cr * Vec3(0, 0, 1);
+    camUp = cr * Vec3(0, 1, 0);
+    camRight = cr * Vec3(1, 0, 0);
+    clear = camera.clearColor;
+    farPlane = camera.farPlane;
+    viewProj = camera.viewProjection(float(width) / float(height));
+}
 
+void GlRenderer::Impl::lightFrom(const Light* light, double now) {
     if (light) {
-        I.lightDir = glm::normalize(light->object().rotation() * Vec3(0, 0, 1));
-        I.lightColor = Vec3(light->color) * light->intensity;
-        I.ambient = std::clamp(light->ambient, 0.f, 1.f);
-        I.shadows = light->shadows;
-        I.drawSky = light->sky;
+        lightDir = glm::normalize(light->object().rotation() * Vec3(0, 0, 1));
+        lightColor = Vec3(light->color) * light->intensity;
+        ambient = std::clamp(light->ambient, 0.f, 1.f);
+        shadows = light->shadows;
+        drawSky = light->sky;
     } else {
-        I.drawSky = false;
-        I.lightDir = glm::normalize(Vec3(0.4f, -1.f, 0.3f));
-        I.lightColor = Vec3(1.f);
-        I.ambient = 0.4f;
-        I.shadows = true;
+        drawSky = false;
+        lightDir = glm::normalize(Vec3(0.4f, -1.f, 0.3f));
+        lightColor = Vec3(1.f);
+        ambient = 0.4f;
+        shadows = true;
     }
-    I.skyLook = {Vec3(light ? light->zenith : Vec4(0.f)), Vec3(light ? light->horizon : I.clear),
-                 -I.lightDir, glm::min(I.lightColor, Vec3(1.f)), float(now)};
+    skyLook = {Vec3(light ? light->zenith : Vec4(0.f)), Vec3(light ? light->horizon : clear),
+               -lightDir, glm::min(lightColor, Vec3(1.f)), float(now)};
     // Under a sky the world fades into its horizon; else into the camera's background.
-    I.fogColor = I.drawSky ? I.skyLook.horizon : Vec3(I.clear);
-    const int shadowSize = shadowMapSize();
-    I.shadows = I.shadows && shadowSize > 0;
-    if (I.shadows) {
-        // A fixed light frame with the window snapped to whole texels keeps shadow edges still
-        // while the camera moves.
-        const float range = 45.f;
-        const Vec3 centre = I.camPos + I.camFwd * 25.f;
-        const Vec3 up = std::abs(I.lightDir.y) > 0.95f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
-        const Mat4 lightView = glm::lookAtLH(Vec3(0.f), I.lightDir, up);
+    fogColor = drawSky ? skyLook.horizon : Vec3(clear);
+}
+
+// A fixed light frame with the window snapped to whole texels keeps shadow edges still while the
+// camera moves.
+void GlRenderer::Impl::frameShadows(const RenderQuality& q) {
+    const int shadowSize = q.shadowMap;
+    shadows = shadows && shadowSize > 0;
+    if (shadows) {
+        const float range = q.shadowReach;
+        const Vec3 centre = camPos + camFwd * (range - 20.f);
+        const Vec3 up = std::abs(lightDir.y) > 0.95f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+        const Mat4 lightView = glm::lookAtLH(Vec3(0.f), lightDir, up);
         const Vec3 c = Vec3(lightView * Vec4(centre, 1.f));
         const float texel = 2 * range / float(shadowSize);
         const float cx = std::floor(c.x / texel) * texel, cy = std::floor(c.y / texel) * texel;
         const Mat4 lightProj = glm::orthoLH_NO(cx - range, cx + range, cy - range, cy + range,
                                                c.z - 150.f, c.z + 150.f);
-        I.lightViewProj = lightProj * lightView;
-        I.shadowTexel = 1.f / float(shadowSize);
+        lightViewProj = lightProj * lightView;
+        shadowTexel = 1.f / float(shadowSize);
     }
-    const Frustum sight(I.viewProj), lightWindow(I.lightViewProj);
+}
 
+// Every live renderer as an item to draw; crops and chaff to the crop renderer.
+void GlRenderer::Impl::collectItems(Scene& scene) {
     auto addItem = [&](int mesh, const Placement& at, const Renderer& r) {
         const Material* m = r.drawnMaterial();
         DrawItem d;
@@ -487,74 +605,77 @@ void GlRenderer::prepare(Scene* scene, int width, int height, double now) {
         const Vec2 scale = m ? m->textureScale : Vec2(1.f);
         const Vec2 offset = m ? m->textureOffset("_MainTex") : Vec2(0.f);
         d.uvST = Vec4(scale, offset);
-        d.cutout = d.texture >= 0 && I.textures[size_t(d.texture)].cutout;
+        d.cutout = d.texture >= 0 && textures[size_t(d.texture)].cutout;
         d.look = m ? m->look : Look::Lit;
         // A glow is laid over what is behind it and casts no shadow.
         const bool glow = d.look == Look::Glow;
         d.blend = !d.cutout && (glow || d.color.w < 0.99f);
         d.castShadow = r.castShadows && !glow && d.color.w > 0.3f;
         d.mirrored = at.mirrored;
-        I.items.push_back(d);
+        items.push_back(d);
     };
-    for (MeshRenderer* m : I.parts.of<MeshRenderer>()) {
-        if (!live(m)) continue;
-        const int mesh = I.meshIndex[size_t(m->mesh)];
-        if (mesh == I.cropMesh)
-            I.addCrop(*m);
+    for (MeshRenderer* m : parts.of<MeshRenderer>()) {
+        if (!isDrawn(m)) continue;
+        const int mesh = meshIndex[size_t(m->mesh)];
+        if (mesh == cropMesh)
+            addCrop(*m);
         else
             addItem(mesh, placementOf(m->object()), *m);
     }
-    for (SpriteRenderer* s : I.parts.of<SpriteRenderer>()) {
-        if (!live(s)) continue;
+    for (SpriteRenderer* s : parts.of<SpriteRenderer>()) {
+        if (!isDrawn(s)) continue;
         const GameObject& o = s->object();
         const Placement placed = placementOf(o);
         if (s->billboard) {
             const Mat4& model = placed.world;
             const Vec3 scale(glm::length(Vec3(model[0])), glm::length(Vec3(model[1])),
                              glm::length(Vec3(model[2])));
-            const Mat4 facing(Vec4(I.camRight * scale.x, 0), Vec4(I.camUp * scale.y, 0),
-                              Vec4(I.camFwd * scale.z, 0), Vec4(o.position(), 1));
-            addItem(I.quadMesh, placement(facing, glm::inverse(facing)), *s);
+            const Mat4 facing(Vec4(camRight * scale.x, 0), Vec4(camUp * scale.y, 0),
+                              Vec4(camFwd * scale.z, 0), Vec4(o.position(), 1));
+            addItem(quadMesh, placement(facing, glm::inverse(facing)), *s);
         } else {
-            addItem(I.planeMesh, placed, *s);
+            addItem(planeMesh, placed, *s);
         }
-        DrawItem& d = I.items.back();
+        DrawItem& d = items.back();
         if (s->sprite != Texture::None) {
             d.texture = textureSlot(s->sprite);
             d.cutout = true;
             d.blend = false;
         }
     }
-    I.addSurfaces(I.items);
-    for (const FieldSurface* f : I.parts.of<FieldSurface>())
-        if (f->isLive() && f->cropHeight > 0) I.addCrop(*f);
-    for (const FieldMarker* m : I.parts.of<FieldMarker>())
-        if (m->isLive() && m->chaffFrom != Vec3(0.f)) I.addChaff(*m);
-    I.crops.prepare(sight, I.camPos);
-    stats_.meshes = int(I.items.size());
+    addSurfaces(items);
+    for (const FieldSurface* f : parts.of<FieldSurface>())
+        if (f->isLive() && f->cropHeight > 0) addCrop(*f);
+    for (const FieldMarker* m : parts.of<FieldMarker>())
+        if (m->isLive() && m->chaffFrom != Vec3(0.f)) addChaff(*m);
+}
+
+// What neither the camera nor the light's window can see is dropped; the rest is sorted as each
+// pass wants it and grouped into instanced draws.
+void GlRenderer::Impl::cullAndBatch(const Camera& camera) {
+    const Frustum sight(viewProj), lightWindow(lightViewProj);
+    crops.prepare(sight, camPos);
     // What neither the camera nor the light's window can see is not drawn at all, nor what is
     // too far off to cover a pixel (a tuft of grass across the farm).
     const float pixelsAtOne =
-        float(height) * 0.5f / std::tan(glm::radians(camera->fieldOfView) * 0.5f);
-    const std::vector<int>& farMesh = I.farMesh;
-    for (DrawItem& d : I.items) {
-        const Sphere sphere = worldSphere(I.meshBounds[size_t(d.mesh)], d.model);
-        const float away = glm::distance(sphere.centre, I.camPos);
+        float(height) * 0.5f / std::tan(glm::radians(camera.fieldOfView) * 0.5f);
+    for (DrawItem& d : items) {
+        const Sphere sphere = worldSphere(meshBounds[size_t(d.mesh)], d.model);
+        const float away = glm::distance(sphere.centre, camPos);
         d.inView = sight.mayContain(sphere) && sphere.radius * pixelsAtOne >= away * 0.75f;
         // A few pixels across, a coarse copy draws the same picture from far fewer triangles.
         if (const int far = farMesh[size_t(d.mesh)];
-            far >= 0 && sphere.radius * pixelsAtOne < away * kFarPixels)
+            far >= 0 && sphere.radius * pixelsAtOne < away * farPixels[size_t(d.mesh)])
             d.mesh = far;
-        d.inLight = I.shadows && d.castShadow && !d.blend && lightWindow.mayContain(sphere);
-        d.reach = glm::dot(sphere.centre - I.camPos, I.camFwd) + sphere.radius;
+        d.inLight = shadows && d.castShadow && !d.blend && lightWindow.mayContain(sphere);
+        d.reach = glm::dot(sphere.centre - camPos, camFwd) + sphere.radius;
     }
-    std::erase_if(I.items, [](const DrawItem& d) { return !d.inView && !d.inLight; });
-    stats_.culled = stats_.meshes - int(I.items.size());
+    std::erase_if(items, [](const DrawItem& d) { return !d.inView && !d.inLight; });
     // Opaque first, then see-through back to front.
-    auto depth = [&](const DrawItem& d) { return glm::dot(Vec3(d.model[3]) - I.camPos, I.camFwd); };
+    auto depth = [&](const DrawItem& d) { return glm::dot(Vec3(d.model[3]) - camPos, camFwd); };
     // Solid surfaces go near to far (by their far side, so the ground comes after what stands
     // on it): a fragment hidden by one drawn before is never shaded.
-    std::stable_sort(I.items.begin(), I.items.end(), [&](const DrawItem& a, const DrawItem& b) {
+    std::stable_sort(items.begin(), items.end(), [&](const DrawItem& a, const DrawItem& b) {
         if (a.blend != b.blend) return !a.blend;
         if (a.blend) return depth(a) > depth(b);
         if (a.drawnFirst != b.drawnFirst) return a.drawnFirst;
@@ -562,11 +683,14 @@ void GlRenderer::prepare(Scene* scene, int width, int height, double now) {
         return a.reach < b.reach;
     });
     // Many copies of one mesh and material (trees, wheat, patches) are one draw each pass.
-    batchItems(I.items, Pass::Camera, I.instances, I.cameraBatches);
-    batchItems(I.items, Pass::Shadow, I.instances, I.shadowBatches);
+    batchItems(items, Pass::Camera, instances, cameraBatches);
+    batchItems(items, Pass::Shadow, instances, shadowBatches);
+}
 
-    for (ParticleSystem* p : I.parts.of<ParticleSystem>()) {
-        if (!live(p) || p->playCount() == 0) continue;
+// Particles as camera-facing quads, each from its own seed, so a system needs no state.
+void GlRenderer::Impl::addParticles(double now, Stats& stats) {
+    for (ParticleSystem* p : parts.of<ParticleSystem>()) {
+        if (!isDrawn(p) || p->playCount() == 0) continue;
         const double life = 1.0;
         const double since = now - p->startedAt();
         const bool ended = !p->loop && since >= double(p->duration);
@@ -592,18 +716,20 @@ void GlRenderer::prepare(Scene* scene, int width, int height, double now) {
             const float size = p->size * (0.6f + 0.8f * a / float(life));
             Vec4 col = p->color;
             col.w *= 1.f - a / float(life);
-            const Vec3 r = I.camRight * (size * 0.5f), u = I.camUp * (size * 0.5f);
+            const Vec3 r = camRight * (size * 0.5f), u = camUp * (size * 0.5f);
             const FxVertex v0{pos - r - u, {0, 0}, col}, v1{pos + r - u, {1, 0}, col},
                 v2{pos + r + u, {1, 1}, col}, v3{pos - r + u, {0, 1}, col};
-            I.particles.insert(I.particles.end(), {v0, v1, v2, v0, v2, v3});
-            ++stats_.particles;
+            particles.insert(particles.end(), {v0, v1, v2, v0, v2, v3});
+            ++stats.particles;
         }
     }
+}
 
-    for (auto& [t, state] : I.trailState) state.seen = false;
-    for (TrailRenderer* t : I.parts.of<TrailRenderer>()) {
-        if (!live(t)) continue;
-        Trail& tr = I.trailState[t];
+void GlRenderer::Impl::addTrails(double now, Stats& stats) {
+    for (auto& [t, state] : trailState) state.seen = false;
+    for (TrailRenderer* t : parts.of<TrailRenderer>()) {
+        if (!isDrawn(t)) continue;
+        Trail& tr = trailState[t];
         tr.seen = true;
         const Vec3 pos = t->object().position();
         if (t->emitting &&
@@ -613,7 +739,7 @@ void GlRenderer::prepare(Scene* scene, int width, int height, double now) {
             tr.points.pop_front();
         std::vector<std::pair<Vec3, double>> pts(tr.points.begin(), tr.points.end());
         if (t->emitting && !pts.empty()) pts.emplace_back(pos, now);
-        stats_.trailPoints += int(pts.size());
+        stats.trailPoints += int(pts.size());
         // A flat ribbon on the ground behind the implement, fading with age.
         for (size_t i = 0; i + 1 < pts.size(); ++i) {
             Vec3 d = pts[i + 1].first - pts[i].first;
@@ -632,11 +758,11 @@ void GlRenderer::prepare(Scene* scene, int width, int height, double now) {
                 b{pts[i].first + side + lift, {1, 0}, c0},
                 c{pts[i + 1].first + side + lift, {1, 1}, c1},
                 e{pts[i + 1].first - side + lift, {0, 1}, c1};
-            I.trails.insert(I.trails.end(), {a, b, c, a, c, e});
+            trails.insert(trails.end(), {a, b, c, a, c, e});
         }
     }
-    for (auto it = I.trailState.begin(); it != I.trailState.end();)
-        it = it->second.seen ? std::next(it) : I.trailState.erase(it);
+    for (auto it = trailState.begin(); it != trailState.end();)
+        it = it->second.seen ? std::next(it) : trailState.erase(it);
 }
 
 namespace {
@@ -806,121 +932,107 @@ void GlRenderer::Impl::uploadSurfaces() {
     }
 }
 
-void GlRenderer::submit() {
-    Impl& I = *impl_;
-    glViewport(0, 0, I.width, I.height);
-    glDisable(GL_SCISSOR_TEST);
-    glDepthMask(GL_TRUE);
-    // Under a sky, what the world leaves uncovered below the horizon is the horizon's haze.
-    const Vec3 clear = I.drawSky ? I.fogColor : Vec3(I.clear);
-    glClearColor(clear.x, clear.y, clear.z, 1.f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (!I.hasCamera) return;
-    I.uploadSurfaces();
-    glBindBuffer(GL_ARRAY_BUFFER, I.instanceVbo);
-    // No pointer with no bytes: WebGL 2 would read a zero length as "the rest of the heap".
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(I.instances.size() * sizeof(Instance)),
-                 I.instances.empty() ? nullptr : I.instances.data(), GL_STREAM_DRAW);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDisable(GL_BLEND);
-
-    if (I.shadows) {
-        const int shadowSize_ = shadowMapSize();
-        if (I.shadowAlloc != shadowSize_) {
-            if (I.shadowTex) glDeleteTextures(1, &I.shadowTex);
-            I.shadowTex = depthTexture(shadowSize_);
-            if (!I.shadowFbo) glGenFramebuffers(1, &I.shadowFbo);
-            glBindFramebuffer(GL_FRAMEBUFFER, I.shadowFbo);
-            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, I.shadowTex,
-                                   0);
-            const GLenum none = GL_NONE;
-            glDrawBuffers(1, &none);
-            glReadBuffer(GL_NONE);
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
-            I.shadowAlloc = shadowSize_;
-        }
-        glBindFramebuffer(GL_FRAMEBUFFER, I.shadowFbo);
-        glViewport(0, 0, shadowSize_, shadowSize_);
-        glClear(GL_DEPTH_BUFFER_BIT);
-        glDisable(GL_CULL_FACE);
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(1.5f, 3.f);
-        // Opaque casters first, then the cut-out ones (leaves, wheat) that sample their texture.
-        for (bool cutout : {false, true}) {
-            glUseProgram(cutout ? I.shadow : I.shadowSolid);
-            glUniformMatrix4fv(cutout ? I.su.lightViewProj : I.solidLightViewProj, 1, GL_FALSE,
-                               glm::value_ptr(I.lightViewProj));
-            if (cutout) glUniform1i(I.su.tex, 0);
-            glActiveTexture(GL_TEXTURE0);
-            glBindTexture(GL_TEXTURE_2D, I.textures.front().id);
-            for (const Batch& b : I.shadowBatches) {
-                const DrawItem& d = I.items[b.item];
-                if (d.cutout != cutout) continue;
-                const GpuMesh& m = I.meshes[size_t(d.mesh)];
-                glBindVertexArray(m.vao);
-                pointInstances(b.first);
-                if (cutout) {
-                    glBindTexture(GL_TEXTURE_2D, I.textures[size_t(d.texture)].id);
-                    glUniform4fv(I.su.uvST, 1, glm::value_ptr(d.uvST));
-                }
-                glDrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr, b.count);
-                ++stats_.drawCalls;
-                ++stats_.shadowDrawCalls;
-            }
-        }
-        glDisable(GL_POLYGON_OFFSET_FILL);
+// Depth from the light into the shadow map, remade when its size changes.
+void GlRenderer::Impl::shadowPass(int mapSize, Stats& stats) {
+    if (shadowAlloc != mapSize) {
+        if (shadowTex) glDeleteTextures(1, &shadowTex);
+        shadowTex = depthTexture(mapSize);
+        if (!shadowFbo) glGenFramebuffers(1, &shadowFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
+        const GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(0, 0, I.width, I.height);
+        shadowAlloc = mapSize;
     }
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glViewport(0, 0, mapSize, mapSize);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.f);
+    // Opaque casters first, then the cut-out ones (leaves, wheat) that sample their texture.
+    for (bool cutout : {false, true}) {
+        glUseProgram(cutout ? shadow : shadowSolid);
+        glUniformMatrix4fv(cutout ? su.lightViewProj : solidLightViewProj, 1, GL_FALSE,
+                           glm::value_ptr(lightViewProj));
+        if (cutout) glUniform1i(su.tex, 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, textures.front().id);
+        for (const Batch& b : shadowBatches) {
+            const DrawItem& d = items[b.item];
+            if (d.cutout != cutout) continue;
+            const GpuMesh& m = meshes[size_t(d.mesh)];
+            glBindVertexArray(m.vao);
+            pointInstances(b.first);
+            if (cutout) {
+                glBindTexture(GL_TEXTURE_2D, textures[size_t(d.texture)].id);
+                glUniform4fv(su.uvST, 1, glm::value_ptr(d.uvST));
+            }
+            glDrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr, b.count);
+            ++stats.drawCalls;
+            ++stats.shadowDrawCalls;
+        }
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
 
-    for (const Impl::Lit& l : I.lit) {
+// The frame's view, light, fog and shadow map for each lit program.
+void GlRenderer::Impl::setLitUniforms() {
+    for (const Lit& l : lit) {
         glUseProgram(l.id);
-        glUniformMatrix4fv(l.u.viewProj, 1, GL_FALSE, glm::value_ptr(I.viewProj));
-        glUniformMatrix4fv(l.u.lightViewProj, 1, GL_FALSE, glm::value_ptr(I.lightViewProj));
-        glUniform3fv(l.u.lightDir, 1, glm::value_ptr(I.lightDir));
-        glUniform3fv(l.u.lightColor, 1, glm::value_ptr(I.lightColor));
-        glUniform1f(l.u.ambient, I.ambient);
-        glUniform3fv(l.u.camPos, 1, glm::value_ptr(I.camPos));
-        glUniform3fv(l.u.fogColor, 1, glm::value_ptr(I.fogColor));
+        glUniformMatrix4fv(l.u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniformMatrix4fv(l.u.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
+        glUniform3fv(l.u.lightDir, 1, glm::value_ptr(lightDir));
+        glUniform3fv(l.u.lightColor, 1, glm::value_ptr(lightColor));
+        glUniform1f(l.u.ambient, ambient);
+        glUniform3fv(l.u.camPos, 1, glm::value_ptr(camPos));
+        glUniform3fv(l.u.fogColor, 1, glm::value_ptr(fogColor));
         // Thick enough by the far plane that the world has no visible edge.
-        const float fogEnd = std::min(I.farPlane, 700.f);
+        const float fogEnd = std::min(farPlane, 700.f);
         glUniform2f(l.u.fog, fogEnd * 0.12f, fogEnd);
         // Light from above takes the colour of the sky overhead.
-        const Vec3 skyLit = skyLight(I.drawSky ? I.skyLook.zenith : I.fogColor);
-        const Vec3 groundLit = groundLight(I.fogColor);
+        const Vec3 skyLit = skyLight(drawSky ? skyLook.zenith : fogColor);
+        const Vec3 groundLit = groundLight(fogColor);
         glUniform3fv(l.u.skyLight, 1, glm::value_ptr(skyLit));
         glUniform3fv(l.u.groundLight, 1, glm::value_ptr(groundLit));
-        glUniform2f(l.u.shadowTexel, I.shadowTexel, I.shadowTexel);
-        glUniform1f(l.u.time, I.time);
-        glUniform1i(l.u.useShadow, I.shadows ? 1 : 0);
+        glUniform2f(l.u.shadowTexel, shadowTexel, shadowTexel);
+        glUniform1f(l.u.time, time);
+        glUniform1i(l.u.useShadow, shadows ? 1 : 0);
         glUniform1i(l.u.tex, 0);
         glUniform1i(l.u.shadow, 1);
     }
+}
+
+// The world from the camera: solid items near to far, the crop, the sky where nothing solid
+// stands, then what is see-through back to front.
+void GlRenderer::Impl::cameraPass(Stats& stats) {
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, I.shadows ? I.shadowTex : I.noShadowTex);
+    glBindTexture(GL_TEXTURE_2D, shadows ? shadowTex : noShadowTex);
     glActiveTexture(GL_TEXTURE0);
     glFrontFace(GL_CW);  // our meshes wind counter-clockwise; the left-handed view mirrors them
     int boundTex = -2, boundLit = -1;
-    bool blending = false, cropsDrawn = false, skyDone = !I.drawSky;
+    bool blending = false, cropsDrawn = false, skyDone = !drawSky;
     // The sky fills what the solid world left empty, before anything see-through lies over it.
     auto skyBehind = [&] {
         if (skyDone) return;
         skyDone = true;
-        I.sky.draw(I.viewProj, I.skyLook, I.camFwd, Vec2(float(I.width), float(I.height)));
-        ++stats_.drawCalls;
-        glBindBuffer(GL_ARRAY_BUFFER, I.instanceVbo);
+        sky.draw(viewProj, skyLook, camFwd, Vec2(float(drawWidth), float(drawHeight)));
+        ++stats.drawCalls;
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
         boundTex = -2;  // the sky bound its clouds
         boundLit = -1;
     };
-    for (const Batch& b : I.cameraBatches) {
-        const DrawItem& d = I.items[b.item];
-        const GpuMesh& m = I.meshes[size_t(d.mesh)];
+    for (const Batch& b : cameraBatches) {
+        const DrawItem& d = items[b.item];
+        const GpuMesh& m = meshes[size_t(d.mesh)];
         // The crop after what is solid, so that it hides nothing drawn later through it.
         if (d.blend && !cropsDrawn) {
-            I.drawCrops();
-            stats_.drawCalls += I.crops.drawCalls();
-            glBindBuffer(GL_ARRAY_BUFFER, I.instanceVbo);
+            drawCrops();
+            stats.drawCalls += crops.drawCalls();
+            glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
             cropsDrawn = true;
             boundTex = -2;
             boundLit = -1;
@@ -928,10 +1040,10 @@ void GlRenderer::submit() {
         if (d.blend) skyBehind();
         if (litVariant(d) != boundLit) {
             boundLit = litVariant(d);
-            glUseProgram(I.lit[size_t(boundLit)].id);
+            glUseProgram(lit[size_t(boundLit)].id);
             boundTex = -2;  // useTex is the program's own
         }
-        const auto& u = I.lit[size_t(boundLit)].u;
+        const auto& u = lit[size_t(boundLit)].u;
         glBindVertexArray(m.vao);
         pointInstances(b.first);
         if (m.twoSided)
@@ -951,62 +1063,102 @@ void GlRenderer::submit() {
         }
         if (d.texture != boundTex) {
             // Untextured draws keep a colour texture bound all the same, as WebGL requires.
-            glBindTexture(GL_TEXTURE_2D, I.textures[size_t(std::max(d.texture, 0))].id);
+            glBindTexture(GL_TEXTURE_2D, textures[size_t(std::max(d.texture, 0))].id);
             glUniform1i(u.useTex, d.texture >= 0 ? 1 : 0);
             boundTex = d.texture;
         }
         glUniform4fv(u.uvST, 1, glm::value_ptr(d.uvST));
         glUniform1i(u.look, int(d.look));
         glDrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr, b.count);
-        ++stats_.drawCalls;
-        stats_.triangles += long(m.count / 3) * b.count;
+        ++stats.drawCalls;
+        stats.triangles += long(m.count / 3) * b.count;
     }
     if (!cropsDrawn) {
-        I.drawCrops();
-        stats_.drawCalls += I.crops.drawCalls();
+        drawCrops();
+        stats.drawCalls += crops.drawCalls();
     }
     skyBehind();
     glFrontFace(GL_CCW);
     glDisable(GL_CULL_FACE);
+}
 
-    if (!I.particles.empty() || !I.trails.empty()) {
+// Trails and particles, blended over the world.
+void GlRenderer::Impl::fxPass(Stats& stats) {
+    if (!particles.empty() || !trails.empty()) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        glUseProgram(I.fx);
-        glUniformMatrix4fv(I.fu.viewProj, 1, GL_FALSE, glm::value_ptr(I.viewProj));
-        glUniform1i(I.fu.tex, 0);
-        glBindVertexArray(I.fxVao);
-        glBindBuffer(GL_ARRAY_BUFFER, I.fxVbo);
-        const size_t total = I.trails.size() + I.particles.size();
-        if (total > I.fxCapacity) {
-            I.fxCapacity = total * 2;
-            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(I.fxCapacity * sizeof(FxVertex)), nullptr,
+        glUseProgram(fx);
+        glUniformMatrix4fv(fu.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniform1i(fu.tex, 0);
+        glBindVertexArray(fxVao);
+        glBindBuffer(GL_ARRAY_BUFFER, fxVbo);
+        const size_t total = trails.size() + particles.size();
+        if (total > fxCapacity) {
+            fxCapacity = total * 2;
+            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(fxCapacity * sizeof(FxVertex)), nullptr,
                          GL_STREAM_DRAW);
         }
         // WebGL 2 reads a zero length as "to the end of the source" and fails: no empty uploads.
-        if (!I.trails.empty())
-            glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(I.trails.size() * sizeof(FxVertex)),
-                            I.trails.data());
-        if (!I.particles.empty())
-            glBufferSubData(GL_ARRAY_BUFFER, GLintptr(I.trails.size() * sizeof(FxVertex)),
-                            GLsizeiptr(I.particles.size() * sizeof(FxVertex)), I.particles.data());
-        if (!I.trails.empty()) {
-            glUniform1i(I.fu.useTex, 0);
-            glDrawArrays(GL_TRIANGLES, 0, GLsizei(I.trails.size()));
-            ++stats_.drawCalls;
+        if (!trails.empty())
+            glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(trails.size() * sizeof(FxVertex)),
+                            trails.data());
+        if (!particles.empty())
+            glBufferSubData(GL_ARRAY_BUFFER, GLintptr(trails.size() * sizeof(FxVertex)),
+                            GLsizeiptr(particles.size() * sizeof(FxVertex)), particles.data());
+        if (!trails.empty()) {
+            glUniform1i(fu.useTex, 0);
+            glDrawArrays(GL_TRIANGLES, 0, GLsizei(trails.size()));
+            ++stats.drawCalls;
         }
-        if (!I.particles.empty()) {
-            glBindTexture(GL_TEXTURE_2D, I.textures[size_t(I.particleTex)].id);
-            glUniform1i(I.fu.useTex, 1);
-            glDrawArrays(GL_TRIANGLES, GLint(I.trails.size()), GLsizei(I.particles.size()));
-            ++stats_.drawCalls;
+        if (!particles.empty()) {
+            glBindTexture(GL_TEXTURE_2D, textures[size_t(particleTex)].id);
+            glUniform1i(fu.useTex, 1);
+            glDrawArrays(GL_TRIANGLES, GLint(trails.size()), GLsizei(particles.size()));
+            ++stats.drawCalls;
         }
     }
+}
+
+void GlRenderer::submit() {
+    Impl& I = *impl_;
+    glDisable(GL_SCISSOR_TEST);
+    // Drawn at fewer pixels than the window's, the world goes to a target of its own first.
+    const bool scaled = I.hasCamera && (I.drawWidth != I.width || I.drawHeight != I.height);
+    if (scaled)
+        I.scaled.begin(I.drawWidth, I.drawHeight);
+    else
+        glViewport(0, 0, I.width, I.height);
+    glDepthMask(GL_TRUE);
+    // Under a sky, what the world leaves uncovered below the horizon is the horizon's haze.
+    const Vec3 clear = I.drawSky ? I.fogColor : Vec3(I.clear);
+    glClearColor(clear.x, clear.y, clear.z, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!I.hasCamera) return;
+    I.uploadSurfaces();
+    glBindBuffer(GL_ARRAY_BUFFER, I.instanceVbo);
+    // No pointer with no bytes: WebGL 2 would read a zero length as "the rest of the heap".
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(I.instances.size() * sizeof(Instance)),
+                 I.instances.empty() ? nullptr : I.instances.data(), GL_STREAM_DRAW);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+
+    if (I.shadows) {
+        I.shadowPass(stats_.quality.shadowMap, stats_);
+        if (scaled)
+            I.scaled.begin(I.drawWidth, I.drawHeight);
+        else
+            glViewport(0, 0, I.width, I.height);
+    }
+    I.setLitUniforms();
+    I.cameraPass(stats_);
+    I.fxPass(stats_);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
     glUseProgram(0);
+    if (scaled) I.scaled.end(I.width, I.height);
 }
 
 }  // namespace fw

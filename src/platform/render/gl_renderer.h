@@ -8,6 +8,7 @@
 
 #include "platform/core/math.h"
 #include "platform/core/texture_names.h"
+#include "platform/render/quality_ladder.h"
 
 namespace fw {
 
@@ -36,6 +37,7 @@ class GlRenderer {
         int particles = 0;
         int trailPoints = 0;
         bool hasCamera = false;
+        RenderQuality quality;  // what the frame was drawn at
     };
 
     GlRenderer();
@@ -58,15 +60,28 @@ class GlRenderer {
     unsigned texture(Texture texture) const;
     const Stats& stats() const { return stats_; }
     /// Edge of the square shadow map in texels; 0 switches shadows off, -1 (the default) picks
-    /// one for the GL in use: 1024 on a software rasterizer, 2048 on a GPU.
+    /// one for the GL in use: 2048 on a GPU; on a software rasterizer 1024, or what the quality
+    /// ladder chooses when the quality is adaptive.
     void setShadowMapSize(int texels) { shadowSize_ = texels; }
     int shadowMapSize() const;
+    /// On a desktop's software rasterizer with the shadow map left to the renderer, the frames'
+    /// quality follows the times noteFrameTime() is given (QualityLadder); a GPU draws the full
+    /// look, a browser's software GL the ladder's floor.
+    void setAdaptiveQuality(bool on) { adaptive_ = on; }
+    /// True when frame times steer the quality: the caller then finishes each frame's GL work
+    /// before its swap, so that a wait for the display is not counted as drawing.
+    bool adaptsToFrameTimes() const;
+    void noteFrameTime(double seconds);
+    /// What the next frame is drawn at.
+    RenderQuality quality() const;
 
   private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     Stats stats_;
     int shadowSize_ = -1;
+    bool adaptive_ = false;
+    QualityLadder ladder_;
 };
 
 }  // namespace fw

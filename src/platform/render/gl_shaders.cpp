@@ -217,7 +217,7 @@ void main() {
 // A band of the screen from just under the horizon to the top, at the far plane: drawn after
 // the solid world, the depth test leaves only the pixels nothing else covers. The band is a grid
 // whose corners work out the sky's colour and its clouds, so that a pixel costs a software
-// rasterizer little more than a cleared one; only the sun's disc is found per pixel.
+// rasterizer no more than passing a colour on; the sun's disc is a square of its own.
 const char* const kSkyVs = R"(
 uniform mat4 uInvViewProj;
 uniform float uBottom;
@@ -259,16 +259,35 @@ void main() {
 }
 )";
 
-// The sun's disc from where it stands on screen (uSunDisc: centre and radius in pixels).
 const char* const kSkyFs = R"(
 in vec3 vColor;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(vColor, 1.0);
+}
+)";
+
+// The square round the sun's disc (uSunDisc: centre and radius in pixels), cut off at the band's
+// foot as the band is, added over the band.
+const char* const kSunVs = R"(
+uniform vec3 uSunDisc;
+uniform vec2 uViewport;
+uniform float uBottom;
+void main() {
+    vec2 corner = vec2(float(gl_VertexID - (gl_VertexID / 2) * 2), float(gl_VertexID / 2));
+    vec2 ndc = (uSunDisc.xy + (corner * 2.0 - 1.0) * uSunDisc.z) / uViewport * 2.0 - 1.0;
+    gl_Position = vec4(ndc.x, max(ndc.y, uBottom), 1.0, 1.0);
+}
+)";
+
+const char* const kSunFs = R"(
 uniform vec3 uSunColor;
 uniform vec3 uSunDisc;
 out vec4 fragColor;
 void main() {
     vec2 off = gl_FragCoord.xy - uSunDisc.xy;
     float r2 = dot(off, off) / (uSunDisc.z * uSunDisc.z);
-    fragColor = vec4(vColor + uSunColor * clamp((1.0 - r2) * 6.0, 0.0, 1.0), 1.0);
+    fragColor = vec4(uSunColor * clamp((1.0 - r2) * 6.0, 0.0, 1.0), 1.0);
 }
 )";
 

@@ -16,6 +16,8 @@ extern const char* const kFxVs;
 extern const char* const kFxFs;
 extern const char* const kSkyVs;
 extern const char* const kSkyFs;
+extern const char* const kSunVs;
+extern const char* const kSunFs;
 
 /// Compiles and links; 0 with `error` set when the driver refuses. `defines` ("#define X 1\n")
 /// go before both sources.

@@ -164,6 +164,15 @@ MeshData farSphere() {
     return m;
 }
 
+// Far off, a post or a pipe a few pixels wide: eight sides.
+MeshData farCylinder() {
+    MeshData m;
+    ring(m, 8, -0.5f, 0.5f, 0.5f, 0.5f, 0, 1);
+    disc(m, 8, 0.5f, 0.5f, true);
+    disc(m, 8, -0.5f, 0.5f, false);
+    return m;
+}
+
 MeshData capsule() {
     MeshData m;
     sphereInto(m, 0.5f, 0.5f, 0.5f, 16, 24);
@@ -212,8 +221,21 @@ MeshData makeFarMesh(Mesh mesh) {
     switch (mesh) {
         case Mesh::Sphere:
             return farSphere();
+        case Mesh::Cylinder:
+            return farCylinder();
         default:
-            return {};
+            return makeFarSceneryMesh(mesh);
+    }
+}
+
+float farPixels(Mesh mesh) {
+    switch (mesh) {
+        case Mesh::Oak:
+        case Mesh::Pine:
+        case Mesh::Bush:
+            return 2 * kFarPixels;
+        default:
+            return kFarPixels;
     }
 }
 

@@ -37,10 +37,14 @@ struct MeshData {
 MeshData makeMesh(Mesh mesh);
 /// The mesh scene data calls `name`; empty for a name kMeshNames lacks.
 MeshData makeMesh(std::string_view name);
-/// A coarse copy of a mesh for when it covers only a few pixels (`kFarPixels` of radius or
+/// A coarse copy of a mesh for when it covers only a few pixels (`farPixels` of radius or
 /// less), or an empty mesh where the mesh is cheap enough as it is.
 MeshData makeFarMesh(Mesh mesh);
 MeshData makeFarMesh(std::string_view name);
 inline constexpr float kFarPixels = 4.f;
+/// The radius on screen, in pixels, under which a mesh's far copy draws the same picture:
+/// `kFarPixels`, and more for the countryside's trees and bushes, whose far copies keep every
+/// clump of leaves in its place and colour and which the haze of distance softens.
+float farPixels(Mesh mesh);
 
 }  // namespace fw

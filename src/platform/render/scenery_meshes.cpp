@@ -56,37 +56,87 @@ MeshData hills() {
     return m;
 }
 
-// A faceted ball one unit across, scaled into place, for clumps of leaves: few triangles, as
-// rows of trees and bushes are many copies.
-void clump(MeshKit& kit, Vec3 at, float size, Vec3 colour) {
+// How finely the trees and bushes are cut: near, every clump a faceted ball; far off, a few
+// pixels across, a double pyramid of leaves grown to the ball's volume on a thinner trunk,
+// kept inside the near mesh's box.
+struct Detail {
+    const MeshData* clump;
+    float clumpGrowth;
+    int trunkSides, coneSides;
+    Vec3 lo{-1e9f}, hi{1e9f};  // the box a grown clump stays within
+};
+
+const MeshData& nearClump() {
     static const MeshData ball =
         lathe({{0, -0.5f}, {0.35f, -0.36f}, {0.5f, 0}, {0.35f, 0.36f}, {0, 0.5f}}, 7, false);
-    kit.add(ball, colour, place(at, Vec3(0), Vec3(size)));
+    return ball;
 }
 
-MeshData lowTrunk() {
-    return lathe({{0, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {0, 0.5f}}, 6, false);
+Detail nearDetail() {
+    return {&nearClump(), 1.f, 6, 9};
 }
 
-MeshData lowCone() {
-    return lathe({{0, -0.5f}, {0.5f, -0.5f}, {0, 0.5f}}, 9, false);
+void boxOf(const MeshData& m, Vec3& lo, Vec3& hi) {
+    lo = Vec3(1e9f), hi = Vec3(-1e9f);
+    for (const MeshVertex& v : m.vertices)
+        lo = glm::min(lo, v.position), hi = glm::max(hi, v.position);
 }
 
-MeshData bush() {
+Detail farDetail(const MeshData& near) {
+    static const MeshData ball = lathe({{0, -0.5f}, {0.5f, 0}, {0, 0.5f}}, 6, false);
+    Detail d{&ball, 1.25f, 3, 5};
+    boxOf(near, d.lo, d.hi);
+    return d;
+}
+
+// A clump of leaves, scaled into place: few triangles, as rows of trees and bushes are many
+// copies.
+void clump(MeshKit& kit, const Detail& d, Vec3 at, float size, Vec3 colour) {
+    const float r = size * d.clumpGrowth * 0.5f;
+    const Vec3 lo = d.lo + r, hi = d.hi - r;
+    for (int k = 0; k < 3; ++k)
+        at[k] = lo[k] <= hi[k] ? std::clamp(at[k], lo[k], hi[k]) : (d.lo[k] + d.hi[k]) * 0.5f;
+    kit.add(*d.clump, colour, place(at, Vec3(0), Vec3(size * d.clumpGrowth)));
+}
+
+void trunk(MeshKit& kit, const Detail& d, Vec3 at, Vec3 size) {
+    static const Vec3 bark(0.36f, 0.32f, 0.29f);
+    kit.add(lathe({{0, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {0, 0.5f}}, d.trunkSides, false), bark,
+            place(at, Vec3(0), size));
+}
+
+// Stretched onto the box of `like`: a far copy stands exactly where its mesh does.
+void fitBoundsOf(MeshData& m, const MeshData& like) {
+    Vec3 lo, hi, wantLo, wantHi;
+    boxOf(m, lo, hi);
+    boxOf(like, wantLo, wantHi);
+    const Vec3 scale = (wantHi - wantLo) / glm::max(hi - lo, Vec3(1e-6f));
+    for (MeshVertex& v : m.vertices) {
+        v.position = wantLo + (v.position - lo) * scale;
+        v.normal = glm::normalize(v.normal / scale);
+    }
+}
+
+MeshData bush(const Detail& d) {
     MeshKit kit;
     const Vec3 leaf(0.36f, 0.56f, 0.22f), dark(0.28f, 0.46f, 0.18f);
-    clump(kit, {0, -0.12f, 0}, 0.75f, leaf);
-    clump(kit, {0.2f, -0.2f, 0.12f}, 0.55f, dark);
-    clump(kit, {-0.22f, -0.18f, -0.1f}, 0.55f, dark);
-    clump(kit, {0.05f, 0.05f, -0.18f}, 0.5f, leaf);
+    clump(kit, d, {0, -0.12f, 0}, 0.75f, leaf);
+    clump(kit, d, {0.2f, -0.2f, 0.12f}, 0.55f, dark);
+    clump(kit, d, {-0.22f, -0.18f, -0.1f}, 0.55f, dark);
+    clump(kit, d, {0.05f, 0.05f, -0.18f}, 0.5f, leaf);
     return kit.finish();
 }
 
-MeshData pine() {
+MeshData pine(const Detail& d) {
     MeshKit kit;
-    static const MeshData cone = lowCone(), trunk = lowTrunk();
-    kit.add(trunk, {0.36f, 0.32f, 0.29f}, place({0, -0.38f, 0}, Vec3(0), {0.1f, 0.25f, 0.1f}));
+    trunk(kit, d, {0, -0.38f, 0}, {0.1f, 0.25f, 0.1f});
     const Vec3 needles(0.16f, 0.36f, 0.2f);
+    const MeshData cone = lathe({{0, -0.5f}, {0.5f, -0.5f}, {0, 0.5f}}, d.coneSides, false);
+    if (d.clumpGrowth != 1.f) {
+        // The three tiers' outline in one cone, from the lowest tier's foot to the top.
+        kit.add(cone, needles * 1.05f, place({0, 0.1f, 0}, Vec3(0), {0.9f, 0.89f, 0.9f}));
+        return kit.finish();
+    }
     for (int k = 0; k < 3; ++k) {
         const float w = 0.9f - 0.22f * float(k);
         kit.add(cone, needles * (1.f + 0.1f * float(k)),
@@ -95,16 +145,15 @@ MeshData pine() {
     return kit.finish();
 }
 
-MeshData oak() {
+MeshData oak(const Detail& d) {
     MeshKit kit;
-    static const MeshData trunk = lowTrunk();
-    kit.add(trunk, {0.36f, 0.32f, 0.29f}, place({0, -0.3f, 0}, Vec3(0), {0.14f, 0.4f, 0.14f}));
+    trunk(kit, d, {0, -0.3f, 0}, {0.14f, 0.4f, 0.14f});
     const Vec3 leaf(0.3f, 0.5f, 0.2f), light(0.4f, 0.6f, 0.24f);
-    clump(kit, {0, 0.15f, 0}, 0.62f, leaf);
-    clump(kit, {0.22f, 0.05f, 0.1f}, 0.5f, light);
-    clump(kit, {-0.2f, 0.08f, -0.12f}, 0.5f, leaf);
-    clump(kit, {0.02f, 0.25f, -0.2f}, 0.45f, light);
-    clump(kit, {-0.1f, 0.02f, 0.22f}, 0.42f, leaf);
+    clump(kit, d, {0, 0.15f, 0}, 0.62f, leaf);
+    clump(kit, d, {0.22f, 0.05f, 0.1f}, 0.5f, light);
+    clump(kit, d, {-0.2f, 0.08f, -0.12f}, 0.5f, leaf);
+    clump(kit, d, {0.02f, 0.25f, -0.2f}, 0.45f, light);
+    clump(kit, d, {-0.1f, 0.02f, 0.22f}, 0.42f, leaf);
     return kit.finish();
 }
 
@@ -178,11 +227,11 @@ MeshData makeSceneryMesh(Mesh mesh) {
         case Mesh::Hills:
             return hills();
         case Mesh::Bush:
-            return bush();
+            return bush(nearDetail());
         case Mesh::Pine:
-            return pine();
+            return pine(nearDetail());
         case Mesh::Oak:
-            return oak();
+            return oak(nearDetail());
         case Mesh::Fence:
             return fence();
         case Mesh::Hedge:
@@ -194,6 +243,27 @@ MeshData makeSceneryMesh(Mesh mesh) {
         default:
             return {};
     }
+}
+
+MeshData makeFarSceneryMesh(Mesh mesh) {
+    MeshData (*make)(const Detail&) = nullptr;
+    switch (mesh) {
+        case Mesh::Bush:
+            make = bush;
+            break;
+        case Mesh::Pine:
+            make = pine;
+            break;
+        case Mesh::Oak:
+            make = oak;
+            break;
+        default:
+            return {};
+    }
+    const MeshData near = make(nearDetail());
+    MeshData far = make(farDetail(near));
+    fitBoundsOf(far, near);
+    return far;
 }
 
 }  // namespace fw

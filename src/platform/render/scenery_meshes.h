@@ -17,6 +17,9 @@ namespace fw {
 ///   "flowers" a tuft with flower heads
 /// Empty for any other mesh.
 MeshData makeSceneryMesh(Mesh mesh);
+/// The far copy of "bush", "pine" or "oak": the same box and colours from a fraction of the
+/// triangles. Empty for any other mesh.
+MeshData makeFarSceneryMesh(Mesh mesh);
 
 /// The share of the hills' extent, on each axis, that their hole takes.
 inline constexpr float kHillsHole = 0.2f;

@@ -77,9 +77,12 @@ bool SkyPass::init(std::string& error) {
     sunColor_ = L("uSunColor");
     time_ = L("uTime");
     bottom_ = L("uBottom");
-    sunDisc_ = L("uSunDisc");
     glUseProgram(program_);
     glUniform1i(L("uClouds"), 0);
+    sunProgram_ = gl::program(gl::kSunVs, gl::kSunFs, error);
+    if (!sunProgram_) return false;
+    auto S = [&](const char* n) { return glGetUniformLocation(sunProgram_, n); };
+    sun_ = {S("uSunDisc"), S("uViewport"), S("uBottom"), S("uSunColor")};
     clouds_ = cloudTexture();
     // The triangle comes from gl_VertexID; a core context still wants a vertex array bound.
     glGenVertexArrays(1, &vao_);
@@ -87,10 +90,11 @@ bool SkyPass::init(std::string& error) {
 }
 
 void SkyPass::shutdown() {
-    if (program_) glDeleteProgram(program_);
+    for (unsigned p : {program_, sunProgram_})
+        if (p) glDeleteProgram(p);
     if (vao_) glDeleteVertexArrays(1, &vao_);
     if (clouds_) glDeleteTextures(1, &clouds_);
-    program_ = vao_ = clouds_ = 0;
+    program_ = sunProgram_ = vao_ = clouds_ = 0;
 }
 
 float SkyPass::horizonBottom(const Mat4& viewProj, Vec3 forward) {
@@ -137,14 +141,34 @@ void SkyPass::draw(const Mat4& viewProj, const Look& look, Vec3 forward, Vec2 vi
     // Cloud drift wraps long before float seconds lose the precision it needs.
     glUniform1f(time_, std::fmod(look.time, 3600.f));
     glUniform1f(bottom_, bottom);
-    glUniform3fv(sunDisc_, 1, glm::value_ptr(sunDisc(viewProj, look.toSun, viewport)));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, clouds_);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
     glBindVertexArray(vao_);
     glDrawArrays(GL_TRIANGLES, 0, kSkyColumns * kSkyRows * 6);
+    drawSun(look, sunDisc(viewProj, look.toSun, viewport), viewport, bottom);
     glDepthMask(GL_TRUE);
+}
+
+// Added over the band where it is the sky, so the disc sits in the sky's colour and clouds.
+void SkyPass::drawSun(const Look& look, Vec3 disc, Vec2 viewport, float bottom) const {
+    const float r = disc.z;
+    if (disc.x + r < 0 || disc.y + r < 0 || disc.x - r > viewport.x || disc.y - r > viewport.y)
+        return;
+    if ((disc.y + r) / viewport.y * 2 - 1 <= bottom) return;
+    const GLboolean blending = glIsEnabled(GL_BLEND);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    glUseProgram(sunProgram_);
+    glUniform3fv(sun_.disc, 1, glm::value_ptr(disc));
+    glUniform2fv(sun_.viewport, 1, glm::value_ptr(viewport));
+    glUniform1f(sun_.bottom, bottom);
+    glUniform3fv(sun_.color, 1, glm::value_ptr(look.sunColor));
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    // The renderer blends what is see-through this way; leave it as it was.
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    if (!blending) glDisable(GL_BLEND);
 }
 
 namespace {

@@ -6,9 +6,9 @@
 
 namespace fw {
 
-/// The sky behind the world: a gradient from the horizon to the zenith, the sun's disc and
-/// drifting clouds, drawn in one pass over the pixels the world left empty. Needs a current GL
-/// context from init() to shutdown().
+/// The sky behind the world: a gradient from the horizon to the zenith and drifting clouds,
+/// drawn in one pass over the pixels the world left empty, then the sun's disc over it. Needs a
+/// current GL context from init() to shutdown().
 class SkyPass {
   public:
     struct Look {
@@ -30,9 +30,14 @@ class SkyPass {
     static Vec3 sunDisc(const Mat4& viewProj, Vec3 toSun, Vec2 viewport);
 
   private:
-    unsigned program_ = 0, vao_ = 0, clouds_ = 0;
+    void drawSun(const Look& look, Vec3 disc, Vec2 viewport, float bottom) const;
+
+    unsigned program_ = 0, sunProgram_ = 0, vao_ = 0, clouds_ = 0;
     int invViewProj_ = -1, zenith_ = -1, horizon_ = -1, toSun_ = -1, sunColor_ = -1, time_ = -1,
-        bottom_ = -1, sunDisc_ = -1;
+        bottom_ = -1;
+    struct {
+        int disc = -1, viewport = -1, bottom = -1, color = -1;
+    } sun_;
 };
 
 /// The light a surface gets from the sky above (linear terms) under a sky that looks `sky` on

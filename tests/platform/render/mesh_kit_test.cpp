@@ -134,7 +134,9 @@ TEST(MeshKit, EveryNamedMeshIsMadeAndEveryMachinePieceIsSound) {
 // A far copy stands in for its mesh a few pixels across: the same box (so it is culled and lit
 // where the mesh would be), closed where the mesh is, and at most a third of its triangles.
 TEST(MeshKit, FarCopiesKeepTheMeshesExtentFromFewerTriangles) {
-    EXPECT_FALSE(makeFarMesh("sphere").indices.empty());
+    // The meshes drawn small and often: balls, posts, and the countryside's trees and bushes.
+    for (const char* name : {"sphere", "cylinder", "oak", "pine", "bush"})
+        EXPECT_FALSE(makeFarMesh(name).indices.empty()) << name;
     EXPECT_TRUE(makeFarMesh("no such mesh").indices.empty());
     for (const std::string& name : meshNames()) {
         const MeshData far = makeFarMesh(name);
