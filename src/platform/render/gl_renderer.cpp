@@ -236,7 +236,7 @@ struct GlRenderer::Impl {
     void viewFrom(const Camera& camera);
     void lightFrom(const Light* light, double now);
     void frameShadows(const RenderQuality& q);
-    void collectItems(Scene& scene);
+    void collectItems();
     void cullAndBatch(const Camera& camera);
     void addParticles(double now, Stats& stats);
     void addTrails(double now, Stats& stats);
@@ -508,7 +508,7 @@ void GlRenderer::prepare(Scene* scene, int width, int height, double now) {
     I.viewFrom(*camera);
     I.lightFrom(Light::drawingOf(I.parts.of<Light>()), now);
     I.frameShadows(q);
-    I.collectItems(*scene);
+    I.collectItems();
     stats_.meshes = int(I.items.size());
     I.cullAndBatch(*camera);
     stats_.culled = stats_.meshes - int(I.items.size());
@@ -593,7 +593,7 @@ void GlRenderer::Impl::frameShadows(const RenderQuality& q) {
 }
 
 // Every live renderer as an item to draw; crops and chaff to the crop renderer.
-void GlRenderer::Impl::collectItems(Scene& scene) {
+void GlRenderer::Impl::collectItems() {
     auto addItem = [&](int mesh, const Placement& at, const Renderer& r) {
         const Material* m = r.drawnMaterial();
         DrawItem d;
