@@ -15,6 +15,7 @@
 #include "platform/core/animator.h"
 #include "platform/physics/physics_components.h"
 #include "platform/render/field_surface.h"
+#include "platform/render/grain_heap.h"
 #include "platform/render/render_components.h"
 #include "platform/ui/ui_components.h"
 #include "platform/vehicle/vehicle_components.h"
@@ -69,6 +70,7 @@ void registerGameClasses() {
     registerPhysicsComponents();
     registerFieldComponents();
     registerVehicleComponents();
+    registerGrainComponents();
     registerFrontScripts();
     registerGameplayScripts();
 }

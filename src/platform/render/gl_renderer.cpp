@@ -20,6 +20,7 @@
 #include "platform/render/mesh_names.h"
 #include "platform/render/meshes.h"
 #include "platform/render/mip_chain.h"
+#include "platform/render/particle_renderer.h"
 #include "platform/render/procedural_textures.h"
 #include "platform/render/render_components.h"
 #include "platform/render/sky_pass.h"
@@ -188,6 +189,7 @@ struct GlRenderer::Impl {
     void addSurfaces(std::vector<DrawItem>& out);
     void uploadSurfaces();
     CropRenderer crops;
+    ParticleRenderer smoke;  // exhaust, dust, spray and water
     int cropMesh = -1;
     void addCrop(const MeshRenderer& m);
     void addCrop(const FieldSurface& f);
@@ -284,6 +286,7 @@ bool GlRenderer::init(std::string& error) {
     I.meshIndex["cube"] = I.meshIndex["box"];
     I.cropMesh = I.meshIndex["crop"];
     if (!I.crops.init(error)) return false;
+    if (!I.smoke.init(error)) return false;
     I.quadMesh = I.meshIndex["quad"];
     I.planeMesh = I.meshIndex["plane"];
 
@@ -334,6 +337,7 @@ bool GlRenderer::init(std::string& error) {
 void GlRenderer::shutdown() {
     Impl& I = *impl_;
     I.crops.shutdown();
+    I.smoke.shutdown();
     for (auto& m : I.meshes) {
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vbo);
@@ -479,6 +483,7 @@ void GlRenderer::prepare(Scene* scene, int width, int height, double now) {
         I.shadowTexel = 1.f / float(shadowSize);
     }
     const Frustum sight(I.viewProj), lightWindow(I.lightViewProj);
+    I.smoke.field().update(*scene, now, sight);
 
     auto addItem = [&](int mesh, const Placement& at, const Renderer& r) {
         const Material* m = r.drawnMaterial();
@@ -1014,6 +1019,9 @@ void GlRenderer::submit() {
             ++stats_.drawCalls;
         }
     }
+    stats_.drawCalls += I.smoke.draw({I.viewProj, I.camPos, I.camRight, I.camUp, I.lightColor,
+                                      I.ambient, I.fogColor, I.farPlane});
+    stats_.particles += I.smoke.drawn();
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glBindVertexArray(0);

@@ -8,6 +8,7 @@
 #include "platform/render/gait.h"
 #include "platform/render/grazing.h"
 #include "platform/render/mesh_names.h"
+#include "platform/render/particle_emitter.h"
 #include "platform/render/shown_while.h"
 #include "platform/render/texture_names.h"
 
@@ -135,6 +136,7 @@ void registerRenderComponents() {
     r.add<ShownWhile>("ShownWhile");
     r.add<Gait>("Gait");
     r.add<Grazing>("Grazing");
+    r.add<Emitter>("Emitter");
     r.add<Light>("Light");
     r.setMaterialTextures(sceneTextureNames());
 }
