@@ -12,6 +12,7 @@
 #include "onfoot/AimControllerForPerson.h"
 #include "onfoot/AnimatorController.h"
 #include "platform/audio/audio_source.h"
+#include "platform/audio/engine_note.h"
 #include "platform/core/animator.h"
 #include "platform/physics/physics_components.h"
 #include "platform/render/field_surface.h"
@@ -71,6 +72,7 @@ void registerGameClasses() {
     registerFieldComponents();
     registerVehicleComponents();
     registerGrainComponents();
+    registerEngineNoteComponents();
     registerFrontScripts();
     registerGameplayScripts();
 }
