@@ -21,11 +21,11 @@ struct KindLook {
     Vec4 color;
 };
 constexpr KindLook kKindLooks[ParticleField::kKinds] = {
-    {1.8f, 1.8f, 0.25f, 0.5f, 1.2f, 1.f, 0.25f, 1.3f, {0.26f, 0.26f, 0.27f, 0.45f}},    // exhaust
-    {1.5f, 0.9f, 0.7f, 0.1f, 1.6f, 0.6f, 0.35f, 1.7f, {0.62f, 0.52f, 0.38f, 0.4f}},     // dust
-    {0.9f, 2.4f, 0.35f, -1.5f, 2.2f, 0.5f, 0.12f, 0.6f, {0.88f, 0.94f, 0.97f, 0.35f}},  // mist
-    {0.8f, 3.0f, 0.06f, -9.8f, 0.f, 0.f, 0.24f, 0.42f, {0.55f, 0.72f, 0.92f, 0.85f}},   // water
-    {0.9f, 1.2f, 0.08f, -9.8f, 0.f, 0.f, 0.10f, 0.12f, {0.9f, 0.74f, 0.32f, 1.f}},      // grain
+    {1.8f, 1.8f, 0.25f, 0.5f, 1.2f, 1.f, 0.25f, 1.3f, {0.26f, 0.26f, 0.27f, 0.45f}},   // exhaust
+    {1.5f, 0.9f, 0.7f, 0.1f, 1.6f, 0.6f, 0.35f, 1.7f, {0.62f, 0.52f, 0.38f, 0.4f}},    // dust
+    {1.1f, 2.4f, 0.4f, -1.2f, 2.0f, 0.5f, 0.15f, 0.9f, {0.9f, 0.95f, 0.98f, 0.45f}},   // mist
+    {0.8f, 3.0f, 0.06f, -9.8f, 0.f, 0.f, 0.24f, 0.42f, {0.55f, 0.72f, 0.92f, 0.85f}},  // water
+    {0.9f, 1.2f, 0.08f, -9.8f, 0.f, 0.f, 0.10f, 0.12f, {0.9f, 0.74f, 0.32f, 1.f}},     // grain
 };
 const Vec3 kBreeze{0.7f, 0.f, 0.35f};  // m/s: smoke and dust lean the same way everywhere
 constexpr float kSeenWithin = 6;       // metres round an emitter that its particles may reach

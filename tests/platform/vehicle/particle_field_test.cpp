@@ -121,8 +121,8 @@ TEST_F(Particles, AWheelPutSomewhereElseThrowsNoDust) {
     EXPECT_EQ(field.alive(EmitterKind::Dust), 0);
 }
 
-// The sprayer mists only while the job it belongs to is on, and the mist settles within about
-// a second once it stops.
+// The sprayer mists only while the job it belongs to is on, and the mist settles within a
+// second and a half once it stops.
 TEST_F(Particles, TheSprayerMistsOnlyWhileItsJobIsOn) {
     GameObject& bar = point("Bar", Vec3(0));
     bar.setActive(false);
@@ -136,7 +136,7 @@ TEST_F(Particles, TheSprayerMistsOnlyWhileItsJobIsOn) {
     play(0.5);
     EXPECT_NEAR(field.alive(EmitterKind::Mist), 15, 1);
     bar.setActive(false);
-    play(1.2);
+    play(1.4);
     EXPECT_EQ(field.alive(EmitterKind::Mist), 0);
 }
 
