@@ -3,7 +3,8 @@
 // view from its start, and the sheep) played from the command line as a player gets them (their
 // gameplay cameras, shadows on), with the triangles drawn; and level 2 in a 320x180
 // window without shadows; level 2 again with every patch of its field counted and the plough
-// working, so that the field's worked surface is drawn over all of it and sent again every frame.
+// working, so that the field's worked surface is drawn over all of it and sent again every frame;
+// and driven over it flat out, with its smoke and dust.
 // Counters split the frame: the CPU time in our code (engine frame, renderer preparation, UI)
 // apart from issuing the GL calls and the swap, where a software driver rasterizes; and the draw
 // calls of the shadow and main passes. With the shadow map left to the game, a software
@@ -44,7 +45,8 @@ struct Case {
     int msaa;       // -1: the game's choice (none on a software rasterizer)
     int shadowMap;  // -1: the game's choice, 0: no shadows
     int width = 1280, height = 720;
-    bool worked = false;  // every field patch of the level counted, the plough working
+    bool worked = false;   // every field patch of the level counted, the plough working
+    bool driving = false;  // the throttle held down through the timed frames
 };
 
 // Each field patch counts by switching its box off; the field's surface then fills it in. The
@@ -112,6 +114,8 @@ void sceneFrames(benchmark::State& state, const Case& c) {
         for (int i = 0; i < 30; ++i) window.frame(1.0 / 60.0);
         // The ladder climbs a rung per window of frames while they are quick.
         for (int i = 0; i < 8 * fw::QualityLadder::kWindow; ++i) window.frame(1.0 / 60.0);
+        // After the window's first frames, which write every axis once from the devices.
+        if (c.driving) engine.input().setAxis("throttle", 1);
         double ours = 0, gl = 0, swap = 0;
         for (auto _ : state) {
             window.frame(1.0 / 60.0);
@@ -134,6 +138,7 @@ void sceneFrames(benchmark::State& state, const Case& c) {
         state.counters["meshes"] = stats.meshes;
         state.counters["shadow_map"] = stats.quality.shadowMap;
         state.counters["render_scale"] = stats.quality.renderScale;
+        state.counters["particles"] = stats.particles;
         state.SetLabel(renderer);
     }
     fw::RegistrationBase::resetAll();
@@ -184,6 +189,13 @@ void BM_WorkedField(benchmark::State& state) {
 }
 
 BENCHMARK(BM_WorkedField)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+// Driven flat out over the worked field: the stack smokes and the wheels throw dust.
+void BM_Driving(benchmark::State& state) {
+    Case c{kGameplayScene, int(state.range(0)), -1, -1};
+    c.worked = c.driving = true;
+    sceneFrames(state, c);
+}
+BENCHMARK(BM_Driving)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_SmallWindow)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 }  // namespace

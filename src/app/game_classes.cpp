@@ -15,9 +15,11 @@
 #include "onfoot/AimControllerForPerson.h"
 #include "onfoot/AnimatorController.h"
 #include "platform/audio/audio_source.h"
+#include "platform/audio/engine_note.h"
 #include "platform/core/animator.h"
 #include "platform/physics/physics_components.h"
 #include "platform/render/field_surface.h"
+#include "platform/render/grain_heap.h"
 #include "platform/render/render_components.h"
 #include "platform/ui/ui_components.h"
 #include "platform/vehicle/vehicle_components.h"
@@ -83,6 +85,8 @@ void registerGameClasses() {
     registerPhysicsComponents();
     registerFieldComponents();
     registerVehicleComponents();
+    registerGrainComponents();
+    registerEngineNoteComponents();
     registerFrontScripts();
     registerGameplayScripts();
 }

@@ -13,6 +13,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr double kFrame = 1.0 / 60.0;
+constexpr double kSettle = 1.5;  // seconds drawn before a screenshot
 
 class WindowSeat : public Seat {
   public:
@@ -29,10 +30,10 @@ class WindowSeat : public Seat {
         const bool shooting = !options_.screenshot.empty();
         const bool shoot =
             shooting && engine_.time().gameTime() + kFrame + 1e-9 >= options_.screenshotAt;
-        // On the way to a screenshot nobody watches: only its frame and the one before it
-        // (shadows and trails settle) are drawn.
+        // On the way to a screenshot nobody watches: only its last moments are drawn, long
+        // enough for shadows, trails and smoke to settle.
         window_.setDrawing(!shooting ||
-                           engine_.time().gameTime() + 2 * kFrame + 1e-9 >= options_.screenshotAt);
+                           engine_.time().gameTime() + kSettle + 1e-9 >= options_.screenshotAt);
         if (!window_.frame(kFrame, shoot ? options_.screenshot : std::filesystem::path()))
             return false;
         if (shoot) {

@@ -233,5 +233,47 @@ TEST_F(FieldPictures, Level2sPloughLeavesFurrowsAcrossItsWay) {
     }
 }
 
+// Level 2's stack, seen from behind against the sky: with the throttle held, its smoke darkens
+// the sky just above and behind it; standing with the foot off, that sky is clear.
+TEST_F(FieldPictures, Level2sStackSmokesUnderTheThrottleOnly) {
+    NEEDS_XVFB();
+    constexpr double kAt = 24;  // the opening, then 8 s up the field
+    float mean[2] = {0, 0};
+    int hazy[2] = {0, 0}, all[2] = {0, 0};
+    for (const bool throttle : {true, false}) {
+        SCOPED_TRACE(throttle ? "throttle held" : "foot off");
+        openLevel(2, 0);
+        if (throttle)
+            driveFor(kAt);
+        else
+            runFor(kAt);
+        const GameObject& tractor = object("Tractors/Tractor1");
+        const Mat4 m = tractor.worldMatrix();
+        const Vec3 stack(m * Vec4(0.25f, 3.25f, 1.35f, 1));
+        const Vec3 ahead = glm::normalize(Vec3(m[2]) * Vec3(1, 0, 1));
+        const Vec3 across(ahead.z, 0, -ahead.x);
+        lookFrom(stack - ahead * 12.f + across * 5.f + Vec3(0, 0.5f, 0), stack + Vec3(0, 1.5f, 0));
+        const Picture pic = shoot(2, kAt, throttle);
+        ASSERT_EQ(pic.w, kShotW);
+        const int k = throttle ? 0 : 1;
+        for (float back = 0; back <= 3; back += 0.25f)
+            for (float up = 0.4f; up <= 2.4f; up += 0.2f)
+                for (float side = -0.8f; side <= 0.8f; side += 0.4f) {
+                    Vec2 px;
+                    if (!project(stack - ahead * back + across * side + Vec3(0, up, 0), px))
+                        continue;
+                    const Vec3 c = pic.at(px.x, px.y);
+                    ++all[k];
+                    mean[k] += luma(c);
+                    hazy[k] += hueOf(c).y < 0.3f && luma(c) < 0.6f;
+                }
+        ASSERT_GT(all[k], 100);
+        mean[k] /= float(all[k]);
+    }
+    EXPECT_LT(mean[0], mean[1] - 0.05f) << "smoke darkens the sky over the stack";
+    EXPECT_GT(hazy[0], all[0] / 5) << hazy[0] << " of " << all[0] << " hazy with the throttle";
+    EXPECT_LT(hazy[1], all[1] / 50) << hazy[1] << " of " << all[1] << " hazy with the foot off";
+}
+
 }  // namespace
 }  // namespace fw::test

@@ -95,5 +95,26 @@ TEST_F(SolidHarvester, Level7sCropStandsLowUnderTheChaseViewAndTheHarvestersCab)
     }
 }
 
+// The fence along the south of the farm is solid: the tractor driven at it from either side
+// stops against it, short of where its rails stand.
+TEST_F(SolidHarvester, TheTractorStopsAtTheFenceFromEitherSide) {
+    openLevel(9, 0);  // driving from the first second
+    runFor(1);
+    const Vec3 post = object("Countryside/FenceSouth/Fence50").position();
+    for (const float side : {1.f, -1.f}) {
+        SCOPED_TRACE(side > 0 ? "from the farm" : "from the fields beyond");
+        tractor().setRotation(quatFromEulerDegrees({0, side > 0 ? 180.f : 0.f, 0}));
+        moveTo(post + Vec3(0, 0.2f, side * 10));
+        body().setVelocity(Vec3(0));
+        engine.input().setAxis("throttle", 1);
+        runFor(6);
+        engine.input().setAxis("throttle", 0);
+        // Its body's nose or tail (1.9 m from its middle) against the rails, not past them.
+        const float away = (tractor().position().z - post.z) * side;
+        EXPECT_GT(away, 1.5f);
+        EXPECT_LT(away, 3.f);
+    }
+}
+
 }  // namespace
 }  // namespace fw::test

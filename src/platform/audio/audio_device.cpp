@@ -9,6 +9,7 @@
 
 #include "platform/audio/audio_source.h"
 #include "platform/audio/clip_synth.h"
+#include "platform/audio/pitch_shift.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
@@ -16,8 +17,6 @@
 namespace fw {
 
 namespace {
-
-constexpr int kChannels = 48;
 
 int mixVolume(float v) {
     return std::clamp(int(std::lround(v * MIX_MAX_VOLUME)), 0, MIX_MAX_VOLUME);
@@ -50,6 +49,7 @@ bool AudioDevice::open(std::string& error) {
     rate_ = freq;
     Mix_AllocateChannels(kChannels);
     channelOwner_.assign(kChannels, nullptr);
+    pitched_ = std::make_unique<std::array<Pitched, kChannels>>();
 
     // Clips are made at the device's rate, then converted to its sample format and layout.
     for (const GameClip& clip : kGameClips) {
@@ -75,6 +75,7 @@ bool AudioDevice::open(std::string& error) {
         if (!chunk) continue;
         chunks_[size_t(clip.value)] = chunk;
         buffers_.push_back(std::move(buf));
+        if (clip.loops) mono_[size_t(clip.value)] = std::move(mono);
     }
     open_ = true;
     return true;
@@ -89,6 +90,7 @@ void AudioDevice::close() {
     }
     chunks_.fill(nullptr);
     buffers_.clear();
+    for (auto& m : mono_) m.clear();
     voices_.clear();
     channelOwner_.clear();
     open_ = false;
@@ -100,10 +102,61 @@ void AudioDevice::close() {
 void AudioDevice::stopVoice(const AudioSource* s, Voice& v) {
     // The channel may already carry another source's sound after this one ended.
     if (v.channel >= 0 && channelOwner_[size_t(v.channel)] == s) {
-        Mix_HaltChannel(v.channel);
+        Mix_HaltChannel(v.channel);  // which also takes its effects off
         channelOwner_[size_t(v.channel)] = nullptr;
     }
     v.channel = -1;
+    v.pitched = false;
+}
+
+// Turns the clip's own samples, made again at the pitch asked, into the channel's format.
+void AudioDevice::pitchEffect(int, void* stream, int bytes, void* state) {
+    auto& p = *static_cast<Pitched*>(state);
+    const bool f32 = p.format == AUDIO_F32SYS;
+    const int frameBytes = (f32 ? 4 : 2) * p.channels;
+    int frames = bytes / frameBytes;
+    const float pitch = p.pitch.load(std::memory_order_relaxed);
+    float block[256 * 8];
+    auto* out = static_cast<unsigned char*>(stream);
+    while (frames > 0 && p.clip) {
+        const int n = std::min(frames, 256);
+        readLooped(*p.clip, p.phase, pitch, block, n, p.channels);
+        const int samples = n * p.channels;
+        if (f32) {
+            std::memcpy(out, block, size_t(samples) * 4);
+        } else {
+            auto* s16 = reinterpret_cast<int16_t*>(out);
+            for (int i = 0; i < samples; ++i)
+                s16[i] = int16_t(std::lround(std::clamp(block[i], -1.f, 1.f) * 32767.f));
+        }
+        out += n * frameBytes;
+        frames -= n;
+    }
+}
+
+bool AudioDevice::pitchChannel(int channel, Clip clip) {
+    const std::vector<float>& mono = mono_[size_t(clip)];
+    int freq = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&freq, &format, &channels);
+    const bool known = format == AUDIO_S16SYS || format == AUDIO_F32SYS;
+    if (mono.empty() || !known || channels < 1 || channels > 8) return false;
+    Pitched& p = (*pitched_)[size_t(channel)];
+    SDL_LockAudio();
+    p.clip = &mono;
+    p.phase = 0;
+    p.format = format;
+    p.channels = channels;
+    SDL_UnlockAudio();
+    return Mix_RegisterEffect(channel, pitchEffect, nullptr, &p) != 0;
+}
+
+// Volume, load and pitch, each frame, onto the channel the source sounds on.
+void AudioDevice::mirror(const AudioSource& src, Voice& v) {
+    Mix_Volume(v.channel, mixVolume(src.volume() * src.loudness()));
+    if (!v.pitched && src.loop && src.pitch() != 1.f) v.pitched = pitchChannel(v.channel, src.clip);
+    if (v.pitched)
+        (*pitched_)[size_t(v.channel)].pitch.store(src.pitch(), std::memory_order_relaxed);
 }
 
 // The scene's sources in scene order, collected again only once a component joined it.
@@ -159,11 +212,12 @@ void AudioDevice::sync(Scene* scene) {
             for (int i = 0; i < kChannels && ch < 0; ++i)
                 if (!Mix_Playing(i)) ch = i;
             if (ch >= 0) {
-                Mix_Volume(ch, mixVolume(src->volume()));
+                Mix_Volume(ch, mixVolume(src->volume() * src->loudness()));
                 ch = Mix_PlayChannel(ch, chunk, src->loop ? -1 : 0);
             }
             it->second.playCount = src->playCount();
             it->second.channel = ch;
+            it->second.pitched = false;
             if (ch >= 0) {
                 if (const AudioSource* prev = channelOwner_[size_t(ch)]; prev && prev != src) {
                     auto p = voices_.find(prev);
@@ -174,7 +228,7 @@ void AudioDevice::sync(Scene* scene) {
         }
         it->second.seen = true;
         if (it->second.channel >= 0 && channelOwner_[size_t(it->second.channel)] == src)
-            Mix_Volume(it->second.channel, mixVolume(src->volume()));
+            mirror(*src, it->second);
     }
     for (auto it = voices_.begin(); it != voices_.end();) {
         if (!it->second.seen) {

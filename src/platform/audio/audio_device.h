@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -18,7 +19,8 @@ class Scene;
 
 /// The sound card side: opens SDL_mixer, makes the clips of clip_synth.h in the device's own
 /// format, and once a frame mirrors every live AudioSource of the scene onto a channel:
-/// start, loop, stop and volume exactly as the component says.
+/// start, loop, stop and volume exactly as the component says. A looping source whose pitch is
+/// moved off 1 is played from its clip at that speed by an effect on its channel.
 class AudioDevice {
   public:
     AudioDevice() = default;
@@ -42,14 +44,30 @@ class AudioDevice {
         int channel = -1;
         int playCount = 0;
         bool seen = false;
+        bool pitched = false;  // its channel plays through the pitch effect
     };
+    // What the mixer's thread reads to play a channel's clip at a pitch.
+    struct Pitched {
+        const std::vector<float>* clip = nullptr;
+        double phase = 0;
+        std::atomic<float> pitch{1.f};
+        uint16_t format = 0;
+        int channels = 2;
+    };
+    static constexpr int kChannels = 48;
     void stopVoice(const AudioSource* s, Voice& v);
+    void mirror(const AudioSource& src, Voice& v);
+    bool pitchChannel(int channel, Clip clip);
+    static void pitchEffect(int channel, void* stream, int bytes, void* state);
     const std::vector<AudioSource*>& sourcesOf(const Scene& scene);
 
     bool open_ = false;
     bool ownsSubsystem_ = false;
     int rate_ = 0;
-    std::array<Mix_Chunk*, kClipCount> chunks_{};      // null for a clip the mixer did not take
+    std::array<Mix_Chunk*, kClipCount> chunks_{};  // null for a clip the mixer did not take
+    // Each looping clip as made, at the device's rate; empty for the others.
+    std::array<std::vector<float>, kClipCount> mono_;
+    std::unique_ptr<std::array<Pitched, kChannels>> pitched_;
     std::vector<std::vector<unsigned char>> buffers_;  // the chunks point into these
     std::map<const AudioSource*, Voice> voices_;
     std::vector<const AudioSource*> channelOwner_;

@@ -28,6 +28,12 @@ class AudioSource : public Component {
 
     float volume() const { return volume_; }
     void setVolume(float v) { volume_ = v >= 1.f ? 1.f : (v > 0.f ? v : 0.f); }
+    /// How fast a looping clip is played: 1 as made, 2 an octave up (an engine's revs).
+    float pitch() const { return pitch_; }
+    void setPitch(float p) { pitch_ = p >= 4.f ? 4.f : (p > 0.25f ? p : 0.25f); }
+    /// Share of its volume it sounds at now (an engine under load is louder), 0 to 1.
+    float loudness() const { return loudness_; }
+    void setLoudness(float l) { loudness_ = l >= 1.f ? 1.f : (l > 0.f ? l : 0.f); }
     void play();
     void stop();
     /// A clip that does not loop stops by itself once its length of real time has passed.
@@ -43,6 +49,7 @@ class AudioSource : public Component {
 
   private:
     float volume_ = 1;
+    float pitch_ = 1, loudness_ = 1;
     bool playing_ = false;
     double startedAt_ = 0;
     int playCount_ = 0;

@@ -34,6 +34,7 @@
 #include "platform/render/mesh_names.h"
 #include "platform/render/meshes.h"
 #include "platform/render/mip_chain.h"
+#include "platform/render/particle_renderer.h"
 #include "platform/render/procedural_textures.h"
 #include "platform/render/quality_ladder.h"
 #include "platform/render/render_components.h"
@@ -250,6 +251,7 @@ struct GlRenderer::Impl {
     void addSurfaces(std::vector<DrawItem>& out);
     void uploadSurfaces();
     CropRenderer crops;
+    ParticleRenderer smoke;  // exhaust, dust, spray and water
     int cropMesh = -1;
     void addCrop(const MeshRenderer& m);
     void addCrop(const FieldSurface& f);
@@ -411,6 +413,7 @@ bool GlRenderer::init(std::string& error) {
     if (!I.compilePrograms(error)) return false;
     I.uploadMeshes();
     if (!I.crops.init(error)) return false;
+    if (!I.smoke.init(error)) return false;
     I.uploadTextures();
     I.makeFxBuffers();
     return true;
@@ -419,6 +422,7 @@ bool GlRenderer::init(std::string& error) {
 void GlRenderer::shutdown() {
     Impl& I = *impl_;
     I.crops.shutdown();
+    I.smoke.shutdown();
     for (auto& m : I.meshes) {
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vbo);
@@ -508,6 +512,7 @@ void GlRenderer::prepare(Scene* scene, int width, int height, double now) {
     I.viewFrom(*camera);
     I.lightFrom(Light::drawingOf(I.parts.of<Light>()), now);
     I.frameShadows(q);
+    I.smoke.field().update(*scene, now, Frustum(I.viewProj));
     I.collectItems();
     stats_.meshes = int(I.items.size());
     I.cullAndBatch(*camera);
@@ -1118,6 +1123,9 @@ void GlRenderer::Impl::fxPass(Stats& stats) {
             ++stats.drawCalls;
         }
     }
+    stats.drawCalls +=
+        smoke.draw({viewProj, camPos, camRight, camUp, lightColor, ambient, fogColor, farPlane});
+    stats.particles += smoke.drawn();
 }
 
 void GlRenderer::submit() {

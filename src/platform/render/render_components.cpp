@@ -8,6 +8,8 @@
 #include "platform/core/texture_names.h"
 #include "platform/render/gait.h"
 #include "platform/render/grazing.h"
+#include "platform/render/mesh_names.h"
+#include "platform/render/particle_emitter.h"
 #include "platform/render/shown_while.h"
 
 namespace fw {
@@ -134,6 +136,7 @@ void registerRenderComponents() {
     r.add<ShownWhile>("ShownWhile");
     r.add<Gait>("Gait");
     r.add<Grazing>("Grazing");
+    r.add<Emitter>("Emitter");
     r.add<Light>("Light");
 }
 

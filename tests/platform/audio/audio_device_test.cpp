@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -28,7 +29,8 @@ class DiskAudioTest : public test::SceneFixture {
   protected:
     // Plays one source for `seconds` of wall-clock time; returns the 16-bit samples written.
     std::vector<int16_t> capture(const std::string& name, Clip clip, float volume, bool loop,
-                                 double seconds, double stopAfter = -1) {
+                                 double seconds, double stopAfter = -1,
+                                 const std::function<void(AudioSource&)>& tune = {}) {
         const fs::path file = dir_ / (name + ".raw");
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
@@ -37,6 +39,7 @@ class DiskAudioTest : public test::SceneFixture {
         src.clip = clip;
         src.loop = loop;
         src.setVolume(volume);
+        if (tune) tune(src);
         begin();
         AudioDevice device;
         std::string error;
@@ -94,6 +97,42 @@ TEST_F(DiskAudioTest, VolumeScalesTheMixedOutput) {
     const double loud = rms(full, a, a + n), quiet = rms(fifth, b, b + n);
     EXPECT_GT(loud, 1000.0);
     EXPECT_NEAR(quiet / loud, 0.2, 0.02);
+}
+
+// Sign changes of the left channel over 0.4 s of the loop, its hiss smoothed away (a mean of
+// 64 frames passes the engine's firing and its low harmonics): the higher the note, the more.
+size_t crossings(const std::vector<int16_t>& s, size_t from) {
+    constexpr size_t kMean = 64, kFrames = 44100 * 2 / 5;
+    std::vector<double> left;
+    for (size_t i = from; i < from + 2 * (kFrames + kMean) && i < s.size(); i += 2)
+        left.push_back(s[i]);
+    size_t n = 0;
+    double sum = 0, last = 0;
+    for (size_t i = 0; i < left.size(); ++i) {
+        sum += left[i] - (i >= kMean ? left[i - kMean] : 0);
+        if (i >= kMean) n += (sum >= 0) != (last >= 0);
+        last = sum;
+    }
+    return n;
+}
+
+// The engine revved half as high again sounds half as high again; under half load at half
+// its volume setting's loudness.
+TEST_F(DiskAudioTest, AnEnginesPitchAndLoadAreHeard) {
+    const auto plain = capture("plain", Clip::Engine, 1.0f, true, 0.7);
+    const auto revved = capture("revved", Clip::Engine, 1.0f, true, 0.7, -1,
+                                [](AudioSource& s) { s.setPitch(1.5f); });
+    const auto eased = capture("eased", Clip::Engine, 1.0f, true, 0.7, -1,
+                               [](AudioSource& s) { s.setLoudness(0.5f); });
+    // Past the first buffers, where the pitch may not have reached the channel yet.
+    const size_t a = firstSound(plain) + 8192, b = firstSound(revved) + 8192,
+                 c = firstSound(eased) + 8192, n = 44100 * 2 * 2 / 5;
+    ASSERT_GT(plain.size(), a + n);
+    ASSERT_GT(revved.size(), b + n);
+    ASSERT_GT(eased.size(), c + n);
+    EXPECT_NEAR(double(crossings(revved, b)) / double(crossings(plain, a)), 1.5, 0.15);
+    EXPECT_NEAR(rms(revved, b, b + n) / rms(plain, a, a + n), 1.0, 0.15);
+    EXPECT_NEAR(rms(eased, c, c + n) / rms(plain, a, a + n), 0.5, 0.05);
 }
 
 TEST_F(DiskAudioTest, StoppedSourceFallsSilent) {
