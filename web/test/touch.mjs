@@ -326,8 +326,7 @@ async function smallTargets(page, screen) {
 }
 
 // Three phones play side by side, each in its own browser context, to keep the suite short; more
-// at once slow each page's frames on a shared machine. The longest plays start first, so that
-// the short ones fill in beside them instead of running on alone at the end.
+// at once slow each page's frames on a shared machine.
 describe("by touch alone on a phone", { concurrency: 3 }, () => {
   before(async () => {
     server = await serve(join(root, "build/web"), 0);
@@ -338,6 +337,155 @@ describe("by touch alone on a phone", { concurrency: 3 }, () => {
   after(async () => {
     await chrome?.close();
     server?.close();
+  });
+
+  test("every button and slider drawn at 640x360 is at least 44 CSS px across", { timeout: 300000 }, async () => {
+    const { context, page, problems, fingers } = await phone("");
+    const small = [];
+    const menu = "Canvas/MainmenuPanel/";
+    await waitFor(page, (s) => live(s, menu + "PlayButton"), "the main menu");
+    small.push(...await smallTargets(page, "menu"));
+    await tap(page, fingers, menu + "SettingButton");
+    await waitFor(page, (s) => live(s, "Canvas/SettingPanel/MusicSlider"), "the settings");
+    small.push(...await smallTargets(page, "settings"));
+    await tap(page, fingers, "Canvas/SettingPanel/BackButton");
+    await tap(page, fingers, menu + "ExitButton");
+    await waitFor(page, (s) => live(s, "Canvas/ExitPanel/Dialog/NoButton"), "the quit question");
+    small.push(...await smallTargets(page, "quit question"));
+    await tap(page, fingers, "Canvas/ExitPanel/Dialog/NoButton");
+    await tap(page, fingers, menu + "PlayButton");
+    await waitFor(page, (s) => live(s, "Canvas/vehicleSelectionPanel/SelectButton"), "the showroom");
+    small.push(...await smallTargets(page, "showroom"));
+    await tap(page, fingers, "Canvas/vehicleSelectionPanel/SelectButton");
+    await waitFor(page, (s) => live(s, "Canvas/ModePanel/Mode1Button"), "the modes");
+    small.push(...await smallTargets(page, "modes"));
+    await tap(page, fingers, "Canvas/ModePanel/Mode1Button");
+    await waitFor(page, (s) => live(s, "Canvas/LevelPanel/unlockallButton"), "the level list");
+    small.push(...await smallTargets(page, "level list"));
+    await tap(page, fingers, "Canvas/LevelPanel/Levels/LevelButton1");
+    await waitFor(page, (s) => live(s, "bikeControlsss"), "the riding screen", 120);
+    small.push(...await smallTargets(page, "riding"));
+    await context.close();
+
+    const driven = await phone("&level=2");
+    await waitFor(driven.page, (s) => live(s, "VehicleControls") && live(s, "VehicleCanvas/PauseButton"), "the driving screen", 120);
+    small.push(...await smallTargets(driven.page, "driving"));
+    await tap(driven.page, driven.fingers, "VehicleCanvas/PauseButton");
+    await waitFor(driven.page, (s) => live(s, "VehicleCanvas/PausePanel"), "the pause panel");
+    small.push(...await smallTargets(driven.page, "paused"));
+    assert.deepEqual(small, []);
+    assert.deepEqual([...problems, ...driven.problems], []);
+    await driven.context.close();
+  });
+
+  // From a standstill in the open, at the wide phone size, in both control schemes.
+  test("the brake pedal held at a standstill backs the tractor away, with buttons and with the wheel, at 844x390", { timeout: 300000 }, async () => {
+    const { context, page, problems, fingers } = await phone("&level=2", PHONES.wide);
+    let d;
+    for (const end = Date.now() + 120000; !(d = await driving(page))?.shown || !d.vehicle;) {
+      assert.ok(Date.now() < end, "the driving controls never came up in level 2");
+      await pause(200);
+    }
+    const brake = await toPage(page, (d.brake.x0 + d.brake.x1) / 2, (d.brake.y0 + d.brake.y1) / 2, d.width, d.height);
+    for (const scheme of ["buttons", "wheel"]) {
+      await pause(1500);  // settled
+      const from = (await driving(page)).vehicle;
+      await fingers.press(2, brake);
+      await gameSeconds(page, 3);
+      const held = await driving(page);
+      await fingers.liftAll();
+      const back = -((held.vehicle.x - from.x) * Math.sin(from.heading) + (held.vehicle.z - from.z) * Math.cos(from.heading));
+      trace(`${scheme}: backed ${back.toFixed(2)} m`);
+      assert.ok(held.reversing, `${scheme}: the brake pedal does not say it reverses`);
+      assert.ok(back > 1.5, `${scheme}: backed ${back.toFixed(2)} m with the brake pedal held`);
+      if (scheme === "buttons") await tap(page, fingers, "VehicleCanvas/ControlButton");
+    }
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
+  // The showroom's walls, a solid building beside the road, stop a tractor driven into them; the
+  // brake pedal held then backs it out, in both schemes. Level 2 starts on the road facing away:
+  // the first run turns round on the buttons, the second drives straight back in.
+  test("reverse by touch out of a wall: the tractor driven into the showroom's wall and backed out on the brake pedal, with buttons and with the wheel, at 640x360", { timeout: 300000 }, async () => {
+    const { context, page, problems, fingers } = await phone("&level=2");
+    const tractor = "Tractors/Tractor1", WALL = "Farm/Showroom/Walls";
+    await waitFor(page, (s) => s.scene?.index === 2, "the gameplay scene", 60);
+    // The house's 10 m deep, scaled by 1.2 for the showroom: the face toward the road.
+    const wall = await where(page, WALL), face = wall.z + 6;
+    let d;
+    for (const end = Date.now() + 120000; !(d = await driving(page))?.shown || !d.vehicle;) {
+      assert.ok(Date.now() < end, "the driving controls never came up in level 2");
+      await pause(200);
+    }
+    assert.ok(d.vehicle.z > face + 15, `level 2 starts ${(d.vehicle.z - face).toFixed(1)} m from the wall`);
+    const brake = await toPage(page, (d.brake.x0 + d.brake.x1) / 2, (d.brake.y0 + d.brake.y1) / 2, d.width, d.height);
+    for (const scheme of ["buttons", "wheel"]) {
+      const stopped = await ram(page, fingers, tractor, { x: wall.x, z: wall.z }, { steer: scheme === "buttons" });
+      const gap = stopped.z - face;
+      trace(`${scheme}: stopped ${gap.toFixed(2)} m from the wall, heading ${stopped.heading.toFixed(2)}`);
+      // Stopped by the wall: the tractor's middle a few metres short of it, facing it.
+      assert.ok(gap > 0 && gap < 5, `${scheme}: stopped ${gap.toFixed(2)} m from the wall`);
+      assert.ok(Math.abs(wrap(stopped.heading - Math.PI)) < 0.8, `${scheme}: not facing the wall (${stopped.heading.toFixed(2)})`);
+      await fingers.press(2, brake);
+      await gameSeconds(page, 3);
+      const held = await driving(page);
+      await fingers.liftAll();
+      const back = -((held.vehicle.x - stopped.x) * Math.sin(stopped.heading) + (held.vehicle.z - stopped.z) * Math.cos(stopped.heading));
+      trace(`${scheme}: backed ${back.toFixed(2)} m`);
+      assert.equal(held.scheme, scheme === "wheel" ? 2 : 0);
+      assert.ok(held.reversing, `${scheme}: the brake pedal does not say it reverses`);
+      assert.ok(back > 1.5 && held.vehicle.z - face > gap + 1.5, `${scheme}: backed ${back.toFixed(2)} m out from the wall`);
+      await pause(1500);  // settled
+      if (scheme === "buttons") await tap(page, fingers, "VehicleCanvas/ControlButton");
+    }
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
+  // Only straight ahead: the on-foot camera swings round behind a walker who turns, so a thumb
+  // held to the side curves the walk back toward the camera within a second. At the wide size,
+  // as the fresh-save play walks at the small one.
+  test("level 1 by touch to the walk at 844x390: ridden to where the rider gets off, then the thumb walks away from the camera while a second finger pauses", { timeout: 600000 }, async () => {
+    const { context, page, problems, fingers } = await phone("&level=1", PHONES.wide);
+    await waitFor(page, (s) => s.scene?.index === 2, "the gameplay scene", 60);
+    const gates = [L1 + "Gates/gate1", L1 + "Gates/gate2"];
+    await drive(page, fingers, BIKE, [{ between: [L1 + "BikeGates/Gate", L1 + "BikeGates/Gate1"] }, { follow: L1 + "L1arrows" },
+      { between: gates }, { between: gates, offset: [17, 0, 0] }],
+      { speed: 6, seconds: 300, handedOver: async () => (await where(page, STICK))?.live });
+    await waitFor(page, (s) => live(s, STICK) && !live(s, "TpcOverlays/TPCcanvasblackscreenoff") &&
+      !live(s, "TpcOverlays/TPCcanvaswhitescreenON"), "the walking screen, its fades over", 60, { game: true });
+    const ring = await rectOf(page, STICK), r = (ring.x1 - ring.x0) / 2;
+    const walked = async (thumb, seconds) => {
+      const [me, camera] = await Promise.all([where(page, WALKER), where(page, "TpcCanvas/TpcCamera")]);
+      await fingers.press(3, { x: ring.cx + thumb.x * r * 0.9, y: ring.cy - thumb.y * r * 0.9 });
+      await gameSeconds(page, seconds);
+      const then = await where(page, WALKER);
+      await fingers.lift(3);
+      await pause(800);
+      const a = Math.hypot(camera.fx, camera.fz), f = { x: camera.fx / a, z: camera.fz / a };
+      const moved = sub(then, me);
+      // Along the camera's view and to its right, in metres.
+      return { ahead: moved.x * f.x + moved.z * f.z, right: moved.x * f.z - moved.z * f.x };
+    };
+    const up = await walked({ x: 0, y: 1 }, 1.5);
+    assert.ok(up.ahead > 1.5 && Math.abs(up.right) < up.ahead / 2, `thumb up walked ${JSON.stringify(up)}`);
+    await shot(page, "walking-stick");
+    // Walking on with the thumb, and the pause button with another finger.
+    await fingers.press(3, { x: ring.cx, y: ring.cy - r * 0.9 });
+    await pause(800);
+    const button = await rectOf(page, "TpcCanvas/PauseButton");
+    await fingers.press(4, { x: button.cx, y: button.cy });
+    await pause(150);
+    await fingers.lift(4);
+    await waitFor(page, (s) => live(s, "TpcCanvas/pausePanel"), "the pause panel, tapped while walking", 20);
+    await pause(1000);
+    const still = await where(page, WALKER);
+    await pause(1000);
+    assert.ok(len(sub(await where(page, WALKER), still)) < 0.3, "the walker walks on under the pause panel");
+    await fingers.liftAll();
+    assert.deepEqual(problems, []);
+    await context.close();
   });
 
   test("level 4 by touch: the trolley hitched and the goods dropped, then on foot the field sprayed and the finish", { timeout: 1200000 }, async () => {
@@ -399,155 +547,6 @@ describe("by touch alone on a phone", { concurrency: 3 }, () => {
     await drive(page, fingers, "Tractors/Tractor1", [{ follow: "L1arrows2" }, L1 + "Finish/Pad"],
       { speed: 5, seconds: 300, handedOver: async () => (await where(page, "OutcomeCanvas/CompletePanel"))?.live });
     await waitFor(page, (s) => live(s, "OutcomeCanvas/CompletePanel"), "level 1's complete panel", 90, { game: true });
-    assert.deepEqual(problems, []);
-    await context.close();
-  });
-
-  // Only straight ahead: the on-foot camera swings round behind a walker who turns, so a thumb
-  // held to the side curves the walk back toward the camera within a second. At the wide size,
-  // as the fresh-save play walks at the small one.
-  test("level 1 by touch to the walk at 844x390: ridden to where the rider gets off, then the thumb walks away from the camera while a second finger pauses", { timeout: 600000 }, async () => {
-    const { context, page, problems, fingers } = await phone("&level=1", PHONES.wide);
-    await waitFor(page, (s) => s.scene?.index === 2, "the gameplay scene", 60);
-    const gates = [L1 + "Gates/gate1", L1 + "Gates/gate2"];
-    await drive(page, fingers, BIKE, [{ between: [L1 + "BikeGates/Gate", L1 + "BikeGates/Gate1"] }, { follow: L1 + "L1arrows" },
-      { between: gates }, { between: gates, offset: [17, 0, 0] }],
-      { speed: 6, seconds: 300, handedOver: async () => (await where(page, STICK))?.live });
-    await waitFor(page, (s) => live(s, STICK) && !live(s, "TpcOverlays/TPCcanvasblackscreenoff") &&
-      !live(s, "TpcOverlays/TPCcanvaswhitescreenON"), "the walking screen, its fades over", 60, { game: true });
-    const ring = await rectOf(page, STICK), r = (ring.x1 - ring.x0) / 2;
-    const walked = async (thumb, seconds) => {
-      const [me, camera] = await Promise.all([where(page, WALKER), where(page, "TpcCanvas/TpcCamera")]);
-      await fingers.press(3, { x: ring.cx + thumb.x * r * 0.9, y: ring.cy - thumb.y * r * 0.9 });
-      await gameSeconds(page, seconds);
-      const then = await where(page, WALKER);
-      await fingers.lift(3);
-      await pause(800);
-      const a = Math.hypot(camera.fx, camera.fz), f = { x: camera.fx / a, z: camera.fz / a };
-      const moved = sub(then, me);
-      // Along the camera's view and to its right, in metres.
-      return { ahead: moved.x * f.x + moved.z * f.z, right: moved.x * f.z - moved.z * f.x };
-    };
-    const up = await walked({ x: 0, y: 1 }, 1.5);
-    assert.ok(up.ahead > 1.5 && Math.abs(up.right) < up.ahead / 2, `thumb up walked ${JSON.stringify(up)}`);
-    await shot(page, "walking-stick");
-    // Walking on with the thumb, and the pause button with another finger.
-    await fingers.press(3, { x: ring.cx, y: ring.cy - r * 0.9 });
-    await pause(800);
-    const button = await rectOf(page, "TpcCanvas/PauseButton");
-    await fingers.press(4, { x: button.cx, y: button.cy });
-    await pause(150);
-    await fingers.lift(4);
-    await waitFor(page, (s) => live(s, "TpcCanvas/pausePanel"), "the pause panel, tapped while walking", 20);
-    await pause(1000);
-    const still = await where(page, WALKER);
-    await pause(1000);
-    assert.ok(len(sub(await where(page, WALKER), still)) < 0.3, "the walker walks on under the pause panel");
-    await fingers.liftAll();
-    assert.deepEqual(problems, []);
-    await context.close();
-  });
-
-  test("every button and slider drawn at 640x360 is at least 44 CSS px across", { timeout: 300000 }, async () => {
-    const { context, page, problems, fingers } = await phone("");
-    const small = [];
-    const menu = "Canvas/MainmenuPanel/";
-    await waitFor(page, (s) => live(s, menu + "PlayButton"), "the main menu");
-    small.push(...await smallTargets(page, "menu"));
-    await tap(page, fingers, menu + "SettingButton");
-    await waitFor(page, (s) => live(s, "Canvas/SettingPanel/MusicSlider"), "the settings");
-    small.push(...await smallTargets(page, "settings"));
-    await tap(page, fingers, "Canvas/SettingPanel/BackButton");
-    await tap(page, fingers, menu + "ExitButton");
-    await waitFor(page, (s) => live(s, "Canvas/ExitPanel/Dialog/NoButton"), "the quit question");
-    small.push(...await smallTargets(page, "quit question"));
-    await tap(page, fingers, "Canvas/ExitPanel/Dialog/NoButton");
-    await tap(page, fingers, menu + "PlayButton");
-    await waitFor(page, (s) => live(s, "Canvas/vehicleSelectionPanel/SelectButton"), "the showroom");
-    small.push(...await smallTargets(page, "showroom"));
-    await tap(page, fingers, "Canvas/vehicleSelectionPanel/SelectButton");
-    await waitFor(page, (s) => live(s, "Canvas/ModePanel/Mode1Button"), "the modes");
-    small.push(...await smallTargets(page, "modes"));
-    await tap(page, fingers, "Canvas/ModePanel/Mode1Button");
-    await waitFor(page, (s) => live(s, "Canvas/LevelPanel/unlockallButton"), "the level list");
-    small.push(...await smallTargets(page, "level list"));
-    await tap(page, fingers, "Canvas/LevelPanel/Levels/LevelButton1");
-    await waitFor(page, (s) => live(s, "bikeControlsss"), "the riding screen", 120);
-    small.push(...await smallTargets(page, "riding"));
-    await context.close();
-
-    const driven = await phone("&level=2");
-    await waitFor(driven.page, (s) => live(s, "VehicleControls") && live(s, "VehicleCanvas/PauseButton"), "the driving screen", 120);
-    small.push(...await smallTargets(driven.page, "driving"));
-    await tap(driven.page, driven.fingers, "VehicleCanvas/PauseButton");
-    await waitFor(driven.page, (s) => live(s, "VehicleCanvas/PausePanel"), "the pause panel");
-    small.push(...await smallTargets(driven.page, "paused"));
-    assert.deepEqual(small, []);
-    assert.deepEqual([...problems, ...driven.problems], []);
-    await driven.context.close();
-  });
-
-  // The showroom's walls, a solid building beside the road, stop a tractor driven into them; the
-  // brake pedal held then backs it out, in both schemes. Level 2 starts on the road facing away:
-  // the first run turns round on the buttons, the second drives straight back in.
-  test("reverse by touch out of a wall: the tractor driven into the showroom's wall and backed out on the brake pedal, with buttons and with the wheel, at 640x360", { timeout: 300000 }, async () => {
-    const { context, page, problems, fingers } = await phone("&level=2");
-    const tractor = "Tractors/Tractor1", WALL = "Farm/Showroom/Walls";
-    await waitFor(page, (s) => s.scene?.index === 2, "the gameplay scene", 60);
-    // The house's 10 m deep, scaled by 1.2 for the showroom: the face toward the road.
-    const wall = await where(page, WALL), face = wall.z + 6;
-    let d;
-    for (const end = Date.now() + 120000; !(d = await driving(page))?.shown || !d.vehicle;) {
-      assert.ok(Date.now() < end, "the driving controls never came up in level 2");
-      await pause(200);
-    }
-    assert.ok(d.vehicle.z > face + 15, `level 2 starts ${(d.vehicle.z - face).toFixed(1)} m from the wall`);
-    const brake = await toPage(page, (d.brake.x0 + d.brake.x1) / 2, (d.brake.y0 + d.brake.y1) / 2, d.width, d.height);
-    for (const scheme of ["buttons", "wheel"]) {
-      const stopped = await ram(page, fingers, tractor, { x: wall.x, z: wall.z }, { steer: scheme === "buttons" });
-      const gap = stopped.z - face;
-      trace(`${scheme}: stopped ${gap.toFixed(2)} m from the wall, heading ${stopped.heading.toFixed(2)}`);
-      // Stopped by the wall: the tractor's middle a few metres short of it, facing it.
-      assert.ok(gap > 0 && gap < 5, `${scheme}: stopped ${gap.toFixed(2)} m from the wall`);
-      assert.ok(Math.abs(wrap(stopped.heading - Math.PI)) < 0.8, `${scheme}: not facing the wall (${stopped.heading.toFixed(2)})`);
-      await fingers.press(2, brake);
-      await gameSeconds(page, 3);
-      const held = await driving(page);
-      await fingers.liftAll();
-      const back = -((held.vehicle.x - stopped.x) * Math.sin(stopped.heading) + (held.vehicle.z - stopped.z) * Math.cos(stopped.heading));
-      trace(`${scheme}: backed ${back.toFixed(2)} m`);
-      assert.equal(held.scheme, scheme === "wheel" ? 2 : 0);
-      assert.ok(held.reversing, `${scheme}: the brake pedal does not say it reverses`);
-      assert.ok(back > 1.5 && held.vehicle.z - face > gap + 1.5, `${scheme}: backed ${back.toFixed(2)} m out from the wall`);
-      await pause(1500);  // settled
-      if (scheme === "buttons") await tap(page, fingers, "VehicleCanvas/ControlButton");
-    }
-    assert.deepEqual(problems, []);
-    await context.close();
-  });
-
-  // From a standstill in the open, at the wide phone size, in both control schemes.
-  test("the brake pedal held at a standstill backs the tractor away, with buttons and with the wheel, at 844x390", { timeout: 300000 }, async () => {
-    const { context, page, problems, fingers } = await phone("&level=2", PHONES.wide);
-    let d;
-    for (const end = Date.now() + 120000; !(d = await driving(page))?.shown || !d.vehicle;) {
-      assert.ok(Date.now() < end, "the driving controls never came up in level 2");
-      await pause(200);
-    }
-    const brake = await toPage(page, (d.brake.x0 + d.brake.x1) / 2, (d.brake.y0 + d.brake.y1) / 2, d.width, d.height);
-    for (const scheme of ["buttons", "wheel"]) {
-      await pause(1500);  // settled
-      const from = (await driving(page)).vehicle;
-      await fingers.press(2, brake);
-      await gameSeconds(page, 3);
-      const held = await driving(page);
-      await fingers.liftAll();
-      const back = -((held.vehicle.x - from.x) * Math.sin(from.heading) + (held.vehicle.z - from.z) * Math.cos(from.heading));
-      trace(`${scheme}: backed ${back.toFixed(2)} m`);
-      assert.ok(held.reversing, `${scheme}: the brake pedal does not say it reverses`);
-      assert.ok(back > 1.5, `${scheme}: backed ${back.toFixed(2)} m with the brake pedal held`);
-      if (scheme === "buttons") await tap(page, fingers, "VehicleCanvas/ControlButton");
-    }
     assert.deepEqual(problems, []);
     await context.close();
   });
