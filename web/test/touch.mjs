@@ -59,12 +59,29 @@ async function shot(page, name) {
 const live = (s, path) => !!s?.objects?.some((o) => o.path === path && o.live);
 const pause = (ms) => new Promise((ok) => setTimeout(ok, ms));
 
-async function waitFor(page, check, what, seconds = 60) {
-  const end = Date.now() + seconds * 1000;
+// A limit of `seconds` by the game's clock, for what a player does while the game plays: on a
+// busy machine the page's frames come slowly, and a frame counts at most 0.1 s, so that clock
+// runs slower than the wall's. A clock that stands still fails on the wall, ten times later.
+function gameLimit(seconds) {
+  const wallEnd = Date.now() + seconds * 10000;
+  let from, spent = 0;
+  // The game seconds spent so far; while the clock cannot be read, as much as last time.
+  return (now, failure) => {
+    if (typeof now === "number") spent = now - (from ??= now);
+    if (spent > seconds || Date.now() > wallEnd) assert.fail(failure);
+    return spent;
+  };
+}
+
+// Until `check` holds of the game's state: at most `seconds` on the wall, or with `game` of
+// the game's clock.
+async function waitFor(page, check, what, seconds = 60, { game = false } = {}) {
+  const end = Date.now() + seconds * 1000, limit = game && gameLimit(seconds);
   for (;;) {
     const s = await state(page);
     if (s && check(s)) return s;
-    if (Date.now() > end) assert.fail(`not seen in ${seconds} s: ${what}`);
+    if (limit) limit(s?.gameTime, `not seen in ${seconds} s of game time: ${what}`);
+    else if (Date.now() > end) assert.fail(`not seen in ${seconds} s: ${what}`);
     await pause(150);
   }
 }
@@ -149,31 +166,32 @@ async function aims(page, targets) {
 }
 
 // Walks to each point with the thumb on the walking stick, the way it points on screen: ahead is
-// away from the camera.
+// away from the camera. Its times are the game's: `seconds` for the whole walk.
 async function walk(page, fingers, targets, { radius = 0.9, passing = 1.6, seconds = 90, picture, handedOver } = {}) {
   const points = await aims(page, targets);
   trace(`walk ${JSON.stringify(points)}`);
-  const end = Date.now() + seconds * 1000;
-  let i = 0, last = null, since = Date.now(), ring = null, held = null;
+  const limit = gameLimit(seconds);
+  let i = 0, last = null, since = null, ring = null, held = null;
   while (i < points.length) {
+    const [me, camera, stick, clock] = await page.evaluate((paths) => [...paths.map((p) =>
+      JSON.parse(Module.ccall("fieldwork_where", "string", ["string"], [p]))),
+      JSON.parse(Module.ccall("fieldwork_driving", "string", [], []))?.time], [WALKER, "TpcCanvas/TpcCamera", STICK]);
+    const now = limit(clock, `walking: point ${i} of ${JSON.stringify(points)} not reached in ${seconds} s of game time`);
+    since ??= now;
     // A point on the way that cannot be reached (a gate's leaf in the way) is let go of.
-    if (i + 1 < points.length && Date.now() - since > 6000) { trace(`passes by ${i}`); ++i; since = Date.now(); continue; }
+    if (i + 1 < points.length && now - since > 6) { trace(`passes by ${i}`); ++i; since = now; continue; }
     if (handedOver && await handedOver()) break;
-    assert.ok(Date.now() < end, `walking: point ${i} of ${JSON.stringify(points)} not reached`);
-    const [me, camera, stick] = await page.evaluate((paths) => paths.map((p) =>
-      JSON.parse(Module.ccall("fieldwork_where", "string", ["string"], [p]))), [WALKER, "TpcCanvas/TpcCamera", STICK]);
     const up = stick?.live;
     ring = ring || (up ? await rectOf(page, STICK) : null);
     if (!up || !me || !camera) { await fingers.lift(3); held = null; await pause(150); continue; }
     // A thumb that went down on a fade over the stick moves nothing: lift it and touch again.
-    const now = Date.now();
     if (!last || len(sub(me, last.p)) > 0.2) last = { p: flat(me), t: now };
-    else if (now - last.t > 1200) { await fingers.lift(3); last = held = null; await pause(100); continue; }
+    else if (now - last.t > 1.2) { await fingers.lift(3); last = held = null; await pause(100); continue; }
     const to = sub(points[i], me);
     if (len(to) < (i + 1 < points.length ? passing : radius)) {
       trace(`walked to ${i}`);
       if (i++ === 1 && picture) await shot(page, picture);
-      since = Date.now();
+      since = now;
       continue;
     }
     // Ahead on the stick is where the camera looks, on the ground.
@@ -187,8 +205,8 @@ async function walk(page, fingers, targets, { radius = 0.9, passing = 1.6, secon
     if (held && Math.abs(wrap(want - heading)) < 0.5) ({ sx, sy } = held);
     held = { sx, sy };
     const r = (ring.x1 - ring.x0) / 2 * 0.95;
-    if (now - (walk.traced || 0) > 1000) {
-      walk.traced = now;
+    if (Date.now() - (walk.traced || 0) > 1000) {
+      walk.traced = Date.now();
       trace(`at ${me.x.toFixed(1)} ${me.z.toFixed(1)} thumb ${sx.toFixed(2)} ${sy.toFixed(2)} camera ${camera.x.toFixed(1)} ${camera.z.toFixed(1)}`);
     }
     await fingers.move(3, { x: ring.cx + sx * amount * r, y: ring.cy - sy * amount * r });
@@ -213,23 +231,26 @@ async function gameSeconds(page, seconds) {
 async function drive(page, fingers, mover, targets, { radius = 2.5, speed = 6, seconds = 150, handedOver } = {}) {
   const points = await aims(page, targets);
   trace(`drive ${mover} ${JSON.stringify(points)}`);
-  const end = Date.now() + seconds * 1000;
-  let i = 0, last = null, stuckSince = Date.now(), since = Date.now();
+  const limit = gameLimit(seconds);
+  let i = 0, last = null, stuckSince = null, since = null;
   while (i < points.length) {
-    assert.ok(Date.now() < end, `driving: point ${i} of ${JSON.stringify(points)} not reached`);
-    // A point on the way circled round and not reached (inside the turning circle) is let go.
-    if (i + 1 < points.length && Date.now() - since > 8000) { trace(`passes by ${i}`); ++i; since = Date.now(); continue; }
     const [d, me] = await Promise.all([driving(page), where(page, mover)]);
+    // Speed, standing still and the time to give up by the game's clock, which runs slow when the
+    // frames do.
+    const clock = limit(d?.time, `driving: point ${i} of ${JSON.stringify(points)} not reached in ${seconds} s of game time`);
+    const now = clock * 1000;
+    since ??= now;
+    stuckSince ??= now;
+    // A point on the way circled round and not reached (inside the turning circle) is let go.
+    if (i + 1 < points.length && now - since > 8000) { trace(`passes by ${i}`); ++i; since = now; continue; }
     if (handedOver && await handedOver()) break;
     if (!d?.shown || !me?.live) {
       if (fingers.down.size) trace(`waits for the driving controls (${d?.shown}, ${me?.live})`);
-      await fingers.liftAll(); last = null; stuckSince = since = Date.now(); await pause(150); continue;
+      await fingers.liftAll(); last = null; stuckSince = since = now; await pause(150); continue;
     }
     const to = sub(points[i], me);
     const final = i + 1 === points.length;
-    if (len(to) < (final ? radius : 2 * radius)) { trace(`drove to ${i}`); ++i; since = Date.now(); continue; }
-    // Speed and standing still by the game's clock, which runs slow when the frames do.
-    const now = d.time * 1000;
+    if (len(to) < (final ? radius : 2 * radius)) { trace(`drove to ${i}`); ++i; since = now; continue; }
     const v = last && now > last.t ? len(sub(me, last.p)) / ((now - last.t) / 1000) : 0;
     if (!last || len(sub(me, last.p)) > 0.5) stuckSince = now;
     last = last && len(sub(me, last.p)) <= 0.5 ? last : { p: flat(me), t: now };
@@ -433,12 +454,12 @@ describe("by touch alone on a phone", { concurrency: 3 }, () => {
       { between: gates }, { between: gates, offset: [17, 0, 0] }],
       { speed: 6, seconds: 300, handedOver: async () => (await where(page, STICK))?.live });
     await waitFor(page, (s) => live(s, STICK) && !live(s, "TpcOverlays/TPCcanvasblackscreenoff") &&
-      !live(s, "TpcOverlays/TPCcanvaswhitescreenON"), "the walking screen, its fades over", 60);
+      !live(s, "TpcOverlays/TPCcanvaswhitescreenON"), "the walking screen, its fades over", 60, { game: true });
     const ring = await rectOf(page, STICK), r = (ring.x1 - ring.x0) / 2;
-    const walked = async (thumb, ms) => {
+    const walked = async (thumb, seconds) => {
       const [me, camera] = await Promise.all([where(page, WALKER), where(page, "TpcCanvas/TpcCamera")]);
       await fingers.press(3, { x: ring.cx + thumb.x * r * 0.9, y: ring.cy - thumb.y * r * 0.9 });
-      await pause(ms);
+      await gameSeconds(page, seconds);
       const then = await where(page, WALKER);
       await fingers.lift(3);
       await pause(800);
@@ -447,7 +468,7 @@ describe("by touch alone on a phone", { concurrency: 3 }, () => {
       // Along the camera's view and to its right, in metres.
       return { ahead: moved.x * f.x + moved.z * f.z, right: moved.x * f.z - moved.z * f.x };
     };
-    const up = await walked({ x: 0, y: 1 }, 1500);
+    const up = await walked({ x: 0, y: 1 }, 1.5);
     assert.ok(up.ahead > 1.5 && Math.abs(up.right) < up.ahead / 2, `thumb up walked ${JSON.stringify(up)}`);
     await shot(page, "walking-stick");
     // Walking on with the thumb, and the pause button with another finger.
@@ -475,15 +496,15 @@ describe("by touch alone on a phone", { concurrency: 3 }, () => {
     // when the way to the store shows.
     await drive(page, fingers, tractor, [{ follow: L4 + "L3arrows1" }, L4 + "Station"],
       { speed: 5, seconds: 400, handedOver: async () => (await where(page, L4 + "L3arrows2"))?.live });
-    await waitFor(page, (s) => live(s, L4 + "L3arrows2") && live(s, "VehicleControls"), "the way to the store", 120);
+    await waitFor(page, (s) => live(s, L4 + "L3arrows2") && live(s, "VehicleControls"), "the way to the store", 120, { game: true });
     await drive(page, fingers, tractor, [L4 + "StoreYard/StoreGate", { follow: L4 + "L3arrows2" }, L4 + "DropStoreThings/Pad"],
       { speed: 5, seconds: 400, handedOver: async () => (await where(page, STICK))?.live });
     // On foot from here.
-    await waitFor(page, (s) => live(s, STICK), "the walking stick at the store", 120);
+    await waitFor(page, (s) => live(s, STICK), "the walking stick at the store", 120, { game: true });
     await walk(page, fingers, [L4 + "pickSprayMachine/Tank"],
       { seconds: 120, handedOver: async () => !(await where(page, L4 + "pickSprayMachine"))?.live });
     // The sprayer in hand at the field's edge; its bar shows once the walker is on the field.
-    await waitFor(page, (s) => live(s, STICK) && !live(s, L4 + "pickSprayMachine"), "the stick with the sprayer", 60);
+    await waitFor(page, (s) => live(s, STICK) && !live(s, L4 + "pickSprayMachine"), "the stick with the sprayer", 60, { game: true });
     // Over the field's patches row by row, there and back, until the bar is full.
     const s = await state(page);
     const patches = s.objects.filter((o) => /^Levels\/Level4\/SprayField\/Patches\/land\d+$/.test(o.path))
@@ -497,9 +518,9 @@ describe("by touch alone on a phone", { concurrency: 3 }, () => {
       return (await state(page)).images[FILLBAR]?.fillAmount === 1;
     };
     await walk(page, fingers, lanes, { passing: 1.2, seconds: 400, handedOver: full });
-    await waitFor(page, (st) => live(st, L4 + "Finishpoint"), "the finish after spraying", 60);
+    await waitFor(page, (st) => live(st, L4 + "Finishpoint"), "the finish after spraying", 60, { game: true });
     await walk(page, fingers, [L4 + "Finishpoint"], { seconds: 120, handedOver: async () => (await where(page, "OutcomeCanvas/CompletePanel"))?.live });
-    await waitFor(page, (st) => live(st, "OutcomeCanvas/CompletePanel"), "level 4's complete panel", 60);
+    await waitFor(page, (st) => live(st, "OutcomeCanvas/CompletePanel"), "level 4's complete panel", 60, { game: true });
     assert.deepEqual(problems, []);
     await context.close();
   });
@@ -516,16 +537,16 @@ describe("by touch alone on a phone", { concurrency: 3 }, () => {
     await drive(page, fingers, BIKE, [{ between: [L1 + "BikeGates/Gate", L1 + "BikeGates/Gate1"] }, { follow: L1 + "L1arrows" },
       { between: gates }, { between: gates, offset: [17, 0, 0] }],
       { speed: 6, seconds: 300, handedOver: async () => (await where(page, STICK))?.live });
-    await waitFor(page, (s) => live(s, STICK) && live(s, "TpcArrows"), "the walking stick and its arrows", 60);
+    await waitFor(page, (s) => live(s, STICK) && live(s, "TpcArrows"), "the walking stick and its arrows", 60, { game: true });
     await walk(page, fingers, [{ follow: "TpcArrows" }, { between: GATE, offset: [0, 0, 3.5] }, { at: L1 + "ShowroomFront/Counter", offset: [0, 0, 1] }],
       { seconds: 300, picture: "on-foot-stick", handedOver: async () => (await where(page, "ShowroomCanvas/VehicleShowPanel/Drive"))?.live });
     await tap(page, fingers, "ShowroomCanvas/VehicleShowPanel/Drive", 60);
-    await waitFor(page, (s) => live(s, STICK), "the walking stick after the presentation", 60);
+    await waitFor(page, (s) => live(s, STICK), "the walking stick after the presentation", 60, { game: true });
     await walk(page, fingers, [{ between: GATE, offset: [0, 0, 3.5] }, { at: "Tractors/Tractor1", offset: [0, 0, -3] }],
       { handedOver: async () => !(await where(page, STICK))?.live && (await where(page, "Levels/Level1/Tcam/Tcam0"))?.live });
     await drive(page, fingers, "Tractors/Tractor1", [{ follow: "L1arrows2" }, L1 + "Finish/Pad"],
       { speed: 5, seconds: 300, handedOver: async () => (await where(page, "OutcomeCanvas/CompletePanel"))?.live });
-    await waitFor(page, (s) => live(s, "OutcomeCanvas/CompletePanel"), "level 1's complete panel", 90);
+    await waitFor(page, (s) => live(s, "OutcomeCanvas/CompletePanel"), "level 1's complete panel", 90, { game: true });
     assert.deepEqual(problems, []);
     await context.close();
   });
