@@ -18,11 +18,10 @@
 #include "support/gameplay_fixture.h"
 #include "support/picture.h"
 #include "support/temp_dir.h"
+#include "support/virtual_screen.h"
 
 namespace fw::test {
 namespace {
-
-const char* const kXvfb = "/usr/bin/xvfb-run";
 
 // The looks, by hue (degrees) and saturation: standing wheat is deep gold, stubble bleached
 // straw, grass green.
@@ -74,18 +73,28 @@ class FieldPictures : public GameplayFixture {
     bool project(Vec3 p, Vec2& px) const { return view_.project(p, px) && clearOfPanels(px); }
 
     Picture shoot(int level, double at, bool throttle) {
-        auto v = [](const Vec3& p) {
-            return std::to_string(p.x) + " " + std::to_string(p.y) + " " + std::to_string(p.z);
-        };
         TempDir dir;
         const auto png = dir.path() / "field.png";
-        std::string args =
-            "-a -s '-screen 0 1280x720x24' " + std::string(FW_WINDOW_DRIVER) + " --assets " +
-            FW_ASSET_DIR + " --data-dir " + (dir.path() / "data").string() + " --no-ads --level " +
-            std::to_string(level) + " --screenshot " + png.string() + " --at " + std::to_string(at);
-        if (throttle) args += " --hold throttle 1";
-        if (own_) args += " --camera " + v(eye_) + " " + v(at_);
-        const GameRun r = runGame(kXvfb, args);
+        std::vector<std::string> args = {FW_WINDOW_DRIVER,
+                                         "--assets",
+                                         FW_ASSET_DIR,
+                                         "--data-dir",
+                                         (dir.path() / "data").string(),
+                                         "--no-ads",
+                                         "--level",
+                                         std::to_string(level),
+                                         "--screenshot",
+                                         png.string(),
+                                         "--at",
+                                         std::to_string(at)};
+        if (throttle) args.insert(args.end(), {"--hold", "throttle", "1"});
+        if (own_) {
+            args.push_back("--camera");
+            for (const Vec3& p : {eye_, at_})
+                for (float c : {p.x, p.y, p.z}) args.push_back(std::to_string(c));
+        }
+        const VirtualScreen screen(1280, 720);
+        const GameRun r = screen.run(args);
         EXPECT_EQ(r.code, 0) << r.output;
         return loadPicture(png);
     }
@@ -108,7 +117,7 @@ class FieldPictures : public GameplayFixture {
 };
 
 #define NEEDS_XVFB() \
-    if (!std::filesystem::exists(kXvfb)) GTEST_SKIP() << "xvfb-run is not installed"
+    if (!VirtualScreen::available()) GTEST_SKIP() << "Xvfb is not installed"
 
 // From the cabin at the start, the crop stands all across the field up to its far edge: along
 // the far edge, between the ground and a metre up, every column of the picture is wheat.
