@@ -2,8 +2,8 @@
 // with home, settings, cache and runtime folders of its own, so that its profile, crash reports
 // and sound client's files go when the tests end.
 import { execFileSync } from "node:child_process";
-import { mkdirSync, mkdtempSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { existsSync, mkdirSync, mkdtempSync, readdirSync, rmSync } from "node:fs";
+import { homedir, tmpdir } from "node:os";
 import { join } from "node:path";
 import { chromium } from "playwright-core";
 
@@ -35,4 +35,14 @@ export async function launchChromium() {
       rmSync(profile, { recursive: true, force: true });
     },
   };
+}
+
+// What Chromium and its sound client would leave behind: their folders in HOME and in the
+// temporary folder.
+export function leftoverPlaces() {
+  const config = join(homedir(), ".config");
+  const inConfig = existsSync(config) ? readdirSync(config).map((n) => join(config, n)) : [];
+  const inTmp = readdirSync(tmpdir()).filter((n) => /^(pulse-|\.org\.chromium|playwright)/.test(n));
+  return [...readdirSync(homedir()).map((n) => join(homedir(), n)), ...inConfig,
+          ...inTmp.map((n) => join(tmpdir(), n))].sort();
 }

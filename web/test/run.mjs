@@ -1,34 +1,23 @@
-// The browser build played in the system's Chromium, headless: node web/test/run.mjs
+// The browser build played in the system's Chromium, headless: node --test web/test/run.mjs
 // (after tools/web). Each test opens the page as a player would and reads what it draws and
 // what the game reports; the game's own state comes from the page's hooks.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
-import { homedir, tmpdir } from "node:os";
+import { mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { brotliDecompressSync, gunzipSync, gzipSync } from "node:zlib";
 import { serve } from "../serve.mjs";
-import { launchChromium } from "./chromium.mjs";
+import { launchChromium, leftoverPlaces } from "./chromium.mjs";
 import { decodePng } from "./png.mjs";
 import { slowLink } from "./slow_link.mjs";
-import "./touch.mjs";
 import "./serve_test.mjs";
 
 const root = fileURLToPath(new URL("../..", import.meta.url));
 // The built page; FIELDWORK_WEB_BUILD points the tests at another build (an older one, say).
 const built = process.env.FIELDWORK_WEB_BUILD || join(root, "build/web");
 let server, base, browser, chrome, leftovers;
-
-// What Chromium and its sound client would leave behind: their folders in HOME and in the
-// temporary folder.
-function leftoverPlaces() {
-  const config = join(homedir(), ".config");
-  const inConfig = existsSync(config) ? readdirSync(config).map((n) => join(config, n)) : [];
-  const inTmp = readdirSync(tmpdir()).filter((n) => /^(pulse-|\.org\.chromium|playwright)/.test(n));
-  return [...readdirSync(homedir()).map((n) => join(homedir(), n)), ...inConfig,
-          ...inTmp.map((n) => join(tmpdir(), n))].sort();
-}
 
 before(async () => {
   server = await serve(built, 0);

@@ -7,11 +7,11 @@ import assert from "node:assert/strict";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { serve } from "../serve.mjs";
-import { launchChromium } from "./chromium.mjs";
+import { launchChromium, leftoverPlaces } from "./chromium.mjs";
 
 const root = fileURLToPath(new URL("../..", import.meta.url));
 const PHONES = { small: { width: 640, height: 360 }, wide: { width: 844, height: 390 } };
-let server, base, browser, chrome;
+let server, base, browser, chrome, leftovers;
 
 // A fresh player on a phone: its own storage, a device scale of 3, touch and no mouse.
 async function phone(query, size = PHONES.small) {
@@ -331,12 +331,14 @@ describe("by touch alone on a phone", { concurrency: 3 }, () => {
   before(async () => {
     server = await serve(join(root, "build/web"), 0);
     base = `http://127.0.0.1:${server.address().port}/`;
+    leftovers = leftoverPlaces();
     chrome = await launchChromium();
     browser = chrome.browser;
   });
   after(async () => {
     await chrome?.close();
     server?.close();
+    if (leftovers) assert.deepEqual(leftoverPlaces(), leftovers, "the browser left files behind");
   });
 
   test("every button and slider drawn at 640x360 is at least 44 CSS px across", { timeout: 300000 }, async () => {
