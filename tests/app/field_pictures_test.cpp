@@ -42,6 +42,12 @@ bool clearOfPanels(Vec2 p) {
     return p.y > 250 && p.y < 715 && !(p.x < 420 && p.y > 500) && !(p.x > 960 && p.y > 460);
 }
 
+// The harvester's cab posts stand either side of these columns, and the buttons outside them.
+constexpr float kPostL = 430, kPostR = 950;
+bool betweenPosts(Vec2 p) {
+    return p.x > kPostL && p.x < kPostR;
+}
+
 class FieldPictures : public GameplayFixture {
   protected:
     // Holds the throttle down, as the window driver does for the picture.
@@ -51,6 +57,15 @@ class FieldPictures : public GameplayFixture {
             engine.input().setAxis("throttle", 1);
             step();
         }
+    }
+    // Holds the throttle from the level's start until the harvester's header is at `z` (it
+    // drives up the field), at most 30 s; the game time then.
+    double driveUntilHeaderAt(float z) {
+        const GameObject& front = object("Harvester/front");
+        driveFor(1.0 / 60);  // the level puts it at its start
+        int frames = 1;
+        for (; front.position().z < z && frames < 60 * 30; ++frames) driveFor(1.0 / 60);
+        return frames / 60.0;
     }
     // The camera the picture is drawn from: a test camera of our own, or the scene's.
     void lookFrom(Vec3 eye, Vec3 at) {
@@ -119,22 +134,22 @@ class FieldPictures : public GameplayFixture {
 #define NEEDS_XVFB() \
     if (!VirtualScreen::available()) GTEST_SKIP() << "Xvfb is not installed"
 
-// From the cabin at the start, the crop stands all across the field up to its far edge: along
-// the far edge, between the ground and a metre up, every column of the picture is wheat.
+// From the cabin on the way to the field, the crop stands all across it between the cab's
+// posts: along a row 6 m in, between the ground and a metre up, every column is wheat.
 TEST_F(FieldPictures, Level8sWheatFillsTheFieldAheadOfTheCabin) {
     NEEDS_XVFB();
-    constexpr double kAt = 14;  // the opening's instructions have gone
     openLevel(8, 0);
-    runFor(kAt);
-    lookAsTheGameDoes();
     const WorldBox f = top(8);
-    const Picture pic = shoot(8, kAt, false);
+    const double at = driveUntilHeaderAt(f.min.z - 4);
+    lookAsTheGameDoes();
+    const Picture pic = shoot(8, at, true);
     ASSERT_EQ(pic.w, kShotW);
+    const float row = f.min.z + 6;
     int columns = 0, full = 0;
-    for (float x = f.min.x + 1; x <= f.max.x - 1; x += 0.5f) {
+    for (float x = f.min.x + 1; x <= f.max.x - 1; x += 0.25f) {
         Vec2 ground, high;
-        if (!project(Vec3(x, f.max.y, f.max.z - 0.5f), ground) ||
-            !project(Vec3(x, f.max.y + 1, f.max.z - 0.5f), high))
+        if (!project(Vec3(x, f.max.y, row), ground) || !project(Vec3(x, f.max.y + 1, row), high) ||
+            !betweenPosts(ground) || !betweenPosts(high))
             continue;
         int all = 0, gold = 0;
         for (float y = high.y; y <= ground.y; y += 1) {
@@ -145,8 +160,44 @@ TEST_F(FieldPictures, Level8sWheatFillsTheFieldAheadOfTheCabin) {
         ++columns;
         full += gold >= all * 3 / 4;
     }
-    ASSERT_GT(columns, 40);
+    ASSERT_GT(columns, 30);
     EXPECT_GE(full, columns * 19 / 20) << full << " of " << columns << " columns are wheat";
+}
+
+// The header's paint, a strong yellow, apart from the crop's paler gold.
+bool headerPaint(Vec3 c) {
+    const Vec2 h = hueOf(c);
+    return h.x > 45 && h.x < 56 && h.y >= 0.78f;
+}
+
+// The share of a band's pixels that pass `is`, sampled every other pixel.
+template <class Is>
+float shareIn(const Picture& pic, float x0, float x1, float y0, float y1, Is is) {
+    int all = 0, hit = 0;
+    for (float y = y0; y < y1; y += 2)
+        for (float x = x0; x < x1; x += 2) {
+            ++all;
+            hit += is(pic.at(x, y));
+        }
+    return all ? float(hit) / float(all) : 0.f;
+}
+
+// Driving into the field from the cabin, the header (its reel) lies across the bottom of the
+// screen and the standing wheat ahead fills the middle: where the header is, and how near the
+// crop's edge, can be judged from the seat. Between the driving buttons, clear of the panels.
+TEST_F(FieldPictures, Level8sCabinShowsTheHeaderUnderTheWheatAhead) {
+    NEEDS_XVFB();
+    openLevel(8, 0);
+    const WorldBox f = top(8);
+    const double at = driveUntilHeaderAt(f.min.z + 2);
+    ASSERT_TRUE(field(8).covers(object("Harvester/front").position())) << "the header is in";
+    const Picture pic = shoot(8, at, true);
+    ASSERT_EQ(pic.w, kShotW);
+    const float bottom = shareIn(pic, kPostL, kPostR, 560, 715, headerPaint);
+    const float middle =
+        shareIn(pic, kPostL, kPostR, 260, 460, [](Vec3 c) { return wheat(c) && !headerPaint(c); });
+    EXPECT_GT(bottom, 0.06f) << "of the bottom band is the header";
+    EXPECT_GT(middle, 0.8f) << "of the middle is wheat";
 }
 
 // After 20 s of driving straight through the field, the header's swath is pale stubble and

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "cutscenes/CutSceneController.h"
 #include "harvest_fixture.h"
 #include "platform/physics/collider.h"
 #include "platform/render/field_surface.h"
 #include "platform/render/render_components.h"
+#include "platform/ui/sight.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "tractor/playerScript.h"
 
@@ -53,6 +56,34 @@ TEST_F(Harvester, EnteringTheFieldLowersTheCutterAndTurnsTheReelLeavingRaisesIt)
     EXPECT_FALSE(reelTurning());
     EXPECT_FALSE(live("Harvester/MudEffect"));
     EXPECT_FLOAT_EQ(fill(), 0.05f);  // the amount is kept while outside
+}
+
+// The header runs well ahead of the body: wherever its knife is in the crop, from any side,
+// the harvester is in the field zone (the bar up, the cutter down), and it has counted nothing.
+TEST_F(Harvester, TheBarShowsWheneverTheHeaderIsInTheCrop) {
+    openHarvest();
+    const FieldSurface& crop = component<FieldSurface>("Levels/Level8/Field");
+    const WorldBox field = drawnBounds(object("Levels/Level8/Field"));
+    const Vec3 middle = field.centre(), half = (field.max - field.min) * 0.5f;
+    for (float yaw : {0.f, 90.f, 180.f, 270.f}) {
+        SCOPED_TRACE(yaw);
+        moveTo(road());
+        harvester().setRotation(quatFromEulerDegrees(Vec3(0, yaw, 0)));
+        const Vec3 in = harvester().forward();
+        // How far the cutter's drawn box reaches ahead of the harvester's origin.
+        const WorldBox cutter = drawnBounds(object("Harvester/front/Cutter"));
+        float reach = 0;
+        for (float x : {cutter.min.x, cutter.max.x})
+            for (float z : {cutter.min.z, cutter.max.z})
+                reach = std::max(reach, glm::dot(Vec3(x, 0, z) - harvester().position(), in));
+        const Vec3 edge = middle - in * glm::dot(half, glm::abs(in));  // the side it comes from
+        const Vec3 at = edge - in * (reach - 0.4f);
+        moveTo(Vec3(at.x, road().y, at.z));
+        ASSERT_TRUE(crop.covers(edge + in * 0.3f)) << "the knife's edge is in the crop";
+        EXPECT_TRUE(barShown());
+        EXPECT_EQ(state("Harvester/front"), "harvestFrontDown");
+        EXPECT_FLOAT_EQ(fill(), 0.f);
+    }
 }
 
 TEST_F(Harvester, EachWheatPlantIsCutOnce) {

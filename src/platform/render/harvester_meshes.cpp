@@ -34,8 +34,9 @@ MeshData hull() {
                    2.2f);
 }
 
-// The roof stands high enough over the seat (4.4 m up, 1.7 m forward) to stay out of the
-// driver's view, as the glass does from inside.
+// The roof stands high enough over the seat (4.6 m up, 1.1 m forward, looking 24 degrees down)
+// to stay out of the driver's view, as the glass does from inside; the posts and the floor's
+// front edge frame the view.
 void addCab(MeshKit& kit) {
     for (float x : {-0.88f, 0.88f})
         for (float z : {0.62f, 2.18f})

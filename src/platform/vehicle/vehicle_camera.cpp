@@ -160,7 +160,7 @@ void VehicleCamera::follow(double dt) {
     chaseHeading(view_, t, snap, smoothing, dt);
     if (firstPerson_ && v->driverView) {
         object().setPosition(v->seatPosition());
-        object().setRotation(t.rotation());
+        object().setRotation(v->seatRotation());
         return;
     }
     place(object(), t, v->body(), view_, snap,

@@ -46,6 +46,7 @@ void VehicleController::describe(Describer<VehicleController>& d) {
         .field("suspensionStiffness", &VehicleController::suspensionStiffness)
         .field("frictionSlip", &VehicleController::frictionSlip)
         .field("seat", &VehicleController::seat)
+        .field("seatPitch", &VehicleController::seatPitch)
         .field("driverView", &VehicleController::driverView)
         .field("towed", &VehicleController::towed)
         .field("wheels", &VehicleController::wheels)
@@ -142,6 +143,11 @@ float VehicleController::turningRadius(float speed) const {
 
 Vec3 VehicleController::seatPosition() const {
     return Vec3(object().worldMatrix() * Vec4(seat, 1.f));
+}
+
+Quat VehicleController::seatRotation() const {
+    // About the vehicle's own X: a positive angle turns its forward (+Z) down.
+    return object().rotation() * glm::angleAxis(glm::radians(seatPitch), Vec3(1, 0, 0));
 }
 
 void VehicleController::setAutopilotInput(const DriveCommand& command) {

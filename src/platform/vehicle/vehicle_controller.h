@@ -52,6 +52,7 @@ class VehicleController : public Component, public PhysicsStepListener {
     float suspensionStiffness = 30.f;  // per unit of mass, so any mass sits the same
     float frictionSlip = 4.f;
     Vec3 seat{0.f, 2.f, 0.f};  // driver's eyes in the vehicle's frame (first-person camera)
+    float seatPitch = 0;       // degrees the driver looks down, to see the front of the machine
     /// The first-person camera sits at the seat; off, that mode films the vehicle from behind
     /// too (from a tractor's open seat one sees only the bonnet and the exhaust).
     bool driverView = true;
@@ -87,6 +88,8 @@ class VehicleController : public Component, public PhysicsStepListener {
     Rigidbody* body() const { return body_; }
     /// The seat in world space.
     Vec3 seatPosition() const;
+    /// Where the driver looks: the vehicle's heading, tilted down by seatPitch.
+    Quat seatRotation() const;
 
     static void describe(Describer<VehicleController>& d);
 

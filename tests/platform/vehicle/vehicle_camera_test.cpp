@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/vehicle/follow_math.h"
 #include "support/solids.h"
 #include "vehicle_fixture.h"
@@ -149,6 +151,25 @@ TEST_F(VehicleCameraFollow, FirstPersonSitsAtTheSeat) {
     camera().ChaseCameraDistance = 8;
     runFor(2);  // from the 7 m it kept, eased
     EXPECT_NEAR(flatDistance(cameraObject().position(), t.position()), 8.f, 1e-3);
+}
+
+// A driver who looks down over the front: the view keeps the vehicle's heading, tilted down.
+TEST_F(VehicleCameraFollow, FirstPersonLooksDownBySeatPitch) {
+    build();
+    GameObject& t = *scene().find("Tractor");
+    t.getComponent<VehicleController>()->seatPitch = 24;
+    begin();
+    engine.input().setAxis("throttle", 1);
+    engine.input().setAxis("steer", 0.5f);
+    runFor(1);
+    camera().setFirstPerson(true);
+    step(1);
+    const Vec3 look = cameraObject().forward(), ahead = t.forward();
+    const Vec3 flat = glm::normalize(Vec3(ahead.x, 0, ahead.z));
+    EXPECT_NEAR(glm::degrees(std::asin(-look.y)), 24.f, 0.5f);  // the vehicle stands level
+    EXPECT_NEAR(glm::dot(glm::normalize(Vec3(look.x, 0, look.z)), flat), 1.f, 1e-3);
+    EXPECT_NEAR(glm::dot(cameraObject().rotation() * Vec3(1, 0, 0), t.rotation() * Vec3(1, 0, 0)),
+                1.f, 1e-3);
 }
 
 // From a tractor's open seat one sees only the bonnet: its first-person mode stays behind it.
