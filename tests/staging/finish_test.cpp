@@ -59,6 +59,33 @@ TEST_F(Finish, Level1IsCompleteSevenPointSixSecondsAfterTheFinish) {
     EXPECT_TRUE(live("OutcomeCanvas/CompletePanel"));
 }
 
+// The standing guide arrows to level 1's finish have no collider, so the camera behind the
+// stopped tractor would stand inside one: they are drawn while the player drives, and from the
+// moment the end's controls go through the end shot to the complete panel, not at all.
+TEST_F(Finish, Level1sArrowsToTheFinishAreGoneForTheEndShot) {
+    openLevel(1, 0);
+    step();
+    object("VehicleCanvas").setActive(true);  // as boarding the tractor does
+    object("VehicleControls").setActive(true);
+    object("L1arrows2").setActive(true);
+    step();
+    auto drawnArrows = [&] {
+        int n = 0;
+        for (const GameObject* a : object("L1arrows2").children())
+            if (a->activeInHierarchy() && a->getComponent<MeshRenderer>()->enabled()) ++n;
+        return n;
+    };
+    EXPECT_EQ(drawnArrows(), 6);
+    tractor().setPosition(object("Levels/Level1/Finish").position() + Vec3(0, 0.2f, 0));
+    ASSERT_GT(stepUntil([&] { return !live("VehicleControls"); }, framesFor(3)), 0);
+    for (int i = 0; i < framesFor(5.6); ++i) {  // 4 s of the end shot, 1.5 s of black
+        step();
+        EXPECT_EQ(drawnArrows(), 0) << "frame " << i << " of the end";
+    }
+    EXPECT_TRUE(live("OutcomeCanvas/CompletePanel"));
+    EXPECT_TRUE(live("L1arrows2"));  // hidden, not taken away: the level's scripts never do
+}
+
 TEST_F(Finish, Level9EndsWithTheChosenTractorsEndSceneFor17Seconds) {
     openLevel(9, 3);
     step();
