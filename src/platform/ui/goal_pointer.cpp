@@ -73,6 +73,10 @@ bool carries(const GameObject& player, const GameObject& goal) {
     return false;
 }
 
+// The way on screen (y down) from the middle towards the goal. Ahead, the way across and up the
+// camera's axes to the middle of what is drawn, as a pixel is as wide as it is tall. Behind, the
+// goal's bearing on the ground, so that it points down on the goal's side: a tall goal's middle
+// (its light's) stands high above the camera, and would send the badge up, away from the goal.
 Vec2 wayTo(const CameraView& view, const WorldBox& box) {
     const Vec3 d = box.centre() - view.position;
     const Vec2 ground(d.x, d.z), ahead(view.forward.x, view.forward.z);
