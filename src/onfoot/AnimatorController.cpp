@@ -122,6 +122,9 @@ Routine AnimatorController::getOff(GameObject& zone) {
     setActive(bikeplayercam, true);
     co_await waitSeconds(1.1);
     setActive(cs.TPCcanvaswhitescreenON, false);
+    // The dismount is over and the walker is the rider now; left on, a second figure would stand
+    // by the parked bike for the rest of the level.
+    setActive(animatedBikePlayer, false);
     setActive(cs.TpcArrows, true);
     setActive(cs.BikeSounds, false);
 }

@@ -122,6 +122,33 @@ TEST_F(Handover, APlayerWhoBoardsDuringThePresentationKeepsTheDrivingRig) {
     }
 }
 
+// The presentation plays with the walking stick up: the horn and the control scheme's button,
+// driving controls both, are neither drawn nor pressable until the player is at the wheel.
+TEST_F(Handover, TheDrivingButtonsWaitForTheWheelWhileTheWalkingStickShows) {
+    atTheCounter(1);
+    const int t0 = frame();
+    ASSERT_TRUE(press("ShowroomCanvas/VehicleShowPanel/Drive"));
+    const char* buttons[] = {"VehicleCanvas/HornButton", "VehicleCanvas/ControlButton"};
+    auto shown = [&](const std::string& b) {
+        return live(b) && component<Button>(b).usable() && component<Image>(b).isLive() &&
+               component<Text>(b + "/Label").isLive();
+    };
+    for (int f = t0 + 1; f <= t0 + frames(8); ++f) {
+        toFrame(f);
+        SCOPED_TRACE("frame " + std::to_string(f - t0) + " after the press");
+        ASSERT_TRUE(live("TpcControlls"));
+        ASSERT_TRUE(live("VehicleCanvas"));
+        for (const char* b : buttons) EXPECT_FALSE(shown(b)) << b;
+    }
+    const int horns = sound("Horn/Horn0").playCount() + sound("Horn/Horn1").playCount();
+    EXPECT_FALSE(press("VehicleCanvas/HornButton"));
+    controller().Drivebutton();
+    step();
+    for (const char* b : buttons) EXPECT_TRUE(shown(b)) << b;
+    EXPECT_TRUE(press("VehicleCanvas/HornButton"));
+    EXPECT_EQ(sound("Horn/Horn0").playCount() + sound("Horn/Horn1").playCount(), horns + 1);
+}
+
 // The panel at the counter pictures the tractor that comes with the choice, in its colour.
 TEST_F(Handover, TheYourTractorPanelShowsTheChosenTractorInItsColour) {
     const std::string pictures = "ShowroomCanvas/VehicleShowPanel/Picture/Pictures";

@@ -224,6 +224,8 @@ TEST_F(Gameplay, PauseStopsTheVehicleThePlayerDrives) {
 
 TEST_F(Gameplay, ControlMusicAndHornSwitchesAlternate) {
     openLevel(6, 0);
+    // The horn and the scheme's button are the driving controls': up once the opening is over.
+    ASSERT_GT(stepUntil([&] { return live("VehicleControls"); }, framesFor(10)), 0);
     step();
     auto& gc = controller();
     press("VehicleCanvas/ControlButton");

@@ -50,7 +50,7 @@ TEST_F(GrainHeaps, TheTankFillsAsTheHarvesterCuts) {
 TEST_F(GrainHeaps, UnloadingEmptiesTheTankIntoTheTrolley) {
     openLevel(9, 0);
     step(2);
-    const std::string tank = "HarvesyBody/Grain", trolley = "Tractors/Tractor1/trollywheat";
+    const std::string tank = "HarvesyBody/Grain", trolley = "Tractors/Tractor1/trolly/trollywheat";
     EXPECT_NEAR(grain(tank), kTankFull, 1e-3f);
     EXPECT_EQ(grain(trolley), 0.f);
     put(playerScript::Instance.get()->object(), object("Levels/Level9/Unload").position());

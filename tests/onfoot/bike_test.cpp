@@ -100,7 +100,13 @@ TEST_F(Riding, GettingOffHandsTheRigOverAtOnceAndFadesForThreeSeconds) {
     EXPECT_FALSE(live("TpcOverlays/TPCcanvaswhitescreenON"));
     EXPECT_TRUE(live("TpcArrows"));
     EXPECT_FALSE(live("BikeLevel1/BikeSounds"));
-    // The Drive button puts the dismount figure away again.
+    // With the screen clear the walker is the only figure: none on the bike, none beside it.
+    EXPECT_FALSE(live(kBike + std::string("/animatedBikePlayer")));
+    EXPECT_FALSE(live(kBike + std::string("/Rider")));
+    EXPECT_TRUE(live("L3Oblects/L3Oblects3/MainPlayer"));
+    runFor(20);
+    EXPECT_FALSE(live(kBike + std::string("/animatedBikePlayer")));
+    // The Drive button puts the dismount figure away, and it stays away.
     object("TpcCanvas/drivebutton").setActive(true);
     controller().Drivebutton();
     EXPECT_FALSE(object("TpcCanvas/drivebutton").activeSelf());

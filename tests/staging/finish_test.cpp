@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "staging/FailPassController.h"
 #include "tractor/tractor_fixture.h"
 
@@ -59,6 +61,64 @@ TEST_F(Finish, Level1IsCompleteSevenPointSixSecondsAfterTheFinish) {
     EXPECT_TRUE(live("OutcomeCanvas/CompletePanel"));
 }
 
+// The standing guide arrows to level 1's finish have no collider, so the camera behind the
+// stopped tractor would stand inside one: they are drawn while the player drives, and from the
+// moment the end's controls go through the end shot to the complete panel, not at all.
+TEST_F(Finish, Level1sArrowsToTheFinishAreGoneForTheEndShot) {
+    openLevel(1, 0);
+    step();
+    object("VehicleCanvas").setActive(true);  // as boarding the tractor does
+    object("VehicleControls").setActive(true);
+    object("L1arrows2").setActive(true);
+    step();
+    auto drawnArrows = [&] {
+        int n = 0;
+        for (const GameObject* a : object("L1arrows2").children())
+            if (a->activeInHierarchy() && a->getComponent<MeshRenderer>()->enabled()) ++n;
+        return n;
+    };
+    EXPECT_EQ(drawnArrows(), 6);
+    tractor().setPosition(object("Levels/Level1/Finish").position() + Vec3(0, 0.2f, 0));
+    ASSERT_GT(stepUntil([&] { return !live("VehicleControls"); }, framesFor(3)), 0);
+    for (int i = 0; i < framesFor(5.6); ++i) {  // 4 s of the end shot, 1.5 s of black
+        step();
+        EXPECT_EQ(drawnArrows(), 0) << "frame " << i << " of the end";
+    }
+    EXPECT_TRUE(live("OutcomeCanvas/CompletePanel"));
+    EXPECT_TRUE(live("L1arrows2"));  // hidden, not taken away: the level's scripts never do
+}
+
+// The grain poured into level 9's trolley lies on the trolley's bed, and goes with the trolley
+// when the ending takes it away: no heap is left in the air beside the tractor.
+TEST_F(Finish, Level9sGrainLiesOnItsTrolleyAndGoesWithIt) {
+    openLevel(9, 0);
+    step();
+    std::function<GameObject*(GameObject&)> heapIn = [&](GameObject& o) -> GameObject* {
+        if (o.name() == "trollywheat") return &o;
+        for (GameObject* c : o.children())
+            if (GameObject* h = heapIn(*c)) return h;
+        return nullptr;
+    };
+    GameObject* heap = heapIn(object("Tractors/Tractor1"));
+    ASSERT_NE(heap, nullptr);
+    auto drawn = [&] {
+        return heap->activeInHierarchy() && heap->getComponent<MeshRenderer>()->enabled();
+    };
+    moveTo("Levels/Level9/Unload", 1);
+    runFor(9.2);
+    ASSERT_TRUE(drawn());
+    const GameObject& bed = object("Tractors/Tractor1/trolly/Bed");
+    const Vec3 onBed = bed.worldInverse() * Vec4(heap->position(), 1);
+    EXPECT_LT(std::abs(onBed.x), 0.5f);  // the bed is a unit box scaled to the trolley
+    EXPECT_LT(std::abs(onBed.z), 0.5f);
+    EXPECT_GT(onBed.y, 0.f);  // above the bed's middle, on it
+
+    tractor().setPosition(object("Levels/Level9/L9finish").position() + Vec3(0, 0.2f, 0));
+    ASSERT_GT(stepUntil([&] { return live("EndScenes/EndScenes5"); }, 10), 0);
+    EXPECT_FALSE(live("Tractors/Tractor1/trolly"));
+    EXPECT_FALSE(drawn());
+}
+
 TEST_F(Finish, Level9EndsWithTheChosenTractorsEndSceneFor17Seconds) {
     openLevel(9, 3);
     step();
@@ -66,7 +126,7 @@ TEST_F(Finish, Level9EndsWithTheChosenTractorsEndSceneFor17Seconds) {
     // The grain stream runs 9 s; only then do the arrows change and the finish appear.
     moveTo("Levels/Level9/Unload", 1);
     ASSERT_GT(stepUntil([&] { return !object("Levels/Level9/Unload").activeSelf(); }, 5), 0);
-    EXPECT_TRUE(live("Tractors/Tractor4/trollywheat"));
+    EXPECT_TRUE(live("Tractors/Tractor4/trolly/trollywheat"));
     runFor(8.9);
     EXPECT_TRUE(live("Levels/Level9/L91arrows"));
     runFor(0.2);

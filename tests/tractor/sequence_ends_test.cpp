@@ -64,7 +64,8 @@ TEST_F(SequenceEnds, EachSequenceLeavesTheNextGoalOnAndItsOwnPartsOff) {
          9,
          {"Levels/Level9/Unload"},
          9.5,
-         {"Levels/Level9/L9finish", "Levels/Level9/L92arrows", "Tractors/Tractor1/trollywheat"},
+         {"Levels/Level9/L9finish", "Levels/Level9/L92arrows",
+          "Tractors/Tractor1/trolly/trollywheat"},
          {"Levels/Level9/L91arrows", "Levels/Level9/Unload"}},
     };
     for (const Sequence& s : sequences) {

@@ -18,7 +18,7 @@ namespace {
 // Reference-screen pixels (1280x720) of the band the badge runs along: clear of the countdown
 // and goal line above and of the bottom corners' controls (steering buttons and walking stick on
 // the left, pedals and horn on the right), which stand higher than the free middle.
-constexpr float kSide = 70, kTop = 270, kBottom = 190, kCornerBottom = 310;
+constexpr float kSide = 70, kTop = 270, kBottom = 150, kCornerBottom = 310;
 constexpr float kFreeLeft = 450, kFreeRight = 930;  // the middle the low band may use
 constexpr float kRadius = 38, kLeastRadius = 24;
 
@@ -73,6 +73,23 @@ bool carries(const GameObject& player, const GameObject& goal) {
     return false;
 }
 
+// The way on screen (y down) from the middle towards the goal. Ahead, the way across and up the
+// camera's axes to the middle of what is drawn, as a pixel is as wide as it is tall. Behind, the
+// goal's bearing on the ground, so that it points down on the goal's side: a tall goal's middle
+// (its light's) stands high above the camera, and would send the badge up, away from the goal.
+Vec2 wayTo(const CameraView& view, const WorldBox& box) {
+    const Vec3 d = box.centre() - view.position;
+    const Vec2 ground(d.x, d.z), ahead(view.forward.x, view.forward.z);
+    if (glm::dot(ground, ahead) < 0 && glm::length(ahead) > 1e-4f) {
+        const Vec2 bearing = glm::normalize(ground), on = glm::normalize(ahead);
+        const Vec2 right(on.y, -on.x);  // x and z: the camera's right on the ground
+        return {glm::dot(bearing, right), -glm::dot(bearing, on)};
+    }
+    const Vec2 across(glm::dot(d, view.right), -glm::dot(d, view.up));
+    const float length = glm::length(across);
+    return length > 1e-4f ? across / length : Vec2(0, 1);
+}
+
 }  // namespace
 
 GoalPointer::Place GoalPointer::place(float width, float height) const {
@@ -91,12 +108,7 @@ GoalPointer::Place GoalPointer::place(float width, float height) const {
     if (from && carries(*from, *goal)) return p;  // the sprayer on the walker's back
     if (sight(view, object().scene().findSystem<PhysicsWorld>(), *goal).seen()) return p;
 
-    // A pixel is as wide as it is tall, so the way across and up the camera's axes is the way
-    // on screen; for a goal behind too, where projecting it would turn it round.
-    const Vec3 d = box.centre() - view.position;
-    const Vec2 across(glm::dot(d, view.right), -glm::dot(d, view.up));
-    const float length = glm::length(across);
-    const Vec2 dir = length > 1e-4f ? across / length : Vec2(0, 1);
+    const Vec2 dir = wayTo(view, box);
     const float scale = std::sqrt(width / kSightWidth * height / kSightHeight);
     p.shown = true;
     p.direction = dir;

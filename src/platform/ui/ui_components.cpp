@@ -2,6 +2,7 @@
 
 #include "platform/ui/goal_line.h"
 #include "platform/ui/goal_pointer.h"
+#include "platform/ui/ui_shown_while.h"
 
 #include <algorithm>
 
@@ -103,6 +104,7 @@ void registerUiComponents() {
     r.add<TouchStick>("TouchStick");
     r.add<GoalLine>("GoalLine");
     r.add<GoalPointer>("GoalPointer");
+    r.add<UiShownWhile>("UiShownWhile");
 }
 
 }  // namespace fw

@@ -208,6 +208,52 @@ TEST_F(GoalPointerTest, SitsAtTheEdgeOnTheGoalsSideWithItsDistance) {
     EXPECT_GE(placeAt(Vec3(60, 0, 10), 640, 360).radius * 2, 40);
 }
 
+// A finish behind the player, under a light 40 m tall whose middle stands far above the camera:
+// the badge sits on the bottom edge, on the side the finish lies, and points down that way.
+TEST_F(GoalPointerTest, ATallGoalBehindIsPointedToFromTheBottomOnItsSide) {
+    GameObject& finish = scene().createObject("Finish");
+    GameObject& beacon = scene().createObject("Beacon", &finish);
+    beacon.setLocalPosition(Vec3(0, 20, 0));
+    beacon.setLocalScale(Vec3(1.2f, 40, 1.2f));
+    beacon.addComponent<MeshRenderer>();
+    begin();
+    component<GoalLine>("VehicleCanvas/GoalLine").goals = {&finish};
+    step();
+    const auto& pointer = component<GoalPointer>("VehicleCanvas/GoalLine/GoalPointer");
+    struct Case {
+        const char* where;
+        Vec3 at;
+        float side;  // -1 left, 0 the middle, 1 right
+        int metres;
+    } cases[] = {
+        {"straight behind", Vec3(0, 0, -105), 0, 105},
+        {"behind on the left", Vec3(-40, 0, -100), -1, 108},
+        {"behind on the right, nearly abreast", Vec3(60, 0, -30), 1, 67},
+    };
+    for (const float w : {1280.f, 640.f}) {
+        const float h = w * 9 / 16;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.where) + " at " + std::to_string(int(w)));
+            finish.setPosition(c.at);
+            const GoalPointer::Place p = pointer.place(w, h);
+            ASSERT_TRUE(p.shown);
+            EXPECT_EQ(p.metres, c.metres);
+            EXPECT_GT(p.direction.y, 0.4f);  // down, towards the player's back
+            onScreen(p, w, h);
+            // On the bottom edge: as low as the controls leave free on that side.
+            const Vec2 fromMiddle = (p.at - Vec2(w, h) * 0.5f) / Vec2(w, h);
+            EXPECT_GT(fromMiddle.y, 0.05f);
+            if (c.side == 0) {
+                EXPECT_NEAR(p.direction.x, 0, 0.05f);
+                EXPECT_NEAR(p.at.x, w / 2, 1.f);
+            } else {
+                EXPECT_GT(p.direction.x * c.side, 0.3f);
+                EXPECT_GT(fromMiddle.x * c.side, 0.02f);
+            }
+        }
+    }
+}
+
 // A goal straight ahead behind a wall (as behind the player's own cab) is pointed to from the top
 // middle: the badge and its tip cover neither the goal line's text nor the instruction panel.
 TEST_F(GoalPointerTest, KeepsOffTheGoalLineAndTheInstructions) {
