@@ -144,17 +144,18 @@ void drum(std::vector<float>& out, int rate, Noise& noise) {
     }
 }
 
-// Rolling tyres: filtered noise, darker and lumpier on soil, thinner and steadier on a road.
+// Rolling tyres: noise through two gentle low-passes, low and lumpy on soil, a steadier
+// brighter hiss on a road.
 void tyres(std::vector<float>& out, int rate, Noise& noise, bool soil) {
-    float a = 0, b = 0;
-    const float bright = soil ? 0.05f : 0.4f;
+    float a = 0, b = 0, drift = 0;
+    const float k = soil ? 0.03f : 0.3f;
     for (size_t i = 0; i < out.size(); ++i) {
         const double t = double(i) / rate;
-        const float n = noise.next();
-        a += bright * (n - a);
-        b += 0.01f * (n - b);
+        a += k * (noise.next() - a);
+        b += k * (a - b);
+        drift += 0.01f * (b - drift);
         const double lumps = soil ? 0.6 + 0.4 * std::sin(2 * kPi * 7 * t) : 1.0;
-        out[i] = float((a - (soil ? 0.f : b)) * lumps);
+        out[i] = float((b - drift) * lumps);
     }
 }
 
