@@ -139,6 +139,7 @@ void sceneFrames(benchmark::State& state, const Case& c) {
         state.counters["shadow_map"] = stats.quality.shadowMap;
         state.counters["render_scale"] = stats.quality.renderScale;
         state.counters["particles"] = stats.particles;
+        state.counters["tracks"] = stats.trackMarks;
         state.SetLabel(renderer);
     }
     fw::RegistrationBase::resetAll();

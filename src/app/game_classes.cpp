@@ -16,6 +16,7 @@
 #include "onfoot/AnimatorController.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/engine_note.h"
+#include "platform/audio/machine_sound.h"
 #include "platform/core/animator.h"
 #include "platform/physics/physics_components.h"
 #include "platform/render/field_surface.h"
@@ -87,6 +88,7 @@ void registerGameClasses() {
     registerVehicleComponents();
     registerGrainComponents();
     registerEngineNoteComponents();
+    registerMachineSoundComponents();
     registerFrontScripts();
     registerGameplayScripts();
 }

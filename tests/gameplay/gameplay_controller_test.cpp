@@ -6,8 +6,10 @@
 #include "platform/core/scene_file.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/render_components.h"
+#include "platform/ui/ui_components.h"
 #include "platform/vehicle/driving_controls.h"
 #include "support/gameplay_fixture.h"
+#include "support/ui_view.h"
 #include "tractor/playerScript.h"
 
 namespace fw::test {
@@ -48,6 +50,18 @@ TEST_F(Gameplay, CompletionPaysOnceAndRaisesTheProgressMarkerByTheRule) {
         EXPECT_TRUE(object("OutcomeCanvas/CompletePanel").activeSelf());
         engine.store().setInt("levels", 0);
     }
+}
+
+// The complete panel says what the level paid, in the game's words, where the player sees it.
+TEST_F(Gameplay, TheCompletePanelShowsTheCoinsEarned) {
+    openLevel(2, 0);
+    runFor(1);
+    controller().LevelComplete();
+    step();
+    const GameObject& reward = object("OutcomeCanvas/CompletePanel/Box/Reward");
+    EXPECT_EQ(reward.getComponent<Text>()->text, "+1000 COINS");
+    EXPECT_TRUE(UiView(scene()).drawn(reward));
+    EXPECT_TRUE(UiView(scene()).drawn(object("OutcomeCanvas/CompletePanel/Box/Title")));
 }
 
 // A balance edited up to the integer limit stops there: a stored balance never wraps.

@@ -129,6 +129,51 @@ void engineLike(std::vector<float>& out, int rate, double fire, int harmonics, d
     }
 }
 
+// A drum turning at 12 beats a second with the reel's slower swish over it: the whole loop
+// holds whole turns of both, so its end meets its start.
+void drum(std::vector<float>& out, int rate, Noise& noise) {
+    float low = 0;
+    for (size_t i = 0; i < out.size(); ++i) {
+        const double t = double(i) / rate;
+        const double ph = 12 * t - std::floor(12 * t);
+        low += 0.3f * (noise.next() - low);
+        const double beat = std::exp(-ph * 6);
+        const double swish = 0.5 + 0.5 * std::sin(2 * kPi * 3 * t);
+        out[i] = float(0.5 * std::sin(2 * kPi * 72 * t) * beat + 1.6 * low * (0.4 + beat) +
+                       0.25 * noise.next() * swish);
+    }
+}
+
+// Rolling tyres: noise through two gentle low-passes, low and lumpy on soil, a steadier
+// brighter hiss on a road.
+void tyres(std::vector<float>& out, int rate, Noise& noise, bool soil) {
+    float a = 0, b = 0, drift = 0;
+    const float k = soil ? 0.03f : 0.3f;
+    for (size_t i = 0; i < out.size(); ++i) {
+        const double t = double(i) / rate;
+        a += k * (noise.next() - a);
+        b += k * (a - b);
+        drift += 0.01f * (b - drift);
+        const double lumps = soil ? 0.6 + 0.4 * std::sin(2 * kPi * 7 * t) : 1.0;
+        out[i] = float((b - drift) * lumps);
+    }
+}
+
+// A latch's click, then the door's dull thud against its frame.
+void door(std::vector<float>& out, int rate, Noise& noise) {
+    const double length = double(out.size()) / rate;
+    for (size_t i = 0; i < out.size(); ++i) {
+        const double t = double(i) / rate;
+        double v = 0.5 * noise.next() * std::exp(-t * 200);
+        if (t > 0.06) {
+            const double u = t - 0.06;
+            v += (std::sin(2 * kPi * 90 * u) + 0.3 * noise.next()) * std::exp(-u * 18);
+        }
+        const double tail = std::min(1.0, (length - t) / 0.02);
+        out[i] = float(v * std::max(tail, 0.0));
+    }
+}
+
 }  // namespace
 
 std::vector<float> synthesizeClip(Clip c, int sampleRate) {
@@ -254,6 +299,16 @@ std::vector<float> synthesizeClip(Clip c, int sampleRate) {
                 const double tail = std::min(1.0, (clip->seconds - t) / 0.03);
                 s[i] = float(v * std::min(1.0, t / 0.003) * tail);
             }
+            break;
+        case Clip::Drum:
+            drum(s, rate, noise);
+            break;
+        case Clip::TyresSoil:
+        case Clip::TyresRoad:
+            tyres(s, rate, noise, c == Clip::TyresSoil);
+            break;
+        case Clip::Door:
+            door(s, rate, noise);
             break;
     }
     if (fade) joinLoop(s, length, fade);

@@ -24,6 +24,10 @@ namespace fw {
 ///   "water"       2 s   running water, loops
 ///   "typing"      0.04 s  typewriter tick
 ///   "chime"       0.5 s   pickup chime
+///   "drum"        1 s   a harvester's threshing drum and reel while cutting, loops
+///   "tyres_soil"  1 s   tyres rolling over soft soil: a low crumbling rumble, loops
+///   "tyres_road"  1 s   tyres on a hard road: a brighter hiss, loops
+///   "door"        0.35 s  a cab door: the latch and its thud
 /// Mono samples in -1..1 at `sampleRate`, exactly round(seconds * sampleRate) long.
 /// Deterministic: the same clip gives the same samples.
 std::vector<float> synthesizeClip(Clip clip, int sampleRate);

@@ -25,6 +25,10 @@ enum class Clip : uint8_t {
     Water,
     Typing,
     Chime,
+    Drum,
+    TyresSoil,
+    TyresRoad,
+    Door,
 };
 
 struct GameClip {
@@ -50,6 +54,10 @@ inline constexpr GameClip kGameClips[] = {
     {"water", Clip::Water, 2.0, true},
     {"typing", Clip::Typing, 0.04, false},
     {"chime", Clip::Chime, 0.5, false},
+    {"drum", Clip::Drum, 1.0, true},
+    {"tyres_soil", Clip::TyresSoil, 1.0, true},
+    {"tyres_road", Clip::TyresRoad, 1.0, true},
+    {"door", Clip::Door, 0.35, false},
 };
 inline constexpr size_t kClipCount = std::size(kGameClips);
 

@@ -40,6 +40,7 @@
 #include "platform/render/render_components.h"
 #include "platform/render/scaled_target.h"
 #include "platform/render/sky_pass.h"
+#include "platform/render/wheel_tracks.h"
 #include "platform/render/world_transforms.h"
 
 namespace fw {
@@ -241,6 +242,7 @@ struct GlRenderer::Impl {
     void cullAndBatch(const Camera& camera);
     void addParticles(double now, Stats& stats);
     void addTrails(double now, Stats& stats);
+    void addTracks(Stats& stats);
 
     // The passes of submit(), in order.
     void shadowPass(int mapSize, Stats& stats);
@@ -252,6 +254,7 @@ struct GlRenderer::Impl {
     void uploadSurfaces();
     CropRenderer crops;
     ParticleRenderer smoke;  // exhaust, dust, spray and water
+    WheelTracks tracks;      // drawn with the trails
     int cropMesh = -1;
     void addCrop(const MeshRenderer& m);
     void addCrop(const FieldSurface& f);
@@ -512,7 +515,9 @@ void GlRenderer::prepare(Scene* scene, int width, int height, double now) {
     I.viewFrom(*camera);
     I.lightFrom(Light::drawingOf(I.parts.of<Light>()), now);
     I.frameShadows(q);
-    I.smoke.field().update(*scene, now, Frustum(I.viewProj));
+    const Frustum sight(I.viewProj);
+    I.smoke.field().update(*scene, now, sight);
+    I.tracks.update(*scene, now, sight);
     I.collectItems();
     stats_.meshes = int(I.items.size());
     I.cullAndBatch(*camera);
@@ -768,6 +773,19 @@ void GlRenderer::Impl::addTrails(double now, Stats& stats) {
     }
     for (auto it = trailState.begin(); it != trailState.end();)
         it = it->second.seen ? std::next(it) : trailState.erase(it);
+    addTracks(stats);
+}
+
+// Pressed soil: darker and damp, strongest where fresh.
+void GlRenderer::Impl::addTracks(Stats& stats) {
+    const Vec4 soil(0.13f, 0.09f, 0.05f, 0.7f);
+    for (const WheelTracks::Seen& m : tracks.seen()) {
+        const Vec4 c(Vec3(soil), soil.w * m.alpha);
+        const FxVertex a{m.corners[0], {0, 0}, c}, b{m.corners[1], {1, 0}, c},
+            d{m.corners[2], {1, 1}, c}, e{m.corners[3], {0, 1}, c};
+        trails.insert(trails.end(), {a, b, d, a, d, e});
+    }
+    stats.trackMarks = int(tracks.seen().size());
 }
 
 namespace {

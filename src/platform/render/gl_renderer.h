@@ -36,6 +36,7 @@ class GlRenderer {
         int culled = 0;           // of meshes, seen neither by the camera nor by the light
         int particles = 0;
         int trailPoints = 0;
+        int trackMarks = 0;  // wheel tracks drawn
         bool hasCamera = false;
         RenderQuality quality;  // what the frame was drawn at
     };

@@ -18,7 +18,8 @@ struct Expected {
 const Expected kExpected[] = {
     {"menu_music", 8.0}, {"music_a", 8.0}, {"music_b", 8.0},   {"click", 0.08}, {"horn_a", 0.6},
     {"horn_b", 0.9},     {"engine", 1.0},  {"harvester", 1.0}, {"bike", 0.5},   {"train", 4.0},
-    {"water", 2.0},      {"typing", 0.04}, {"chime", 0.5},
+    {"water", 2.0},      {"typing", 0.04}, {"chime", 0.5},     {"drum", 1.0},   {"tyres_soil", 1.0},
+    {"tyres_road", 1.0}, {"door", 0.35},
 };
 
 double rms(const std::vector<float>& s, size_t from, size_t to) {
@@ -47,7 +48,8 @@ TEST(ClipSynth, EveryClipHasItsLengthAndIsAudible) {
 
 TEST(ClipSynth, TunesSoundAllTheWayThrough) {
     // A looping tune has no long silent stretch: every half second carries sound.
-    for (const char* name : {"menu_music", "music_a", "music_b", "engine", "water"}) {
+    for (const char* name : {"menu_music", "music_a", "music_b", "engine", "water", "drum",
+                             "tyres_soil", "tyres_road"}) {
         const auto s = synthesizeClip(name, 44100);
         for (size_t from = 0; from + 22050 <= s.size(); from += 22050)
             EXPECT_GT(rms(s, from, from + 22050), 0.01)
@@ -56,12 +58,36 @@ TEST(ClipSynth, TunesSoundAllTheWayThrough) {
 }
 
 TEST(ClipSynth, LoopsJoinWithoutAJump) {
-    for (const char* name :
-         {"menu_music", "music_a", "music_b", "engine", "harvester", "bike", "water"}) {
+    for (const char* name : {"menu_music", "music_a", "music_b", "engine", "harvester", "bike",
+                             "water", "drum", "tyres_soil", "tyres_road"}) {
         const auto s = synthesizeClip(name, 44100);
         ASSERT_GT(s.size(), 2u);
         EXPECT_LT(std::abs(s.back() - s.front()), 0.15f) << name;
     }
+}
+
+// Sign changes a second: how high a noise sounds.
+double crossingsPerSecond(const std::vector<float>& s, int rate) {
+    int n = 0;
+    for (size_t i = 1; i < s.size(); ++i) n += (s[i - 1] < 0) != (s[i] < 0);
+    return double(n) * rate / double(s.size());
+}
+
+// Tyres on a road hiss: their noise sits well above the soil's low rumble.
+TEST(ClipSynth, TheRoadSoundsBrighterThanTheSoil) {
+    const double soil = crossingsPerSecond(synthesizeClip("tyres_soil", 44100), 44100);
+    const double road = crossingsPerSecond(synthesizeClip("tyres_road", 44100), 44100);
+    EXPECT_GT(road, 3 * soil);
+}
+
+// A door: the latch, then a louder thud, and silence at its end so it never clicks off.
+TEST(ClipSynth, TheDoorLatchesThenThudsAndEndsQuiet) {
+    const int rate = 44100;
+    const auto s = synthesizeClip("door", rate);
+    const size_t ms = size_t(rate / 1000);
+    EXPECT_GT(rms(s, 0, 5 * ms), 0.01);
+    EXPECT_GT(rms(s, 60 * ms, 120 * ms), rms(s, 20 * ms, 55 * ms) * 2);
+    EXPECT_LT(rms(s, s.size() - 2 * ms, s.size()), 0.01);
 }
 
 TEST(ClipSynth, SameNameSameSound) {

@@ -135,7 +135,8 @@ TEST(SceneValues, UnknownNamesAreLoadErrorsListingTheAllowedOnes) {
          "farm.json: Cart: MeshRenderer.mesh: \"plnae\" is not one of: " + meshes},
         {"misspelt clip", cartWith("AudioSource", R"("clip": "hron_a")"),
          "farm.json: Cart: AudioSource.clip: \"hron_a\" is not one of: menu_music, music_a, "
-         "music_b, click, horn_a, horn_b, engine, harvester, bike, train, water, typing, chime"},
+         "music_b, click, horn_a, horn_b, engine, harvester, bike, train, water, typing, chime, "
+         "drum, tyres_soil, tyres_road, door"},
         {"child's mesh",
          cartScene("", R"("components": [{"type": "MeshRenderer", "mesh": "cylindre"}], )"),
          "farm.json: Cart/Wheel: MeshRenderer.mesh: \"cylindre\" is not one of: " + meshes},
