@@ -24,8 +24,14 @@ void showControls(GameObject& o, bool on) {
 
 }  // namespace
 
+// Walks its controls only when the answer changes: a walk of the subtree every frame cost the
+// headless game several per cent.
 void UiShownWhile::lateUpdate() {
-    showControls(object(), live && live->activeInHierarchy());
+    const bool on = live && live->activeInHierarchy();
+    if (applied_ && on == shown_) return;
+    showControls(object(), on);
+    shown_ = on;
+    applied_ = true;
 }
 
 void UiShownWhile::describe(Describer<UiShownWhile>& d) {

@@ -16,6 +16,10 @@ class UiShownWhile : public Script {
 
     void lateUpdate() override;
     static void describe(Describer<UiShownWhile>& d);
+
+  private:
+    bool applied_ = false;  // the controls were set once
+    bool shown_ = false;    // and that is what they were set to
 };
 
 }  // namespace fw
