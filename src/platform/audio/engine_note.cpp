@@ -36,10 +36,19 @@ void registerEngineNoteComponents() {
     ClassRegistry::global().add<EngineNote>("EngineNote");
 }
 
-void EngineNote::lateUpdate() {
-    const VehicleController* v = nullptr;
+void EngineNote::lookUp() {
+    stamp_ = scene().componentStamp();
+    source_ = object().getComponent<AudioSource>();
+    vehicles_.clear();
     for (const GameObject* m : machines)
-        if (!v && m && m->activeInHierarchy()) v = m->getComponent<VehicleController>();
+        if (m) vehicles_.emplace_back(m, m->getComponent<VehicleController>());
+}
+
+void EngineNote::lateUpdate() {
+    if (stamp_ != scene().componentStamp()) lookUp();
+    const VehicleController* v = nullptr;
+    for (const auto& [machine, vehicle] : vehicles_)
+        if (!v && machine->activeInHierarchy()) v = vehicle;
     EngineTone want = engineTone(0, 0);
     if (v && v->isLive()) {
         const float top = std::max(v->topSpeed / 3.6f, 0.1f);
@@ -48,9 +57,9 @@ void EngineNote::lateUpdate() {
     const float k = 1.f - std::exp(-time().deltaTime / kRevTime);
     now_.pitch += (want.pitch - now_.pitch) * k;
     now_.loudness += (want.loudness - now_.loudness) * k;
-    if (auto* s = object().getComponent<AudioSource>()) {
-        s->setPitch(now_.pitch);
-        s->setLoudness(now_.loudness);
+    if (source_) {
+        source_->setPitch(now_.pitch);
+        source_->setLoudness(now_.loudness);
     }
 }
 

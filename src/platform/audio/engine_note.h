@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/core/script.h"
@@ -8,6 +10,8 @@ namespace fw {
 
 template <class T>
 class Describer;
+class AudioSource;
+class VehicleController;
 
 /// What an engine sounds like at a share of its top speed and of its throttle (both 0 to 1):
 /// the clip's speed (1 as made) and the share of the volume setting it is heard at.
@@ -29,7 +33,13 @@ class EngineNote : public Script {
     static void describe(Describer<EngineNote>& d);
 
   private:
+    void lookUp();
+
     EngineTone now_ = engineTone(0, 0);
+    // Looked up again only when a component joins the scene.
+    uint64_t stamp_ = 0;
+    AudioSource* source_ = nullptr;
+    std::vector<std::pair<const GameObject*, const VehicleController*>> vehicles_;
 };
 
 void registerEngineNoteComponents();

@@ -19,13 +19,6 @@ constexpr float kFullRoll = 8;       // m/s of full tyre noise
 constexpr double kDrumHold = 0.4;    // seconds the drum runs on after the last standing crop
 constexpr float kQuietRoll = 0.15f;  // the least share of loudness a rolling tyre makes
 
-const VehicleController* firstLive(const std::vector<GameObject*>& machines) {
-    for (const GameObject* m : machines)
-        if (m && m->activeInHierarchy())
-            if (const auto* v = m->getComponent<VehicleController>(); v && v->isLive()) return v;
-    return nullptr;
-}
-
 }  // namespace
 
 void MachineSound::describe(Describer<MachineSound>& d) {
@@ -38,11 +31,21 @@ void registerMachineSoundComponents() {
     ClassRegistry::global().add<MachineSound>("MachineSound");
 }
 
+void MachineSound::lookUp() {
+    stamp_ = scene().componentStamp();
+    source_ = object().getComponent<AudioSource>();
+    found_.clear();
+    for (const GameObject* m : machines)
+        if (m)
+            found_.push_back({m, m->getComponent<VehicleController>(),
+                              m->getComponentInParent<VehicleController>()});
+}
+
 bool MachineSound::cutting() const {
-    for (const GameObject* m : machines) {
-        if (!m || !m->activeInHierarchy()) continue;
-        const auto* v = m->getComponentInParent<VehicleController>();
-        if (!v || v->forwardSpeed() < kCreep) continue;
+    for (const Machine& machine : found_) {
+        const GameObject* m = machine.object;
+        const VehicleController* v = machine.carrier;
+        if (!m->activeInHierarchy() || !v || v->forwardSpeed() < kCreep) continue;
         const Vec3 front = m->position() + m->rotation() * Vec3(0, 0, kAhead);
         for (const FieldSurface* f : fields_.of<FieldSurface>())
             if (f->isLive() && f->cropHeight > 0 && f->covers(front) &&
@@ -53,7 +56,9 @@ bool MachineSound::cutting() const {
 }
 
 float MachineSound::rolling() const {
-    const VehicleController* v = firstLive(machines);
+    const VehicleController* v = nullptr;
+    for (const Machine& m : found_)
+        if (!v && m.object->activeInHierarchy() && m.own && m.own->isLive()) v = m.own;
     const float speed = v ? std::abs(v->forwardSpeed()) : 0.f;
     if (speed < kCreep) return 0;
     bool onField = false;
@@ -76,7 +81,8 @@ bool MachineSound::doorMoved() {
 }
 
 void MachineSound::lateUpdate() {
-    auto* s = object().getComponent<AudioSource>();
+    if (stamp_ != scene().componentStamp()) lookUp();
+    AudioSource* s = source_;
     if (!s) return;
     if (volumeOf) s->setVolume(volumeOf->volume());
     fields_.update(scene());

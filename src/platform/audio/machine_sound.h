@@ -13,6 +13,7 @@ template <class T>
 class Describer;
 class AudioSource;
 class FieldSurface;
+class VehicleController;
 
 /// What a machine's sound answers.
 enum class MachineSoundKind : uint8_t {
@@ -45,6 +46,18 @@ class MachineSound : public Script {
     float rolling() const;
     bool doorMoved();
 
+    void lookUp();
+
+    // A machine with its own vehicle and the one it is part of (a header's harvester); looked
+    // up again only when a component joins the scene.
+    struct Machine {
+        const GameObject* object;
+        const VehicleController* own;
+        const VehicleController* carrier;
+    };
+    uint64_t stamp_ = 0;
+    AudioSource* source_ = nullptr;
+    std::vector<Machine> found_;
     ComponentLists<FieldSurface> fields_;
     std::vector<bool> present_;  // by machine, last frame
     bool seen_ = false;          // present_ holds a frame

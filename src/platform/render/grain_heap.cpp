@@ -36,11 +36,13 @@ void GrainHeap::lateUpdate() {
     if (fill) share_ = std::max(share_, fill->fillAmount());
     if (pours && pours->activeInHierarchy()) share_ += pourRate * time().deltaTime;
     share_ = std::clamp(share_, 0.f, 1.f);
-    pose();
+    // Most frames the heap neither fills nor pours: nothing to move.
+    if (share_ != posed_) pose();
 }
 
 // A unit heap about its middle: scaled from its floor up, so it rises and sinks in place.
 void GrainHeap::pose() {
+    posed_ = share_;
     const float h = std::max(share_, kLeast) * fullScale_.y;
     object().setLocalScale({fullScale_.x, h, fullScale_.z});
     Vec3 p = object().localPosition();

@@ -32,6 +32,7 @@ class GrainHeap : public Script {
     Vec3 fullScale_{1.f};
     float floor_ = 0;  // local height of the heap's bottom
     float share_ = 0;
+    float posed_ = -1;  // the share the heap was last shaped for
 };
 
 void registerGrainComponents();
